@@ -1,0 +1,130 @@
+// Opens a view of the built page in Debian's Chromium with a fake host that
+// answers commands from a table, records every call and can send host events.
+import { chromium, type Browser, type Page } from 'playwright-core';
+import { inject } from 'vitest';
+
+export interface HostCall {
+  command: string;
+  args: Record<string, unknown>;
+}
+
+export interface ViewOptions {
+  /** Answers by command name; a missing name fails like an unknown host command. */
+  answers?: Record<string, unknown>;
+  /** Commands that fail with the given error text. */
+  failures?: Record<string, string>;
+  viewport?: { width: number; height: number };
+  deviceScaleFactor?: number;
+}
+
+export const DEFAULT_CONFIG = {
+  shortcuts: { toggleDrawing: 'Ctrl+Shift+D', clearDrawing: 'Ctrl+Shift+C', togglePenetration: 'Ctrl+Shift+X' },
+  general: {
+    dragMode: 'off',
+    preserveDrawings: false,
+    whiteboardPreserveDrawings: true,
+    angleSnapStep: 15.0,
+    toolbarVisibility: 'space',
+    defaultEntryMode: 'screen',
+    eraserMode: 'stroke',
+    penCursorStyle: 'pen',
+    crosshairCursorStyle: 'crosshair',
+    strokeSmoothing: 'standard',
+    lineWidths: { stroke: 3, highlighter: 3, eraser: 3, text: 3 },
+    autoStart: true,
+    theme: 'dark',
+  },
+};
+
+export function launchBrowser(): Promise<Browser> {
+  return chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+}
+
+/** Installed into the page before any of its scripts run. */
+function installFakeHost(opts: { answers: Record<string, unknown>; failures: Record<string, string> }) {
+  type Handler = (p: unknown) => void;
+  const handlers = new Map<string, Set<Handler>>();
+  const w = window as unknown as Record<string, unknown>;
+  const calls: { command: string; args: unknown }[] = [];
+  const deliver = (event: string, payload: unknown) => {
+    for (const h of [...(handlers.get(event) ?? [])]) h(structuredClone(payload));
+  };
+  w.__fakeHostCalls = calls;
+  w.__fakeHostEmitted = [] as { event: string; payload: unknown }[];
+  w.__fakeHostDeliver = deliver;
+  w.__fakeHostAnswers = opts.answers;
+  w.__quilletFakeHost = {
+    invoke(command: string, args: Record<string, unknown>) {
+      calls.push({ command, args: structuredClone(args) });
+      if (command in opts.failures) return Promise.reject(opts.failures[command]);
+      const answers = w.__fakeHostAnswers as Record<string, unknown>;
+      if (command in answers) return Promise.resolve(structuredClone(answers[command]));
+      return Promise.reject(`Command ${command} not found`);
+    },
+    listen(event: string, handler: Handler) {
+      if (!handlers.has(event)) handlers.set(event, new Set());
+      handlers.get(event)!.add(handler);
+      return () => handlers.get(event)!.delete(handler);
+    },
+    emit(event: string, payload: unknown) {
+      (w.__fakeHostEmitted as unknown[]).push({ event, payload });
+      deliver(event, payload ?? null);
+    },
+  };
+}
+
+export class ViewUnderTest {
+  constructor(readonly page: Page) {}
+
+  calls(): Promise<HostCall[]> {
+    return this.page.evaluate(() => (window as unknown as { __fakeHostCalls: HostCall[] }).__fakeHostCalls);
+  }
+
+  emitted(): Promise<{ event: string; payload: unknown }[]> {
+    return this.page.evaluate(() => (window as unknown as { __fakeHostEmitted: { event: string; payload: unknown }[] }).__fakeHostEmitted);
+  }
+
+  /** Delivers a host event to the page's listeners. */
+  hostEvent(event: string, payload: unknown): Promise<void> {
+    return this.page.evaluate(
+      ([e, p]) => (window as unknown as { __fakeHostDeliver: (e: string, p: unknown) => void }).__fakeHostDeliver(e as string, p),
+      [event, payload] as const,
+    );
+  }
+
+  async waitForCall(command: string, timeoutMs = 5000): Promise<HostCall> {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const found = (await this.calls()).find((c) => c.command === command);
+      if (found) return found;
+      if (Date.now() > deadline) throw new Error(`no ${command} call within ${timeoutMs} ms`);
+      await new Promise((r) => setTimeout(r, 20));
+    }
+  }
+}
+
+/** Opens index.html with the given fragment ('' for the overlay). */
+export async function openView(browser: Browser, fragment: string, options: ViewOptions = {}): Promise<ViewUnderTest> {
+  const context = await browser.newContext({
+    viewport: options.viewport ?? { width: 800, height: 600 },
+    deviceScaleFactor: options.deviceScaleFactor ?? 1,
+  });
+  const page = await context.newPage();
+  await page.addInitScript(installFakeHost, {
+    answers: { get_config: DEFAULT_CONFIG, ...(options.answers ?? {}) },
+    failures: options.failures ?? {},
+  });
+  await page.goto(`${inject('baseUrl')}index.html${fragment}`);
+  return new ViewUnderTest(page);
+}
