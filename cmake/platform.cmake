@@ -1,0 +1,19 @@
+# Platform layer: the Qt services every OS shares, plus one backend chosen here.
+add_library(quillet_platform STATIC
+  host/platform/qt/asset_scheme.cpp
+  host/platform/qt/bridge.cpp
+  host/platform/qt/opener.cpp
+  host/platform/qt/system_locale.cpp
+  host/platform/qt/web_window.cpp
+  host/platform/qt/windows.cpp
+)
+target_include_directories(quillet_platform PUBLIC host)
+target_link_libraries(quillet_platform PUBLIC quillet_core
+  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::WebEngineWidgets Qt6::WebChannel)
+set_target_properties(quillet_platform PROPERTIES AUTOMOC ON)
+
+if(WIN32)
+  target_sources(quillet_platform PRIVATE host/platform/win32/user_folders.cpp)
+else()
+  target_sources(quillet_platform PRIVATE host/platform/x11/user_folders.cpp)
+endif()

@@ -1,0 +1,12 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+file(GLOB CORE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/tests/*_test.cpp)
+add_executable(core_tests ${CORE_TEST_SOURCES})
+target_link_libraries(core_tests PRIVATE quillet_core GTest::gtest GTest::gtest_main GTest::gmock)
+gtest_discover_tests(core_tests DISCOVERY_TIMEOUT 30)
+
+# Bare Qt WebEngine window for the start-up benchmark's reference figure.
+add_executable(bare_webengine host/bench/bare_webengine.cpp)
+target_link_libraries(bare_webengine PRIVATE Qt6::Widgets Qt6::WebEngineWidgets Qt6::WebChannel)
+set_target_properties(bare_webengine PROPERTIES AUTOMOC ON)

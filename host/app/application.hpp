@@ -1,0 +1,48 @@
+#pragma once
+// Start-up and lifecycle: wires the core to the platform layer, creates the
+// windows, runs the set-up routine and owns everything until exit.
+
+#include <QObject>
+#include <memory>
+#include <vector>
+
+#include "core/app_paths.hpp"
+#include "core/app_state.hpp"
+#include "core/commands.hpp"
+#include "core/config_commands.hpp"
+#include "platform/qt/opener.hpp"
+#include "platform/qt/system_locale.hpp"
+#include "platform/qt/windows.hpp"
+
+namespace quillet {
+
+class QuitSignals;
+
+class Application : public QObject {
+    Q_OBJECT
+public:
+    explicit Application(DataLocations locations);
+    ~Application() override;
+
+    // Creates the windows of the window table, then runs the set-up routine.
+    // Returns a fatal message when start-up cannot go on.
+    Result<Unit> start();
+
+private:
+    void create_window_table();
+    Result<Unit> setup();
+    void register_commands();
+    void on_quit_signal();
+
+    DataLocations locations_;
+    std::filesystem::path config_file_;
+    AppState state_;
+    CommandCatalogue commands_;
+    QtOpener opener_;
+    QtSystemLocale system_locale_;
+    std::vector<ConfigEffects*> config_effects_;
+    std::unique_ptr<WindowRegistry> windows_;
+    QuitSignals* quit_signals_ = nullptr;
+};
+
+}  // namespace quillet

@@ -1,0 +1,52 @@
+// Quillet: a transparent layer over one monitor to draw on while presenting.
+
+#include <QApplication>
+#include <QDir>
+#include <cstdio>
+
+#include "application.hpp"
+#include "core/logging.hpp"
+#include "platform/qt/asset_scheme.hpp"
+#include "platform/user_folders.hpp"
+
+namespace {
+
+std::optional<std::filesystem::path> portable_dir_once(const std::filesystem::path& exe_dir) {
+    static const auto cached = quillet::detect_portable_dir(exe_dir);
+    return cached;
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    quillet::shutdown_logging();
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    quillet::register_asset_scheme();
+    QApplication::setApplicationName("Quillet");
+    QApplication::setOrganizationDomain("quillet.app");
+    QApplication::setApplicationVersion(QUILLET_VERSION);
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+
+    quillet::DataLocations locations;
+    locations.portable_dir = portable_dir_once(QDir(QCoreApplication::applicationDirPath()).filesystemAbsolutePath());
+    locations.folders = quillet::platform_user_folders();
+    if (auto webview = locations.webview_dir()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(*webview, ignored);
+    }
+
+    int code = 0;
+    {
+        quillet::Application quillet(locations);
+        auto started = quillet.start();
+        if (!started) return fail(started.error());
+        code = app.exec();
+    }
+    quillet::shutdown_logging();
+    return code;
+}

@@ -1,0 +1,27 @@
+#include "commands.hpp"
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+namespace quillet {
+
+void CommandCatalogue::add(std::string name, CommandHandler handler) { handlers_[std::move(name)] = std::move(handler); }
+
+bool CommandCatalogue::contains(std::string_view name) const { return handlers_.find(name) != handlers_.end(); }
+
+Result<nlohmann::json> CommandCatalogue::dispatch(const std::string& caller, const std::string& name,
+                                                  std::string_view args_text) const {
+    auto it = handlers_.find(name);
+    if (it == handlers_.end()) return Error{fmt::format("Command {} not found", name)};
+    spdlog::debug("Command {} from {}", name, caller);
+    nlohmann::json args = nlohmann::json::parse(args_text.empty() ? std::string_view("{}") : args_text, nullptr, false);
+    if (args.is_discarded() || !args.is_object())
+        return Error{fmt::format("invalid args for command `{}`: expected a JSON object", name)};
+    try {
+        return it->second(CommandCall{caller, Args(name, args)});
+    } catch (const ArgError& e) {
+        return Error{e.message};
+    }
+}
+
+}  // namespace quillet

@@ -1,0 +1,100 @@
+#pragma once
+// The persisted configuration: model, strict reading, writing in declaration
+// order and normalisation.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "json_reader.hpp"
+#include "result.hpp"
+
+namespace quillet {
+
+enum class DragMode { Off, Hover, Modifier };
+enum class ToolbarVisibility { Space, Always };
+enum class EntryMode { Screen, Whiteboard };
+enum class EraserMode { Stroke, Object };
+enum class PenCursorStyle { Pen, Dot };
+enum class CrosshairCursorStyle { Crosshair, Dot };
+enum class StrokeSmoothing { Off, Standard, Strong };
+enum class ThemePreference { Dark, Light, System };
+
+struct LineWidthsConfig {
+    uint32_t stroke = 3;
+    uint32_t highlighter = 3;
+    uint32_t eraser = 3;
+    uint32_t text = 3;
+    bool operator==(const LineWidthsConfig&) const = default;
+};
+
+struct Shortcuts {
+    std::string toggle_drawing = "Ctrl+Shift+D";
+    std::string clear_drawing = "Ctrl+Shift+C";
+    std::string toggle_penetration = "Ctrl+Shift+X";
+    bool operator==(const Shortcuts&) const = default;
+};
+
+// Field initialisers are the values used when a present `general` object
+// lacks the key; default_general() gives the record used when there is none.
+struct GeneralConfig {
+    std::optional<DragMode> drag_mode;
+    bool enable_dragging = false;        // legacy input, never written
+    bool drag_requires_modifier = false;  // legacy input, never written
+    std::optional<std::string> locale;
+    bool preserve_drawings = false;
+    bool whiteboard_preserve_drawings = false;
+    double angle_snap_step = 15.0;
+    ToolbarVisibility toolbar_visibility = ToolbarVisibility::Space;
+    EntryMode default_entry_mode = EntryMode::Screen;
+    EraserMode eraser_mode = EraserMode::Stroke;
+    PenCursorStyle pen_cursor_style = PenCursorStyle::Pen;
+    CrosshairCursorStyle crosshair_cursor_style = CrosshairCursorStyle::Crosshair;
+    StrokeSmoothing stroke_smoothing = StrokeSmoothing::Standard;
+    LineWidthsConfig line_widths;
+    bool auto_start = true;
+    ThemePreference theme = ThemePreference::Dark;
+    bool operator==(const GeneralConfig&) const = default;
+};
+
+struct AppConfig {
+    Shortcuts shortcuts;
+    GeneralConfig general;
+    bool operator==(const AppConfig&) const = default;
+};
+
+// The record used when there is no file, or the file has no `general`.
+GeneralConfig default_general();
+AppConfig default_config();
+
+// Reads a configuration file's text. Unknown keys are ignored; a wrong type,
+// an unknown enumeration value, a repeated or missing required key fails the
+// whole read with a message naming it and its line and column.
+Result<AppConfig> parse_app_config(std::string_view text);
+
+// Decoders for command arguments (already parsed JSON; no positions).
+Result<GeneralConfig> decode_general(const nlohmann::json& value);
+// Missing keys read as 3; values are taken as given (snap separately).
+Result<LineWidthsConfig> decode_line_widths(const nlohmann::json& value);
+Result<Shortcuts> decode_shortcuts(const nlohmann::json& value);
+
+nlohmann::ordered_json encode_config(const AppConfig& config);
+std::string config_file_text(const AppConfig& config);  // two-space indentation
+std::string config_compact_text(const AppConfig& config);
+
+// The allowed widths are 1, 2, 3, 5 and 8; anything else becomes 3.
+uint32_t snap_line_width(uint32_t width);
+void snap_line_widths(LineWidthsConfig& widths);
+
+// Snap step range, drag-mode derivation, legacy flags cleared, widths snapped.
+void normalise_general(GeneralConfig& general);
+// Everything above plus the legacy penetration shortcut; for the file loaded at start-up.
+void normalise_loaded(AppConfig& config);
+
+std::string_view theme_name(ThemePreference theme);
+std::optional<ThemePreference> parse_theme(std::string_view name);
+
+}  // namespace quillet

@@ -1,0 +1,102 @@
+#include "logging.hpp"
+
+#include <fmt/format.h>
+#include <spdlog/async.h>
+#include <spdlog/sinks/daily_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <vector>
+
+namespace quillet {
+
+namespace {
+
+constexpr size_t kQueueSize = 8192;  // records waiting for the writer thread
+
+std::string date_suffix(const std::tm& d) {
+    return fmt::format("{:04d}-{:02d}-{:02d}", d.tm_year + 1900, d.tm_mon + 1, d.tm_mday);
+}
+
+// spdlog's daily sink asks this for the name of each day's file.
+struct QuilletDailyName {
+    static spdlog::filename_t calc_filename(const spdlog::filename_t& base, const std::tm& now) {
+        return base + "." + date_suffix(now);
+    }
+};
+
+std::optional<spdlog::level::level_enum> parse_level(std::string_view s) {
+    static constexpr std::pair<std::string_view, spdlog::level::level_enum> kLevels[] = {
+        {"trace", spdlog::level::trace}, {"debug", spdlog::level::debug}, {"info", spdlog::level::info},
+        {"warning", spdlog::level::warn}, {"warn", spdlog::level::warn}, {"error", spdlog::level::err},
+        {"err", spdlog::level::err},     {"critical", spdlog::level::critical}, {"off", spdlog::level::off},
+    };
+    for (auto& [name, level] : kLevels)
+        if (name == s) return level;
+    return std::nullopt;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+std::optional<spdlog::level::level_enum> parse_level_filter(std::string_view value) {
+    std::optional<spdlog::level::level_enum> global, ours;
+    bool any = false;
+    while (true) {
+        auto comma = value.find(',');
+        auto entry = trim(value.substr(0, comma));
+        if (entry.empty()) return std::nullopt;
+        auto eq = entry.find('=');
+        if (eq == std::string_view::npos) {
+            auto level = parse_level(entry);
+            if (!level) return std::nullopt;
+            global = level;
+        } else {
+            auto target = trim(entry.substr(0, eq));
+            auto level = parse_level(trim(entry.substr(eq + 1)));
+            if (target.empty() || !level) return std::nullopt;
+            if (target == kLoggerName) ours = level;
+        }
+        any = true;
+        if (comma == std::string_view::npos) break;
+        value.remove_prefix(comma + 1);
+    }
+    if (!any) return std::nullopt;
+    return ours ? ours : global ? global : spdlog::level::info;
+}
+
+std::string daily_log_file_name(const std::tm& d) { return "quillet.log." + date_suffix(d); }
+
+bool stdout_colour_enabled(const char* no_color_value) { return no_color_value == nullptr || *no_color_value == '\0'; }
+
+Status init_logging(const LoggingOptions& options) {
+    std::vector<spdlog::sink_ptr> sinks;
+    try {
+        auto base = (options.log_dir / "quillet.log").string();
+        sinks.push_back(std::make_shared<spdlog::sinks::daily_file_sink<std::mutex, QuilletDailyName>>(base, 0, 0));
+    } catch (const spdlog::spdlog_ex& e) {
+        return Error{e.what()};
+    }
+    auto out = std::make_shared<spdlog::sinks::stdout_color_sink_mt>(options.colour ? spdlog::color_mode::always
+                                                                                    : spdlog::color_mode::never);
+    sinks.push_back(out);
+    spdlog::init_thread_pool(kQueueSize, 1);
+    auto logger = std::make_shared<spdlog::async_logger>(kLoggerName, sinks.begin(), sinks.end(), spdlog::thread_pool(),
+                                                         spdlog::async_overflow_policy::block);
+    std::optional<spdlog::level::level_enum> level;
+    if (options.level_filter) level = parse_level_filter(*options.level_filter);
+    logger->set_level(level.value_or(spdlog::level::info));
+    // The writer thread flushes each record, so the file is current when someone reads it.
+    logger->flush_on(spdlog::level::trace);
+    spdlog::set_default_logger(logger);
+    return ok_status();
+}
+
+void shutdown_logging() { spdlog::shutdown(); }
+
+}  // namespace quillet

@@ -1,0 +1,42 @@
+#pragma once
+// The host's log: a daily file "quillet.log.YYYY-MM-DD" and the same records
+// on standard output, written by a background thread.
+
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <spdlog/common.h>
+
+#include "result.hpp"
+
+namespace quillet {
+
+inline constexpr const char* kLoggerName = "quillet";
+
+// The level for our records from a SPDLOG_LEVEL value ("debug",
+// "quillet=warn,info", ...). nullopt when the value is empty or any entry
+// does not parse; the caller then uses info.
+std::optional<spdlog::level::level_enum> parse_level_filter(std::string_view value);
+
+// "quillet.log." followed by the date as YYYY-MM-DD.
+std::string daily_log_file_name(const std::tm& date);
+
+// Colour on standard output unless NO_COLOR holds a non-empty value.
+bool stdout_colour_enabled(const char* no_color_value);
+
+struct LoggingOptions {
+    std::filesystem::path log_dir;
+    std::optional<std::string> level_filter;  // SPDLOG_LEVEL
+    bool colour = true;
+};
+
+// Installs the async logger as the default one. Fails when the file cannot be created.
+Status init_logging(const LoggingOptions& options);
+
+// Flushes and stops the writer thread.
+void shutdown_logging();
+
+}  // namespace quillet

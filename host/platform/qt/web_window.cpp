@@ -1,0 +1,88 @@
+#include "web_window.hpp"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+#include <spdlog/spdlog.h>
+
+#include "asset_scheme.hpp"
+
+namespace quillet {
+
+namespace {
+
+// The web channel's client library, added to every page before its own
+// scripts (injected scripts are not subject to the page's script policy).
+QWebEngineScript web_channel_script() {
+    QFile file(":/qtwebchannel/qwebchannel.js");
+    QString source;
+    if (file.open(QIODevice::ReadOnly)) source = QString::fromUtf8(file.readAll());
+    else spdlog::error("Web channel client library missing from the Qt resources");
+    QWebEngineScript script;
+    script.setName("qwebchannel");
+    script.setSourceCode(source);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
+
+}  // namespace
+
+bool GuardedPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
+    if (is_app_origin(url)) return true;
+    spdlog::warn("Blocked navigation to {}", url.toString().toStdString());
+    return false;
+}
+
+QWebEnginePage* GuardedPage::createWindow(WebWindowType) { return nullptr; }
+
+WebWindow::WebWindow(const WebWindowOptions& o, QWebEngineProfile* profile, const BridgeHandlers* handlers)
+    : QWidget(nullptr), label_(o.label), hide_on_close_(o.hide_on_close) {
+    Qt::WindowFlags flags = Qt::Window;
+    if (o.frameless) flags |= Qt::FramelessWindowHint;
+    if (o.always_on_top) flags |= Qt::WindowStaysOnTopHint;
+    // A tool window has no taskbar entry.
+    if (o.skip_taskbar) flags |= Qt::Tool;
+    setWindowFlags(flags);
+    setWindowTitle(o.title);
+    resize(o.logical_size);
+    if (o.transparent) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAutoFillBackground(false);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new QWebEngineView(this);
+    auto* page = new GuardedPage(profile, view_);
+    if (o.transparent) page->setBackgroundColor(Qt::transparent);
+    page->scripts().insert(web_channel_script());
+
+    bridge_ = new Bridge(o.label, handlers, this);
+    channel_ = new QWebChannel(this);
+    channel_->registerObject(QStringLiteral("bridge"), bridge_);
+    page->setWebChannel(channel_);
+
+    view_->setPage(page);
+    layout->addWidget(view_);
+    view_->setUrl(app_page_url(o.page));
+}
+
+void WebWindow::closeEvent(QCloseEvent* event) {
+    if (hide_on_close_) {
+        event->ignore();
+        hide();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+}  // namespace quillet

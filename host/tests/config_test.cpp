@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "core/config.hpp"
+
+using namespace quillet;
+
+namespace {
+
+const char* kShortcuts = R"("shortcuts": {"toggleDrawing": "Ctrl+Shift+D", "clearDrawing": "Ctrl+Shift+C"})";
+
+AppConfig parse_ok(const std::string& text) {
+    auto r = parse_app_config(text);
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error());
+    return r.ok() ? r.value() : AppConfig{};
+}
+
+// The general object starts on line 2, column 12.
+std::string with_general(const std::string& general) { return std::string("{") + kShortcuts + ",\n\"general\": " + general + "}"; }
+
+}  // namespace
+
+TEST(ConfigParse, EmptyGeneralTakesEveryMissingKeyDefault) {
+    auto c = parse_ok(with_general("{}"));
+    normalise_loaded(c);
+    EXPECT_EQ(c.general.drag_mode, DragMode::Off);
+    EXPECT_FALSE(c.general.whiteboard_preserve_drawings);
+    EXPECT_EQ(c.general.line_widths, (LineWidthsConfig{3, 3, 3, 3}));
+    EXPECT_EQ(c.general.angle_snap_step, 15.0);
+    EXPECT_EQ(c.general.stroke_smoothing, StrokeSmoothing::Standard);
+    EXPECT_EQ(c.general.theme, ThemePreference::Dark);
+    EXPECT_TRUE(c.general.auto_start);
+    EXPECT_EQ(c.shortcuts.toggle_penetration, "Ctrl+Shift+X");
+}
+
+TEST(ConfigParse, MissingGeneralIsTheDefaultRecord) {
+    auto c = parse_ok(std::string("{") + kShortcuts + "}");
+    EXPECT_EQ(c.general, default_general());
+    EXPECT_TRUE(c.general.whiteboard_preserve_drawings);
+    EXPECT_EQ(c.general.drag_mode, DragMode::Off);
+}
+
+TEST(ConfigParse, UnknownKeysAreIgnoredAtEveryLevel) {
+    auto c = parse_ok(R"({"extra": 1, "shortcuts": {"toggleDrawing": "A", "clearDrawing": "B", "x": []},
+        "general": {"future": {"a": 1}, "lineWidths": {"stroke": 5, "glow": 2}}})");
+    EXPECT_EQ(c.shortcuts.toggle_drawing, "A");
+    EXPECT_EQ(c.general.line_widths.stroke, 5u);
+}
+
+struct BadFile {
+    const char* name;
+    std::string text;
+    std::string message;  // the whole error text
+};
+
+class ConfigParseRejects : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(ConfigParseRejects, WithPositionedMessage) {
+    auto r = parse_app_config(GetParam().text);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConfigParseRejects,
+    ::testing::Values(
+        BadFile{"unknown_theme", with_general("{\"theme\": \"blue\"}"),
+                "unknown variant `blue`, expected one of `dark`, `light` or `system` at line 2 column 22"},
+        BadFile{"string_for_number", with_general("{\"angleSnapStep\": \"15\"}"),
+                "invalid type: string \"15\", expected f64 at line 2 column 30"},
+        BadFile{"fraction_width", with_general("{\"lineWidths\": {\"stroke\": 2.5}}"),
+                "invalid type: floating point `2.5`, expected u32 at line 2 column 38"},
+        BadFile{"negative_width", with_general("{\"lineWidths\": {\"text\": -1}}"),
+                "invalid value: integer `-1`, expected u32 at line 2 column 36"},
+        BadFile{"repeated_key", "{\n  \"shortcuts\": {\"toggleDrawing\": \"A\", \"clearDrawing\": \"B\"},\n  \"shortcuts\": {}\n}",
+                "duplicate field `shortcuts` at line 3 column 3"},
+        BadFile{"missing_shortcuts", "{\n  \"general\": {}\n}", "missing field `shortcuts` at line 3 column 1"},
+        BadFile{"missing_clear", "{\"shortcuts\": {\"toggleDrawing\": \"A\"}}", "missing field `clearDrawing` at line 1 column 36"},
+        BadFile{"bool_as_string", with_general("{\"autoStart\": \"yes\"}"),
+                "invalid type: string \"yes\", expected a boolean at line 2 column 26"},
+        BadFile{"syntax", "{\"shortcuts\": ", "EOF while parsing a value at line 1 column 15"},
+        BadFile{"trailing_comma", "{\"a\": 1,}", "trailing comma at line 1 column 9"},
+        BadFile{"not_object", "[]", "invalid type: sequence, expected struct AppConfig at line 1 column 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConfigNormalise, SnapStep) {
+    struct Case {
+        double in, out;
+    };
+    for (auto [in, out] : {Case{0.5, 15}, Case{95, 15}, Case{std::numeric_limits<double>::infinity(), 15},
+                           Case{std::nan(""), 15}, Case{1, 1}, Case{90, 90}, Case{22.5, 22.5}}) {
+        GeneralConfig g;
+        g.angle_snap_step = in;
+        normalise_general(g);
+        EXPECT_EQ(g.angle_snap_step, out) << in;
+    }
+}
+
+TEST(ConfigNormalise, WidthsSnapToAllowedSteps) {
+    auto c = parse_ok(with_general(R"({"lineWidths": {"stroke": 4, "highlighter": 8, "eraser": 0}})"));
+    normalise_loaded(c);
+    EXPECT_EQ(c.general.line_widths, (LineWidthsConfig{3, 8, 3, 3}));
+    for (uint32_t w : {1u, 2u, 3u, 5u, 8u}) EXPECT_EQ(snap_line_width(w), w);
+    for (uint32_t w : {0u, 4u, 6u, 7u, 9u, 100u, 4294967295u}) EXPECT_EQ(snap_line_width(w), 3u);
+}
+
+TEST(ConfigNormalise, LegacyDragFlagsDeriveTheMode) {
+    struct Case {
+        const char* general;
+        DragMode mode;
+    };
+    for (auto [general, mode] : {Case{R"({"enableDragging": true, "dragRequiresModifier": true})", DragMode::Modifier},
+                                 Case{R"({"dragRequiresModifier": true})", DragMode::Modifier},
+                                 Case{R"({"enableDragging": true})", DragMode::Hover},
+                                 Case{R"({"dragMode": null, "enableDragging": false})", DragMode::Off},
+                                 Case{R"({"dragMode": "hover", "dragRequiresModifier": true})", DragMode::Hover}}) {
+        auto c = parse_ok(with_general(general));
+        normalise_loaded(c);
+        EXPECT_EQ(c.general.drag_mode, mode) << general;
+        EXPECT_FALSE(c.general.enable_dragging);
+        EXPECT_FALSE(c.general.drag_requires_modifier);
+        auto text = config_file_text(c);
+        EXPECT_EQ(text.find("enableDragging"), std::string::npos);
+        EXPECT_EQ(text.find("dragRequiresModifier"), std::string::npos);
+    }
+}
+
+TEST(ConfigNormalise, LegacyPenetrationShortcutOnlyAtLoad) {
+    auto c = parse_ok(R"({"shortcuts": {"toggleDrawing": "A", "clearDrawing": "B", "togglePenetration": "Ctrl+Shift+P"}})");
+    AppConfig saved = c;
+    normalise_general(saved.general);  // what a save runs
+    EXPECT_EQ(saved.shortcuts.toggle_penetration, "Ctrl+Shift+P");
+    normalise_loaded(c);
+    EXPECT_EQ(c.shortcuts.toggle_penetration, "Ctrl+Shift+X");
+}
+
+TEST(ConfigWrite, DeclarationOrderAndForms) {
+    AppConfig c = default_config();
+    c.general.locale = "zh-CN";
+    auto text = config_file_text(c);
+    const char* keys[] = {"\"shortcuts\"", "\"toggleDrawing\"", "\"clearDrawing\"", "\"togglePenetration\"", "\"general\"",
+                          "\"dragMode\"", "\"locale\"", "\"preserveDrawings\"", "\"whiteboardPreserveDrawings\"",
+                          "\"angleSnapStep\"", "\"toolbarVisibility\"", "\"defaultEntryMode\"", "\"eraserMode\"",
+                          "\"penCursorStyle\"", "\"crosshairCursorStyle\"", "\"strokeSmoothing\"", "\"lineWidths\"",
+                          "\"stroke\"", "\"highlighter\"", "\"eraser\"", "\"text\"", "\"autoStart\"", "\"theme\""};
+    size_t at = 0;
+    for (auto* k : keys) {
+        auto found = text.find(k, at);
+        ASSERT_NE(found, std::string::npos) << k;
+        at = found;
+    }
+    EXPECT_NE(text.find("\"angleSnapStep\": 15.0"), std::string::npos);
+    EXPECT_NE(text.find("\n  \"general\": {\n    \"dragMode\": \"off\""), std::string::npos);
+    EXPECT_EQ(config_compact_text(c).find('\n'), std::string::npos);
+    c.general.locale.reset();
+    EXPECT_EQ(config_file_text(c).find("locale"), std::string::npos);
+}
+
+TEST(ConfigWrite, RoundTrips) {
+    AppConfig c = default_config();
+    c.general.theme = ThemePreference::System;
+    c.general.angle_snap_step = 22.5;
+    c.general.line_widths = {1, 2, 5, 8};
+    c.general.locale = "en";
+    c.shortcuts.toggle_drawing = "Alt+F9";
+    EXPECT_EQ(parse_ok(config_file_text(c)), c);
+}
+
+TEST(ConfigDecode, CommandArgumentsUseFieldDefaults) {
+    auto g = decode_general(nlohmann::json::object());
+    ASSERT_TRUE(g.ok());
+    EXPECT_FALSE(g.value().drag_mode.has_value());
+    EXPECT_FALSE(g.value().locale.has_value());
+    auto bad = decode_general(nlohmann::json{{"eraserMode", "pixel"}});
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error(), "unknown variant `pixel`, expected one of `stroke` or `object`");
+    auto not_obj = decode_line_widths(nlohmann::json("3"));
+    ASSERT_FALSE(not_obj.ok());
+    EXPECT_EQ(not_obj.error(), "invalid type: string \"3\", expected struct LineWidthsConfig");
+}

@@ -1,0 +1,37 @@
+// What the engine needs from its environment: raster surfaces, paths and a frame clock.
+import type { Viewport } from './types';
+
+export type Ctx2D = CanvasRenderingContext2D;
+
+export interface Surface {
+  width: number;
+  height: number;
+  getContext(contextId: '2d', options?: CanvasRenderingContext2DSettings): Ctx2D | null;
+  toDataURL(type?: string): string;
+}
+
+/** An on-screen layer: a surface with a displayed size. */
+export interface LayerSurface extends Surface {
+  style: { width: string; height: string };
+}
+
+export interface FrameClock {
+  /** Calls back at the next display frame; returns an id for cancelFrame. */
+  requestFrame(cb: () => void): number;
+  cancelFrame(id: number): void;
+}
+
+export interface EngineEnv {
+  createSurface(width: number, height: number): Surface;
+  createPath(): Path2D;
+  clock: FrameClock;
+  /** The window's client size and raw device pixel ratio. */
+  viewport(): Viewport;
+  /** Called after tool state or a version counter changed. */
+  onChange?(): void;
+}
+
+/** A surface handed to drawImage. */
+export function asImage(s: Surface): CanvasImageSource {
+  return s as unknown as CanvasImageSource;
+}
