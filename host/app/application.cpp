@@ -37,8 +37,12 @@ Application::Application(DataLocations locations) : locations_(std::move(locatio
         }
         windows_->relay(QString::fromStdString(event), QString::fromStdString(payload));
     };
+    // Portable mode keeps web-view data beside the executable when that folder
+    // could be made; otherwise the web view's default applies.
     auto webview = locations_.webview_dir();
-    windows_ = std::make_unique<WindowRegistry>(webview ? QString::fromStdString(webview->string()) : QString(),
+    std::error_code ec;
+    bool use_webview_dir = webview && std::filesystem::is_directory(*webview, ec);
+    windows_ = std::make_unique<WindowRegistry>(use_webview_dir ? QString::fromStdString(webview->string()) : QString(),
                                                 std::move(handlers));
 }
 

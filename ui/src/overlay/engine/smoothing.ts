@@ -1,7 +1,6 @@
 // Smoothing presets of freehand ink and the smoothing applied to each stored sample.
+import type { StrokeSmoothing } from '../../shared/config';
 import type { Vec } from './geometry';
-
-export type SmoothingName = 'off' | 'standard' | 'strong';
 
 export interface SmoothingPreset {
   /** How far each stored point lags behind its sample (0 = not at all). */
@@ -14,7 +13,7 @@ export interface SmoothingPreset {
   strokeStreamline: number;
 }
 
-export const SMOOTHING_PRESETS: Readonly<Record<SmoothingName, SmoothingPreset>> = {
+export const SMOOTHING_PRESETS: Readonly<Record<StrokeSmoothing, SmoothingPreset>> = {
   off: { inputStreamline: 0, thinning: 0.25, smoothing: 0.35, strokeStreamline: 0 },
   standard: { inputStreamline: 0.35, thinning: 0.55, smoothing: 0.45, strokeStreamline: 0.1 },
   strong: { inputStreamline: 0.5, thinning: 0.65, smoothing: 0.55, strokeStreamline: 0.15 },

@@ -1,4 +1,5 @@
 // Records shared by every part of the drawing engine.
+import type { LineWidthsConfig } from '../../shared/config';
 
 /** Tools the user can pick. */
 export type ToolId =
@@ -78,12 +79,7 @@ export interface Action {
 }
 
 /** One width step per width category. */
-export interface LineWidths {
-  stroke: number;
-  highlighter: number;
-  eraser: number;
-  text: number;
-}
+export type LineWidths = LineWidthsConfig;
 
 export type WidthCategory = keyof LineWidths;
 

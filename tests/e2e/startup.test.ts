@@ -1,0 +1,60 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { OVERLAY_READY, startApp, type RunningApp } from './app';
+
+let app: RunningApp | undefined;
+afterEach(async () => {
+  await app?.dispose();
+  app = undefined;
+});
+
+function today(): string {
+  const d = new Date();
+  const pad = (n: number) => String(n).padStart(2, '0');
+  return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+}
+
+describe('start-up and shutdown', () => {
+  it('logs, loads defaults, serves the overlay view and exits 0 on SIGINT', async () => {
+    app = startApp();
+    await app.waitFor(OVERLAY_READY);
+
+    const logDir = join(app.home, '.local', 'state', 'com.quillet.app', 'logs');
+    expect(readdirSync(logDir)).toEqual([`quillet.log.${today()}`]);
+    const log = readFileSync(join(logDir, `quillet.log.${today()}`), 'utf8');
+    expect(log).toContain(`Diagnostic log directory: ${logDir}`);
+    expect(log).toContain('Starting Quillet');
+    expect(log).toContain('No config file found, using defaults');
+    expect(log).toContain(OVERLAY_READY);
+    expect(log).not.toContain('\u001b[');
+
+    app.child.kill('SIGINT');
+    const ended = await Promise.race([app.exit, new Promise((r) => setTimeout(() => r('timeout'), 5000))]);
+    expect(ended).toEqual({ code: 0, signal: null });
+    // Nothing is written to config.json until a setting changes.
+    expect(existsSync(join(app.home, '.config', 'com.quillet.app', 'config.json'))).toBe(false);
+  });
+
+  it('colours the terminal unless NO_COLOR is set, never the file', async () => {
+    app = startApp({ env: { NO_COLOR: undefined } });
+    await app.waitFor(OVERLAY_READY);
+    expect(app.output).toContain('\u001b[');
+    const logDir = join(app.home, '.local', 'state', 'com.quillet.app', 'logs');
+    expect(readFileSync(join(logDir, readdirSync(logDir)[0]), 'utf8')).not.toContain('\u001b[');
+  });
+
+  it('reports a corrupted config file and runs on defaults', async () => {
+    const { mkdirSync, writeFileSync, mkdtempSync } = await import('node:fs');
+    const { tmpdir } = await import('node:os');
+    const home = mkdtempSync(join(tmpdir(), 'quillet-home-'));
+    const dir = join(home, '.config', 'com.quillet.app');
+    mkdirSync(dir, { recursive: true });
+    const bad = '{"shortcuts": {"toggleDrawing": "A", "clearDrawing": "B"}, "general": {"theme": "blue"}}';
+    writeFileSync(join(dir, 'config.json'), bad);
+    app = startApp({ home });
+    await app.waitFor(OVERLAY_READY);
+    expect(app.output).toContain(`Config file corrupted (${join(dir, 'config.json')}), using defaults: unknown variant \`blue\``);
+    expect(readFileSync(join(dir, 'config.json'), 'utf8')).toBe(bad);
+  });
+});
