@@ -1,0 +1,235 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/app_commands.hpp"
+#include "core/config_commands.hpp"
+#include "core/config_store.hpp"
+#include "log_capture.hpp"
+#include "platform/fake/recording_events.hpp"
+#include "temp_dir.hpp"
+
+using namespace quillet;
+using ::testing::ElementsAre;
+
+namespace {
+
+class RecordingEffects : public ConfigEffects {
+public:
+    void general_saved(const GeneralConfig& g) override { general.push_back(g); }
+    void locale_saved(bool chinese) override { locales.push_back(chinese); }
+    void theme_applied(ThemePreference t) override { themes.push_back(t); }
+    std::vector<GeneralConfig> general;
+    std::vector<bool> locales;
+    std::vector<ThemePreference> themes;
+};
+
+class FakeOpener : public Opener {
+public:
+    Status open_url(const std::string& url) override {
+        opened.push_back(url);
+        if (!failure.empty()) return Error{failure};
+        return ok_status();
+    }
+    std::vector<std::string> opened;
+    std::string failure;
+};
+
+// The config commands over a temporary config.json.
+class ConfigCommands : public ::testing::Test {
+protected:
+    ConfigCommands() {
+        add_config_commands(catalogue, ConfigCommandDeps{&state, &events, file(), {&effects}});
+    }
+    std::filesystem::path file() const { return dir.path() / "config.json"; }
+    Result<nlohmann::json> call(const std::string& name, const nlohmann::json& args) {
+        return catalogue.dispatch("settings", name, args.dump());
+    }
+    std::vector<std::string> event_names() const {
+        std::vector<std::string> out;
+        for (auto& e : events.events()) out.push_back(e.event);
+        return out;
+    }
+
+    test_support::TempDir dir;
+    AppState state;
+    RecordingEvents events;
+    RecordingEffects effects;
+    CommandCatalogue catalogue;
+};
+
+nlohmann::json general_json(const GeneralConfig& g) {
+    AppConfig c;
+    c.general = g;
+    return nlohmann::json::parse(config_compact_text(c))["general"];
+}
+
+}  // namespace
+
+TEST(CommandDispatch, DecodingErrorsStopTheBodyFromRunning) {
+    struct Case {
+        const char* name;
+        const char* args;
+        const char* error;
+    };
+    CommandCatalogue catalogue;
+    int ran = 0;
+    catalogue.add("set_flag", [&](const CommandCall& c) -> Result<nlohmann::json> {
+        c.args.required_bool("active");
+        c.args.optional_u64("durationMs");
+        ++ran;
+        return nlohmann::json(nullptr);
+    });
+    for (auto c : std::vector<Case>{
+             {"nope", "{}", "Command nope not found"},
+             {"set_flag", "{}", "command set_flag missing required key active"},
+             {"set_flag", R"({"active": null})", "command set_flag missing required key active"},
+             {"set_flag", R"({"active": "yes"})",
+              "invalid args `active` for command `set_flag`: invalid type: string \"yes\", expected a boolean"},
+             {"set_flag", R"({"active": true, "durationMs": -5})",
+              "invalid args `durationMs` for command `set_flag`: invalid value: integer `-5`, expected u64"},
+             {"set_flag", R"({"active": true, "durationMs": 1.5})",
+              "invalid args `durationMs` for command `set_flag`: invalid type: floating point `1.5`, expected u64"},
+             {"set_flag", "[true]", "invalid args for command `set_flag`: expected a JSON object"},
+             {"set_flag", "{\"active\": tru", "invalid args for command `set_flag`: expected a JSON object"},
+         }) {
+        auto r = catalogue.dispatch("overlay", c.name, c.args);
+        ASSERT_FALSE(r.ok()) << c.args;
+        EXPECT_EQ(r.error(), c.error);
+    }
+    EXPECT_EQ(ran, 0);
+    EXPECT_TRUE(catalogue.dispatch("overlay", "set_flag", R"({"active": true, "extra": [1]})").ok());
+    EXPECT_FALSE(catalogue.dispatch("overlay", "set_flag", "").ok());
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(ConfigCommands, GetConfigAnswersTheLiveRecord) {
+    auto r = call("get_config", nlohmann::json::object());
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.value()["general"]["angleSnapStep"], 15.0);
+    EXPECT_EQ(r.value()["shortcuts"]["toggleDrawing"], "Ctrl+Shift+D");
+    EXPECT_FALSE(r.value()["general"].contains("enableDragging"));
+}
+
+TEST_F(ConfigCommands, SaveGeneralNormalisesStoresWritesAndBroadcasts) {
+    GeneralConfig g = default_general();
+    g.angle_snap_step = 0;
+    g.theme = ThemePreference::System;
+    test_support::LogCapture logs;
+    ASSERT_TRUE(call("save_general", {{"general", general_json(g)}}).ok());
+    EXPECT_EQ(state.config().general.angle_snap_step, 15.0);
+    EXPECT_EQ(load_config(file()).general.theme, ThemePreference::System);
+    auto sent = events.events();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].event, "config-changed");
+    EXPECT_EQ(sent[0].payload["general"]["angleSnapStep"], 15.0);
+    ASSERT_EQ(effects.general.size(), 1u);
+    EXPECT_EQ(effects.general[0].theme, ThemePreference::System);
+    EXPECT_TRUE(logs.contains("info: General config saved"));
+}
+
+TEST_F(ConfigCommands, SaveGeneralWithoutLocaleClearsTheSavedOne) {
+    ASSERT_TRUE(call("save_locale", {{"locale", "zh-CN"}}).ok());
+    nlohmann::json general = general_json(default_general());
+    general.erase("locale");
+    ASSERT_TRUE(call("save_general", {{"general", general}}).ok());
+    EXPECT_FALSE(state.config().general.locale.has_value());
+}
+
+TEST_F(ConfigCommands, InvalidArgumentsChangeNothing) {
+    for (auto args : {nlohmann::json::object(), nlohmann::json{{"general", {{"theme", "blue"}}}},
+                      nlohmann::json{{"general", {{"lineWidths", {{"stroke", -1}}}}}}}) {
+        EXPECT_FALSE(call("save_general", args).ok()) << args;
+    }
+    EXPECT_FALSE(call("save_line_widths", {{"lineWidths", "wide"}}).ok());
+    EXPECT_FALSE(call("save_locale", {{"locale", 5}}).ok());
+    EXPECT_EQ(state.config(), default_config());
+    EXPECT_FALSE(std::filesystem::exists(file()));
+    EXPECT_TRUE(events.events().empty());
+}
+
+TEST_F(ConfigCommands, SaveLineWidthsSnapsAndSkipsUnchangedValues) {
+    test_support::LogCapture logs;
+    ASSERT_TRUE(call("save_line_widths", {{"lineWidths", {{"stroke", 3}, {"highlighter", 3}, {"eraser", 3}, {"text", 3}}}}).ok());
+    EXPECT_FALSE(std::filesystem::exists(file()));
+    EXPECT_TRUE(events.events().empty());
+    EXPECT_TRUE(logs.lines().empty());
+
+    ASSERT_TRUE(call("save_line_widths", {{"lineWidths", {{"stroke", 4}, {"highlighter", 8}}}}).ok());
+    EXPECT_EQ(state.config().general.line_widths, (LineWidthsConfig{3, 8, 3, 3}));
+    EXPECT_EQ(load_config(file()).general.line_widths, (LineWidthsConfig{3, 8, 3, 3}));
+    EXPECT_THAT(event_names(), ElementsAre("config-changed"));
+    EXPECT_TRUE(logs.contains("info: Line widths saved"));
+}
+
+TEST_F(ConfigCommands, WriteAndBroadcastFailuresAreLoggedButTheCommandSucceeds) {
+    ASSERT_TRUE(save_config(file(), default_config()).ok());
+    std::filesystem::permissions(file(), std::filesystem::perms::owner_read);
+    events.fail_with("webview gone");
+    test_support::LogCapture logs;
+    ASSERT_TRUE(call("save_line_widths", {{"lineWidths", {{"stroke", 5}}}}).ok());
+    EXPECT_EQ(state.config().general.line_widths.stroke, 5u);
+    EXPECT_TRUE(logs.contains("warn: Failed to write config to " + file().string() + ": Permission denied (os error 13)"));
+    EXPECT_TRUE(logs.contains("warn: Failed to emit config-changed: webview gone"));
+}
+
+TEST_F(ConfigCommands, SaveLocaleSetsTheTrayLanguageWithoutBroadcasting) {
+    struct Case {
+        const char* locale;
+        bool chinese;
+    };
+    for (auto [locale, chinese] : {Case{"zh-CN", true}, Case{"en", false}, Case{"z", false}, Case{"zh", true}, Case{"ZH", false}}) {
+        test_support::LogCapture logs;
+        ASSERT_TRUE(call("save_locale", {{"locale", locale}}).ok());
+        EXPECT_EQ(state.tray_chinese.load(), chinese) << locale;
+        EXPECT_EQ(effects.locales.back(), chinese);
+        EXPECT_EQ(load_config(file()).general.locale, std::optional<std::string>(locale));
+        EXPECT_TRUE(logs.contains(std::string("info: Locale changed to ") + locale));
+    }
+    EXPECT_TRUE(events.events().empty());
+}
+
+TEST_F(ConfigCommands, ApplyAppThemeOnlyNotifies) {
+    ASSERT_TRUE(call("apply_app_theme", {{"preference", "light"}}).ok());
+    ASSERT_TRUE(call("apply_app_theme", {{"preference", "sepia"}}).ok());
+    EXPECT_THAT(effects.themes, ElementsAre(ThemePreference::Light, ThemePreference::Dark));
+    EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+TEST(OpenUrl, OnlyTheFourPrefixesReachTheOpener) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    };
+    FakeOpener opener;
+    CommandCatalogue catalogue;
+    add_app_commands(catalogue, opener, false);
+    for (auto [url, allowed] : {Case{"https://github.com/quillet-app/quillet/issues", true},
+                                Case{"https://apps.microsoft.com/detail/quillet", true}, Case{"https://ko-fi.com/quillet", true},
+                                Case{"https://quillet.app/", true}, Case{"HTTPS://GITHUB.COM/quillet", false},
+                                Case{"http://github.com/quillet", false}, Case{"https://github.com.evil.example/", false},
+                                Case{"https://quillet.app", false}, Case{"file:///etc/passwd", false}, Case{"", false},
+                                Case{" https://quillet.app/", false}}) {
+        opener.opened.clear();
+        test_support::LogCapture logs;
+        auto r = catalogue.dispatch("settings", "open_url", nlohmann::json{{"url", url}}.dump());
+        EXPECT_EQ(r.ok(), allowed) << url;
+        EXPECT_EQ(opener.opened.size(), allowed ? 1u : 0u) << url;
+        if (!allowed) {
+            EXPECT_EQ(r.error(), "URL not allowed");
+            EXPECT_TRUE(logs.contains(std::string("warn: Blocked open_url for untrusted URL: ") + url));
+        }
+    }
+    opener.failure = "no browser";
+    auto r = catalogue.dispatch("settings", "open_url", R"({"url": "https://quillet.app/help"})");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "no browser");
+}
+
+TEST(IsPortable, AnswersTheModeItWasGiven) {
+    FakeOpener opener;
+    for (bool portable : {true, false}) {
+        CommandCatalogue catalogue;
+        add_app_commands(catalogue, opener, portable);
+        EXPECT_EQ(catalogue.dispatch("settings", "is_portable", "{}").value(), nlohmann::json(portable));
+    }
+}
