@@ -16,6 +16,16 @@ std::optional<std::filesystem::path> portable_dir_once(const std::filesystem::pa
     return cached;
 }
 
+// The overlay and toolbar stay hidden until the drawing hotkey, yet must react
+// at once when shown: keep Chromium from throttling the timers of hidden views.
+void keep_hidden_views_awake() {
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    for (const char* flag : {"--disable-background-timer-throttling", "--disable-renderer-backgrounding"}) {
+        if (!flags.contains(flag)) flags += QByteArray(" ") + flag;
+    }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+}
+
 int fail(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     quillet::shutdown_logging();
@@ -26,6 +36,7 @@ int fail(const std::string& message) {
 
 int main(int argc, char* argv[]) {
     quillet::register_asset_scheme();
+    keep_hidden_views_awake();
     QApplication::setApplicationName("Quillet");
     QApplication::setOrganizationDomain("quillet.app");
     QApplication::setApplicationVersion(QUILLET_VERSION);
