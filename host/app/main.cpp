@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <cstdio>
 
 #include "application.hpp"
@@ -26,6 +27,15 @@ void keep_hidden_views_awake() {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
 }
 
+QtMessageHandler g_qt_handler = nullptr;
+
+// Qt ends the process on a fatal message (no display, no platform plugin):
+// say that Quillet could not run before it does.
+void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) std::fprintf(stderr, "error while running Quillet: %s\n", qPrintable(message));
+    if (g_qt_handler) g_qt_handler(type, context, message);
+}
+
 int fail(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     quillet::shutdown_logging();
@@ -37,11 +47,13 @@ int fail(const std::string& message) {
 int main(int argc, char* argv[]) {
     quillet::register_asset_scheme();
     keep_hidden_views_awake();
+    g_qt_handler = qInstallMessageHandler(on_qt_message);
     QApplication::setApplicationName("Quillet");
     QApplication::setOrganizationDomain("quillet.app");
     QApplication::setApplicationVersion(QUILLET_VERSION);
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    app.setWindowIcon(QIcon(":/icons/quillet.svg"));
 
     quillet::DataLocations locations;
     locations.portable_dir = portable_dir_once(QDir(QCoreApplication::applicationDirPath()).filesystemAbsolutePath());

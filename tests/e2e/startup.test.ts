@@ -58,3 +58,15 @@ describe('start-up and shutdown', () => {
     expect(readFileSync(join(dir, 'config.json'), 'utf8')).toBe(bad);
   });
 });
+
+describe('fatal start-up failures', () => {
+  it.each([
+    ['no configuration folder', { HOME: undefined }, 'failed to get config dir'],
+    ['no display', { DISPLAY: ':999' }, 'error while running Quillet'],
+  ])('%s ends the process with its message', async (_name, env, message) => {
+    app = startApp({ env });
+    const ended = await app.exit;
+    expect(ended.code === 0 && ended.signal === null).toBe(false);
+    expect(app.output).toContain(message);
+  });
+});
