@@ -11,5 +11,7 @@ export default defineConfig({
     testTimeout: 60_000,
     hookTimeout: 60_000,
     fileParallelism: false,
+    // The DevTools client in cdp.ts uses Node's WebSocket.
+    execArgv: ['--experimental-websocket'],
   },
 });
