@@ -2,24 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "json_describe.hpp"
+
 namespace quillet {
 
-namespace {
-
-std::string describe(const nlohmann::json& v) {
-    switch (v.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return fmt::format("boolean `{}`", v.get<bool>());
-        case nlohmann::json::value_t::string: return fmt::format("string \"{}\"", v.get<std::string>());
-        case nlohmann::json::value_t::number_unsigned: return fmt::format("integer `{}`", v.get<uint64_t>());
-        case nlohmann::json::value_t::number_integer: return fmt::format("integer `{}`", v.get<int64_t>());
-        case nlohmann::json::value_t::number_float: return fmt::format("floating point `{}`", v.get<double>());
-        case nlohmann::json::value_t::array: return "sequence";
-        default: return "map";
-    }
-}
-
-}  // namespace
 
 const nlohmann::json* Args::find(const char* key) const {
     auto it = obj_.find(key);
@@ -39,20 +25,20 @@ const nlohmann::json& Args::required(const char* key) const {
 
 bool Args::required_bool(const char* key) const {
     auto& v = required(key);
-    if (!v.is_boolean()) wrong_type(key, fmt::format("invalid type: {}, expected a boolean", describe(v)));
+    if (!v.is_boolean()) wrong_type(key, fmt::format("invalid type: {}, expected a boolean", describe_json_value(v)));
     return v.get<bool>();
 }
 
 std::string Args::required_string(const char* key) const {
     auto& v = required(key);
-    if (!v.is_string()) wrong_type(key, fmt::format("invalid type: {}, expected a string", describe(v)));
+    if (!v.is_string()) wrong_type(key, fmt::format("invalid type: {}, expected a string", describe_json_value(v)));
     return v.get<std::string>();
 }
 
 std::optional<std::string> Args::optional_string(const char* key) const {
     auto* v = find(key);
     if (!v) return std::nullopt;
-    if (!v->is_string()) wrong_type(key, fmt::format("invalid type: {}, expected a string", describe(*v)));
+    if (!v->is_string()) wrong_type(key, fmt::format("invalid type: {}, expected a string", describe_json_value(*v)));
     return v->get<std::string>();
 }
 
@@ -60,15 +46,15 @@ std::optional<uint64_t> Args::optional_u64(const char* key) const {
     auto* v = find(key);
     if (!v) return std::nullopt;
     if (v->is_number_integer() && !v->is_number_unsigned())
-        wrong_type(key, fmt::format("invalid value: {}, expected u64", describe(*v)));
-    if (!v->is_number_unsigned()) wrong_type(key, fmt::format("invalid type: {}, expected u64", describe(*v)));
+        wrong_type(key, fmt::format("invalid value: {}, expected u64", describe_json_value(*v)));
+    if (!v->is_number_unsigned()) wrong_type(key, fmt::format("invalid type: {}, expected u64", describe_json_value(*v)));
     return v->get<uint64_t>();
 }
 
 std::optional<double> Args::optional_number(const char* key) const {
     auto* v = find(key);
     if (!v) return std::nullopt;
-    if (!v->is_number()) wrong_type(key, fmt::format("invalid type: {}, expected f64", describe(*v)));
+    if (!v->is_number()) wrong_type(key, fmt::format("invalid type: {}, expected f64", describe_json_value(*v)));
     return v->get<double>();
 }
 

@@ -1,5 +1,7 @@
 #include "config.hpp"
 
+#include "json_describe.hpp"
+
 #include <array>
 #include <cmath>
 #include <fmt/format.h>
@@ -55,22 +57,8 @@ public:
         throw DecodeFailure{what + (pos_ ? pos_->at_value(ptr) : std::string{})};
     }
 
-    static std::string describe(const nlohmann::json& v) {
-        switch (v.type()) {
-            case nlohmann::json::value_t::null: return "null";
-            case nlohmann::json::value_t::boolean: return fmt::format("boolean `{}`", v.get<bool>());
-            case nlohmann::json::value_t::string: return fmt::format("string \"{}\"", v.get<std::string>());
-            case nlohmann::json::value_t::number_unsigned: return fmt::format("integer `{}`", v.get<uint64_t>());
-            case nlohmann::json::value_t::number_integer: return fmt::format("integer `{}`", v.get<int64_t>());
-            case nlohmann::json::value_t::number_float: return fmt::format("floating point `{}`", v.get<double>());
-            case nlohmann::json::value_t::array: return "sequence";
-            case nlohmann::json::value_t::object: return "map";
-            default: return "value";
-        }
-    }
-
     const nlohmann::json& object(const nlohmann::json& v, const std::string& ptr, const char* what) const {
-        if (!v.is_object()) fail_at(ptr, fmt::format("invalid type: {}, expected struct {}", describe(v), what));
+        if (!v.is_object()) fail_at(ptr, fmt::format("invalid type: {}, expected struct {}", describe_json_value(v), what));
         return v;
     }
 
@@ -85,32 +73,32 @@ public:
     }
 
     bool boolean(const nlohmann::json& v, const std::string& ptr) const {
-        if (!v.is_boolean()) fail_at(ptr, fmt::format("invalid type: {}, expected a boolean", describe(v)));
+        if (!v.is_boolean()) fail_at(ptr, fmt::format("invalid type: {}, expected a boolean", describe_json_value(v)));
         return v.get<bool>();
     }
 
     std::string string(const nlohmann::json& v, const std::string& ptr) const {
-        if (!v.is_string()) fail_at(ptr, fmt::format("invalid type: {}, expected a string", describe(v)));
+        if (!v.is_string()) fail_at(ptr, fmt::format("invalid type: {}, expected a string", describe_json_value(v)));
         return v.get<std::string>();
     }
 
     double number(const nlohmann::json& v, const std::string& ptr) const {
-        if (!v.is_number()) fail_at(ptr, fmt::format("invalid type: {}, expected f64", describe(v)));
+        if (!v.is_number()) fail_at(ptr, fmt::format("invalid type: {}, expected f64", describe_json_value(v)));
         return v.get<double>();
     }
 
     uint32_t u32(const nlohmann::json& v, const std::string& ptr) const {
         if (v.is_number_integer() && !v.is_number_unsigned())
-            fail_at(ptr, fmt::format("invalid value: {}, expected u32", describe(v)));
-        if (!v.is_number_unsigned()) fail_at(ptr, fmt::format("invalid type: {}, expected u32", describe(v)));
+            fail_at(ptr, fmt::format("invalid value: {}, expected u32", describe_json_value(v)));
+        if (!v.is_number_unsigned()) fail_at(ptr, fmt::format("invalid type: {}, expected u32", describe_json_value(v)));
         uint64_t n = v.get<uint64_t>();
-        if (n > std::numeric_limits<uint32_t>::max()) fail_at(ptr, fmt::format("invalid value: {}, expected u32", describe(v)));
+        if (n > std::numeric_limits<uint32_t>::max()) fail_at(ptr, fmt::format("invalid value: {}, expected u32", describe_json_value(v)));
         return static_cast<uint32_t>(n);
     }
 
     template <class E, size_t N>
     E enumeration(const nlohmann::json& v, const std::string& ptr, const EnumNames<E, N>& names) const {
-        if (!v.is_string()) fail_at(ptr, fmt::format("invalid type: {}, expected one of {}", describe(v), names.expected()));
+        if (!v.is_string()) fail_at(ptr, fmt::format("invalid type: {}, expected one of {}", describe_json_value(v), names.expected()));
         auto s = v.get<std::string>();
         auto e = names.find(s);
         if (!e) fail_at(ptr, fmt::format("unknown variant `{}`, expected one of {}", s, names.expected()));

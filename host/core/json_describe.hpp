@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace quillet {
+
+// How decoding errors name an unexpected value: "string \"3\"", "integer `-1`", "map", ...
+std::string describe_json_value(const nlohmann::json& v);
+
+}  // namespace quillet
