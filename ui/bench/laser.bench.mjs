@@ -1,0 +1,93 @@
+// Laser benchmark, run in Debian's Chromium: the cost of one frame of a
+// 300-point fading trail (outline, fill, edge stroke and the raster work they
+// cause) on a 1920 × 1080 canvas. Prints one "name: value unit" line.
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { build } from 'vite';
+import { chromium } from 'playwright-core';
+
+const laserModule = fileURLToPath(new URL('../src/overlay/engine/laser.ts', import.meta.url));
+/** Points in the trail; one every 4 ms spans the whole 1.2 s fade. */
+const POINTS = 300;
+const POINT_SPACING_MS = 4;
+/** Frames drawn before measuring, and the measured batches of frames. */
+const WARMUP_FRAMES = 200;
+const BATCHES = 40;
+const FRAMES_PER_BATCH = 50;
+
+// The page's script: the laser module and a frame loop over one trail.
+const entry = `
+import { drawLaserTrail } from ${JSON.stringify(laserModule)};
+
+window.runLaserBench = (points, spacing, warmup, batches, perBatch) => {
+  const canvas = document.createElement('canvas');
+  canvas.width = 1920;
+  canvas.height = 1080;
+  document.body.appendChild(canvas);
+  const ctx = canvas.getContext('2d', { alpha: true, desynchronized: true });
+  const now = 100000;
+  const trail = {
+    color: '#FF3B30',
+    lineWidth: 8,
+    points: Array.from({ length: points }, (_, i) => ({
+      x: 300 + i * 4,
+      y: 540 + Math.sin(i / 12) * 200,
+      t: now - (points - 1 - i) * spacing,
+    })),
+  };
+  const frame = () => {
+    ctx.clearRect(250, 300, 1300, 480);
+    drawLaserTrail(ctx, trail, now, false);
+    // Reading a pixel makes the canvas finish the drawing queued on it.
+    ctx.getImageData(0, 0, 1, 1);
+  };
+  for (let i = 0; i < warmup; i++) frame();
+  const perFrame = [];
+  for (let b = 0; b < batches; b++) {
+    const start = performance.now();
+    for (let i = 0; i < perBatch; i++) frame();
+    perFrame.push((performance.now() - start) / perBatch);
+  }
+  perFrame.sort((a, b) => a - b);
+  return perFrame[perFrame.length >> 1];
+};
+`;
+
+const dir = mkdtempSync(join(tmpdir(), 'quillet-laser-bench-'));
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  args: [
+    '--no-sandbox',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ],
+});
+try {
+  const entryFile = join(dir, 'entry.js');
+  writeFileSync(entryFile, entry);
+  const result = await build({
+    configFile: false,
+    logLevel: 'warn',
+    build: { write: false, target: 'chrome102', lib: { entry: entryFile, formats: ['es'], fileName: 'laser-bench' } },
+  });
+  const code = (Array.isArray(result) ? result[0] : result).output[0].code;
+
+  const page = await browser.newPage({ viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1 });
+  await page.setContent('<!doctype html><body style="margin:0"></body>');
+  await page.addScriptTag({ type: 'module', content: code });
+  await page.waitForFunction(() => typeof window.runLaserBench === 'function');
+  const ms = await page.evaluate(
+    ([p, s, w, b, f]) => window.runLaserBench(p, s, w, b, f),
+    [POINTS, POINT_SPACING_MS, WARMUP_FRAMES, BATCHES, FRAMES_PER_BATCH],
+  );
+  console.log(`laser_frame_ms@300: ${ms.toFixed(3)} ms`);
+} finally {
+  await browser.close();
+  rmSync(dir, { recursive: true, force: true });
+}
