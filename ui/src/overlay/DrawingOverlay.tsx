@@ -1,12 +1,48 @@
-// The drawing overlay: reads the configuration at start and follows its changes.
-import { useEffect } from 'preact/hooks';
-import { invoke, listen } from '../shared/host';
+// The drawing overlay: two stacked canvases, the toast and the cursor sprite;
+// the controller turns DOM and host events into engine calls.
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { OverlayController } from './controller';
+import { SpriteArt } from './CursorSprite';
+import { ToastView } from './ToastView';
+import './overlay.css';
+
+declare global {
+  interface Window {
+    /** The overlay's controller, published only under a fake host for view tests. */
+    __quilletOverlay?: OverlayController;
+  }
+}
 
 export function DrawingOverlay() {
+  const historyRef = useRef<HTMLCanvasElement>(null);
+  const previewRef = useRef<HTMLCanvasElement>(null);
+  const spriteRef = useRef<HTMLDivElement>(null);
+  const [ctl, setCtl] = useState<OverlayController | null>(null);
+
   useEffect(() => {
-    const unlisten = listen('config-changed', () => {});
-    invoke('get_config').catch((err) => console.error('Failed to load config:', err));
-    return unlisten;
+    const c = new OverlayController({ history: historyRef.current!, preview: previewRef.current!, sprite: spriteRef.current! });
+    setCtl(c);
+    if (window.__quilletFakeHost) window.__quilletOverlay = c;
+    void c.start();
+    return () => c.stop();
   }, []);
-  return <div class="drawing-overlay" />;
+
+  const view = ctl?.view.value;
+  const toast = ctl?.toast.current.value ?? null;
+  const sprite = view?.sprite ?? null;
+
+  useLayoutEffect(() => {
+    ctl?.placeSprite();
+  }, [ctl, sprite]);
+
+  return (
+    <div class="drawing-overlay" style={{ pointerEvents: view?.interactive ? 'auto' : 'none', cursor: view?.cursor ?? 'default' }}>
+      <canvas class="overlay-history" ref={historyRef} />
+      <canvas class="overlay-preview" ref={previewRef} />
+      <ToastView content={toast} shown={!!view?.drawingMode} />
+      <div class="cursor-sprite" ref={spriteRef} style={{ display: sprite ? 'block' : 'none' }}>
+        {sprite && <SpriteArt look={sprite} />}
+      </div>
+    </div>
+  );
 }

@@ -64,6 +64,8 @@ function installFakeHost(opts: { answers: Record<string, unknown>; failures: Rec
   w.__fakeHostEmitted = [] as { event: string; payload: unknown }[];
   w.__fakeHostDeliver = deliver;
   w.__fakeHostAnswers = opts.answers;
+  const listening = new Set<string>();
+  w.__fakeHostListening = listening;
   w.__quilletFakeHost = {
     invoke(command: string, args: Record<string, unknown>) {
       calls.push({ command, args: structuredClone(args) });
@@ -73,6 +75,7 @@ function installFakeHost(opts: { answers: Record<string, unknown>; failures: Rec
       return Promise.reject(`Command ${command} not found`);
     },
     listen(event: string, handler: Handler) {
+      listening.add(event);
       if (!handlers.has(event)) handlers.set(event, new Set());
       handlers.get(event)!.add(handler);
       return () => handlers.get(event)!.delete(handler);
@@ -100,6 +103,15 @@ export class ViewUnderTest {
     return this.page.evaluate(
       ([e, p]) => (window as unknown as { __fakeHostDeliver: (e: string, p: unknown) => void }).__fakeHostDeliver(e as string, p),
       [event, payload] as const,
+    );
+  }
+
+  /** Waits until the page has subscribed to an event at least once. */
+  async waitForListener(event: string, timeoutMs = 5000): Promise<void> {
+    await this.page.waitForFunction(
+      (e) => (window as unknown as { __fakeHostListening: Set<string> }).__fakeHostListening.has(e),
+      event,
+      { timeout: timeoutMs },
     );
   }
 

@@ -11,8 +11,8 @@ export function boundsPad(lineWidth: number): number {
   return Math.max(MIN_BOUNDS_PAD, lineWidth / 2 + BOUNDS_PAD_OVER_HALF_WIDTH);
 }
 
-/** Extremes of the points, padded for the line width; none without points. */
-export function paddedPointBounds(points: readonly Point[], lineWidth: number): Box | undefined {
+/** Smallest box around the points; none without points. */
+export function pointExtremes(points: readonly Point[]): Box | undefined {
   if (points.length === 0) return undefined;
   let x1 = Infinity;
   let y1 = Infinity;
@@ -24,8 +24,15 @@ export function paddedPointBounds(points: readonly Point[], lineWidth: number): 
     if (p.y < y1) y1 = p.y;
     if (p.y > y2) y2 = p.y;
   }
+  return { x1, y1, x2, y2 };
+}
+
+/** Extremes of the points, padded for the line width; none without points. */
+export function paddedPointBounds(points: readonly Point[], lineWidth: number): Box | undefined {
+  const b = pointExtremes(points);
+  if (!b) return undefined;
   const pad = boundsPad(lineWidth);
-  return { x1: x1 - pad, y1: y1 - pad, x2: x2 + pad, y2: y2 + pad };
+  return { x1: b.x1 - pad, y1: b.y1 - pad, x2: b.x2 + pad, y2: b.y2 + pad };
 }
 
 export function rectHitOf(a: Point, b: Point): RectHit {

@@ -50,7 +50,7 @@ function drawShape(ctx: Ctx2D, a: Action): void {
 
 /** Draws actions with cached vector paths and erased-action compositing. */
 export class ActionPainter {
-  private readonly paths = new WeakMap<Action, Path2D>();
+  private paths = new WeakMap<Action, Path2D>();
   private scratch: Surface | null = null;
   private scratchCtx: Ctx2D | null = null;
 
@@ -63,6 +63,11 @@ export class ActionPainter {
   /** Forgets the cached path of an action whose points or erasers changed. */
   dropPath(a: Action): void {
     this.paths.delete(a);
+  }
+
+  /** Forgets every cached path (its table keeps its size otherwise, even once its keys are gone). */
+  dropAllPaths(): void {
+    this.paths = new WeakMap();
   }
 
   /** Current scratch buffer size in device pixels. */

@@ -1,7 +1,7 @@
 // The drawing engine: the scene of committed actions, the stroke being drawn,
 // the two on-screen layers with their off-screen buffers, history and tool state.
 import { readLineWidths, readWidthStep, type EraserMode, type StrokeSmoothing } from '../../shared/config';
-import { setCommitBounds } from './bounds';
+import { pointExtremes, setCommitBounds } from './bounds';
 import { ActionPainter } from './draw';
 import { freehandOutline } from './freehand';
 import { History, type HistoryTarget } from './history';
@@ -21,6 +21,8 @@ import { toolLineWidth, widthCategory } from './widths';
 const HIGHLIGHTER_OPACITY = 0.35;
 /** Colour selected when the engine starts. */
 const INITIAL_COLOR = '#FF0000';
+/** Extra logical pixels around a live stroke's ink that are cleared before it is redrawn (anti-aliasing). */
+const LIVE_INK_MARGIN = 2;
 /** A live one-point stroke is at least this wide in radius. */
 const MIN_LIVE_DOT_RADIUS = 0.5;
 
@@ -45,6 +47,16 @@ function isShape(tool: ActionTool): boolean {
   return tool === 'line' || tool === 'arrow' || tool === 'rect' || tool === 'ellipse';
 }
 
+/** Device-pixel box that holds everything a live stroke paints: its outline stays within one line width of its points. */
+function inkRegion(a: Action, scale: number): { x: number; y: number; w: number; h: number } | null {
+  const b = pointExtremes(a.points);
+  if (!b) return null;
+  const pad = a.lineWidth + LIVE_INK_MARGIN;
+  const x = Math.floor((b.x1 - pad) * scale);
+  const y = Math.floor((b.y1 - pad) * scale);
+  return { x, y, w: Math.ceil((b.x2 + pad) * scale) - x, h: Math.ceil((b.y2 + pad) * scale) - y };
+}
+
 function hasCoordinates(s: Sample): s is Sample & { x: number; y: number } {
   return typeof s.x === 'number' && typeof s.y === 'number' && Number.isFinite(s.x) && Number.isFinite(s.y);
 }
@@ -65,6 +77,8 @@ export class Engine {
 
   private activeBuffer: Surface | null = null;
   private activeCtx: Ctx2D | null = null;
+  /** Device-pixel region of the active-stroke buffer that may hold ink; null while it is empty. */
+  private activeInk: { x: number; y: number; w: number; h: number } | null = null;
   private active: Action | null = null;
   private drawing = false;
 
@@ -316,10 +330,13 @@ export class Engine {
       if (!stored) return;
       this.renderActiveBuffer();
     } else {
-      let end: Sample | undefined;
-      for (let i = samples.length - 1; i >= 0 && !end; i--) if (hasCoordinates(samples[i])) end = samples[i];
+      let end: { x: number; y: number } | undefined;
+      for (let i = samples.length - 1; i >= 0 && !end; i--) {
+        const s = samples[i];
+        if (hasCoordinates(s)) end = s;
+      }
       if (!end) return;
-      const e = shapeEnd(a.tool, a.points[0], end as Point, snap, this.snapStep);
+      const e = shapeEnd(a.tool, a.points[0], end, snap, this.snapStep);
       a.points[1] = { x: e.x, y: e.y };
     }
     this.scheduler.previewDirty = true;
@@ -458,6 +475,7 @@ export class Engine {
     if (this.destroyed) return;
     this.scene.takeAll();
     this.history.reset();
+    this.painter.dropAllPaths();
     this.active = null;
     this.drawing = false;
     this.clearActiveBuffer();
@@ -632,14 +650,16 @@ export class Engine {
     } else {
       this.clearActiveBuffer();
     }
+    this.activeInk = null;
   }
 
   private clearActiveBuffer(): void {
     const ctx = this.activeCtx;
-    const b = this.activeBuffer;
-    if (!ctx || !b) return;
+    const ink = this.activeInk;
+    this.activeInk = null;
+    if (!ctx || !ink) return;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.clearRect(0, 0, b.width, b.height);
+    ctx.clearRect(ink.x, ink.y, ink.w, ink.h);
   }
 
   /** Redraws the live pen or highlighter stroke into its buffer. */
@@ -648,8 +668,8 @@ export class Engine {
     const ctx = this.activeCtx;
     if (!a || !ctx || !this.activeBuffer) return;
     const s = this.scale;
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.clearRect(0, 0, this.activeBuffer.width, this.activeBuffer.height);
+    this.clearActiveBuffer();
+    this.activeInk = inkRegion(a, s);
     ctx.setTransform(s, 0, 0, s, 0, 0);
     ctx.globalCompositeOperation = 'source-over';
     ctx.globalAlpha = a.opacity;

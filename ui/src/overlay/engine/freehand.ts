@@ -5,7 +5,7 @@ import type { SmoothingPreset } from './smoothing';
 import type { Action } from './types';
 
 /** Pen and touch strokes follow pressure; mouse strokes are uniform. */
-export function pressureSensitive(action: Pick<Action, 'pointerType'>): boolean {
+function pressureSensitive(action: Pick<Action, 'pointerType'>): boolean {
   return action.pointerType === 'pen' || action.pointerType === 'touch';
 }
 

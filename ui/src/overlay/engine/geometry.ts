@@ -25,12 +25,19 @@ export function distSq(a: Vec, b: Vec): number {
   return dx * dx + dy * dy;
 }
 
-/** Distance from p to the segment a–b; a zero-length segment measures to a. */
-export function distToSegment(p: Vec, a: Vec, b: Vec): number {
+/** Squared distance from p to the segment a–b; a zero-length segment measures to a. */
+export function distSqToSegment(p: Vec, a: Vec, b: Vec): number {
   const dx = b.x - a.x;
   const dy = b.y - a.y;
   const len2 = dx * dx + dy * dy;
-  if (len2 === 0) return Math.hypot(p.x - a.x, p.y - a.y);
-  const t = Math.max(0, Math.min(1, ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2));
-  return Math.hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+  let t = 0;
+  if (len2 > 0) t = Math.max(0, Math.min(1, ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2));
+  const ex = p.x - (a.x + t * dx);
+  const ey = p.y - (a.y + t * dy);
+  return ex * ex + ey * ey;
+}
+
+/** Distance from p to the segment a–b; a zero-length segment measures to a. */
+export function distToSegment(p: Vec, a: Vec, b: Vec): number {
+  return Math.sqrt(distSqToSegment(p, a, b));
 }

@@ -1,5 +1,5 @@
 // Precise per-kind test of whether a point touches an action.
-import { distToSegment, type Vec } from './geometry';
+import { distSq, distSqToSegment, type Vec } from './geometry';
 import { ellipseHitOf, rectHitOf } from './bounds';
 import type { Action } from './types';
 
@@ -30,13 +30,21 @@ export function hitTest(a: Action, p: Vec, pad = 0): boolean {
     case 'pen':
     case 'highlighter': {
       const f = Math.max(MIN_TOLERANCE, INK_TOLERANCE_PER_WIDTH * a.lineWidth + INK_TOLERANCE_EXTRA) + pad;
-      if (pts.length === 1) return Math.hypot(p.x - pts[0].x, p.y - pts[0].y) <= f;
-      for (let i = 1; i < pts.length; i++) if (distToSegment(p, pts[i - 1], pts[i]) <= f) return true;
+      const f2 = f * f;
+      if (pts.length === 1) return distSq(p, pts[0]) <= f2;
+      for (let i = 1; i < pts.length; i++) {
+        const a0 = pts[i - 1];
+        const a1 = pts[i];
+        // Segments whose box, widened by the tolerance, misses the point cannot hit.
+        if ((p.x < a0.x - f && p.x < a1.x - f) || (p.x > a0.x + f && p.x > a1.x + f)) continue;
+        if ((p.y < a0.y - f && p.y < a1.y - f) || (p.y > a0.y + f && p.y > a1.y + f)) continue;
+        if (distSqToSegment(p, a0, a1) <= f2) return true;
+      }
       return false;
     }
     case 'line':
     case 'arrow':
-      return pts.length === 2 && distToSegment(p, pts[0], pts[1]) <= tol;
+      return pts.length === 2 && distSqToSegment(p, pts[0], pts[1]) <= tol * tol;
     case 'rect': {
       if (pts.length !== 2) return false;
       const r = a.rectHit ?? rectHitOf(pts[0], pts[1]);
@@ -46,20 +54,20 @@ export function hitTest(a: Action, p: Vec, pad = 0): boolean {
         { x: r.x1, y: r.y1 },
         { x: r.x0, y: r.y1 },
       ];
-      for (let i = 0; i < 4; i++) if (distToSegment(p, c[i], c[(i + 1) % 4]) <= tol) return true;
+      for (let i = 0; i < 4; i++) if (distSqToSegment(p, c[i], c[(i + 1) % 4]) <= tol * tol) return true;
       return false;
     }
     case 'ellipse': {
       if (pts.length !== 2) return false;
       const e = a.ellipseHit ?? ellipseHitOf(pts[0], pts[1]);
-      if (e.rx < MIN_ELLIPSE_RADIUS || e.ry < MIN_ELLIPSE_RADIUS) return Math.hypot(p.x - e.cx, p.y - e.cy) <= tol;
+      const c = { x: e.cx, y: e.cy };
+      if (e.rx < MIN_ELLIPSE_RADIUS || e.ry < MIN_ELLIPSE_RADIUS) return distSq(p, c) <= tol * tol;
       if (Math.abs(p.x - e.cx) > e.rx + tol || Math.abs(p.y - e.cy) > e.ry + tol) return false;
-      let best = Infinity;
       for (let k = 0; k < ELLIPSE_SAMPLES; k++) {
         const t = (2 * Math.PI * k) / ELLIPSE_SAMPLES;
-        best = Math.min(best, Math.hypot(p.x - (e.cx + e.rx * Math.cos(t)), p.y - (e.cy + e.ry * Math.sin(t))));
+        if (distSq(p, { x: e.cx + e.rx * Math.cos(t), y: e.cy + e.ry * Math.sin(t) }) <= tol * tol) return true;
       }
-      return best <= tol;
+      return false;
     }
     default:
       return false;

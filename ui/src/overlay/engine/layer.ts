@@ -2,7 +2,7 @@
 import { positiveRatio } from './sampling';
 
 /** Largest bitmap, in device pixels, one layer may have. */
-export const PIXEL_BUDGET = 9_000_000;
+const PIXEL_BUDGET = 9_000_000;
 
 export interface LayerSize {
   /** Effective pixel ratio after the budget cap. */

@@ -2,9 +2,9 @@
 import type { Viewport } from './types';
 
 /** Pressure assumed when the platform reports none (or nothing usable). */
-export const DEFAULT_PRESSURE = 0.5;
+const DEFAULT_PRESSURE = 0.5;
 /** Lowest pressure a stored point carries. */
-export const MIN_PRESSURE = 0.05;
+const MIN_PRESSURE = 0.05;
 /** Screen area (logical pixels) at which the thinning distance starts to grow. */
 const REFERENCE_AREA = 1440 * 900;
 /** Squared thinning distance on a reference-sized screen at ratio 1. */

@@ -4,42 +4,46 @@ import { SpatialIndex } from './spatial';
 import type { Action } from './types';
 
 export class Scene {
-  /** Bottom first; the last action is drawn on top. */
-  readonly actions: Action[] = [];
-  readonly index = new SpatialIndex(() => this.actions);
+  private list: Action[] = [];
+  readonly index = new SpatialIndex(() => this.list);
   private selection: Action[] = [];
 
+  /** Bottom first; the last action is drawn on top. */
+  get actions(): readonly Action[] {
+    return this.list;
+  }
+
   get length(): number {
-    return this.actions.length;
+    return this.list.length;
   }
 
   append(a: Action): void {
-    this.actions.push(a);
+    this.list.push(a);
     this.index.insert(a);
     this.index.orderChanged();
   }
 
   /** Inserts at position i, or on top when the scene is shorter. */
   insertAt(a: Action, i: number): void {
-    this.actions.splice(Math.min(Math.max(0, i), this.actions.length), 0, a);
+    this.list.splice(Math.min(Math.max(0, i), this.list.length), 0, a);
     this.index.insert(a);
     this.index.orderChanged();
   }
 
   /** Takes the action at position i out; none for a position outside the scene. */
   removeAt(i: number): Action | undefined {
-    if (!Number.isInteger(i) || i < 0 || i >= this.actions.length) return undefined;
-    const [a] = this.actions.splice(i, 1);
+    if (!Number.isInteger(i) || i < 0 || i >= this.list.length) return undefined;
+    const [a] = this.list.splice(i, 1);
     this.forget(a);
     return a;
   }
 
   removeFirst(a: Action): boolean {
-    return this.removeAt(this.actions.indexOf(a)) !== undefined;
+    return this.removeAt(this.list.indexOf(a)) !== undefined;
   }
 
   removeLast(a: Action): boolean {
-    return this.removeAt(this.actions.lastIndexOf(a)) !== undefined;
+    return this.removeAt(this.list.lastIndexOf(a)) !== undefined;
   }
 
   /**
@@ -49,11 +53,11 @@ export class Scene {
    */
   reposition(moves: readonly { action: Action; index: number }[]): void {
     for (const m of moves) {
-      const at = this.actions.indexOf(m.action);
-      if (at >= 0) this.actions.splice(at, 1);
+      const at = this.list.indexOf(m.action);
+      if (at >= 0) this.list.splice(at, 1);
     }
     for (const m of [...moves].sort((a, b) => a.index - b.index)) {
-      this.actions.splice(Math.min(Math.max(0, m.index), this.actions.length), 0, m.action);
+      this.list.splice(Math.min(Math.max(0, m.index), this.list.length), 0, m.action);
       this.index.reinsert(m.action);
     }
     this.index.orderChanged();
@@ -61,7 +65,8 @@ export class Scene {
 
   /** Empties the scene, its index and the selection; returns what it held. */
   takeAll(): Action[] {
-    const all = this.actions.splice(0, this.actions.length);
+    const all = this.list;
+    this.list = [];
     this.index.clear();
     this.selection = [];
     return all;
@@ -69,7 +74,7 @@ export class Scene {
 
   /** Puts actions back on top; the index is rebuilt from the scene at its next query. */
   restoreAll(list: readonly Action[]): void {
-    for (const a of list) this.actions.push(a);
+    for (const a of list) this.list.push(a);
     this.index.markRebuild();
   }
 

@@ -1,7 +1,7 @@
 // Size of the erase scratch buffer: it only grows, in whole 256-pixel steps.
 
 /** Granularity, in device pixels, in which the scratch buffer grows. */
-export const SCRATCH_STEP = 256;
+const SCRATCH_STEP = 256;
 
 export interface Size {
   w: number;

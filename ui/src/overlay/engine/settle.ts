@@ -4,9 +4,9 @@
 import type { Viewport } from './types';
 
 /** Frame waits spent looking for a stable viewport per attempt. */
-export const MAX_STABLE_WAITS = 16;
+const MAX_STABLE_WAITS = 16;
 /** Equal readings in a row that make the viewport stable. */
-export const STABLE_READINGS = 3;
+const STABLE_READINGS = 3;
 /** Frame waits between the first and the second application of sizes. */
 const REAPPLY_AFTER_FRAMES = 2;
 

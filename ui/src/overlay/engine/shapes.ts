@@ -45,7 +45,7 @@ export function snapAngleEnd(start: Vec, sample: Vec, stepDeg: number): Vec {
 }
 
 /** End of a square (or circle) box: the larger span on both axes, towards the sample. */
-export function squareEnd(start: Vec, sample: Vec): Vec {
+function squareEnd(start: Vec, sample: Vec): Vec {
   const d = Math.max(Math.abs(sample.x - start.x), Math.abs(sample.y - start.y));
   return { x: start.x + (sample.x < start.x ? -d : d), y: start.y + (sample.y < start.y ? -d : d) };
 }

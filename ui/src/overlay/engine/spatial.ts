@@ -1,24 +1,27 @@
 // Uniform grid over the actions' bounds, so that a point query tests only the
 // actions near the point, newest first.
+import { CellList } from './cell-list';
 import { hitTest } from './hittest';
 import type { Action, Box } from './types';
 
 /** Edge length of a grid cell in logical pixels. */
-export const CELL_SIZE = 192;
+const CELL_SIZE = 192;
 /** Actions touching more cells than this are kept in the oversize list instead. */
-export const MAX_CELLS_PER_ACTION = 64;
+const MAX_CELLS_PER_ACTION = 64;
 
 export interface ActionAt {
   action: Action;
   index: number;
 }
 
+const EMPTY = new CellList();
+
 function cellKey(cx: number, cy: number): string {
   return `${cx},${cy}`;
 }
 
 /** Keys of the cells a box touches, or none when that is too many (or the box is unusable). */
-export function cellsFor(b: Box | undefined): string[] | null {
+function cellsFor(b: Box | undefined): string[] | null {
   if (!b || ![b.x1, b.y1, b.x2, b.y2].every(Number.isFinite)) return null;
   const cx1 = Math.floor(b.x1 / CELL_SIZE);
   const cx2 = Math.floor(b.x2 / CELL_SIZE);
@@ -31,10 +34,10 @@ export function cellsFor(b: Box | undefined): string[] | null {
 }
 
 export class SpatialIndex {
-  private readonly cells = new Map<string, Action[]>();
-  private readonly oversize: Action[] = [];
-  /** Where each indexed action sits (cell keys, or null for the oversize list) and its sequence number. */
-  private readonly entries = new Map<Action, { keys: string[] | null; seq: number }>();
+  private cells = new Map<string, CellList>();
+  private oversize = new CellList();
+  /** Each indexed action's cells (null: the oversize list). */
+  private entries = new Map<Action, string[] | null>();
   private counter = 1;
   private rebuildNeeded = true;
   private positions = new Map<Action, number>();
@@ -49,19 +52,17 @@ export class SpatialIndex {
 
   remove(a: Action): void {
     if (this.rebuildNeeded) return;
-    const e = this.entries.get(a);
-    if (!e) return;
+    const keys = this.entries.get(a);
+    if (keys === undefined) return;
     this.entries.delete(a);
-    if (e.keys === null) {
-      const i = this.oversize.indexOf(a);
-      if (i >= 0) this.oversize.splice(i, 1);
+    if (keys === null) {
+      this.oversize.remove(a);
       return;
     }
-    for (const k of e.keys) {
+    for (const k of keys) {
       const list = this.cells.get(k);
       if (!list) continue;
-      const i = list.indexOf(a);
-      if (i >= 0) list.splice(i, 1);
+      list.remove(a);
       if (list.length === 0) this.cells.delete(k);
     }
   }
@@ -80,11 +81,13 @@ export class SpatialIndex {
 
   /** Empties the grid and keeps it valid (the scene is empty too). */
   clear(): void {
-    this.cells.clear();
-    this.oversize.length = 0;
-    this.entries.clear();
+    // Fresh tables: cleared ones would keep the capacity of the largest scene.
+    this.cells = new Map();
+    this.oversize = new CellList();
+    this.entries = new Map();
     this.counter = 1;
     this.rebuildNeeded = false;
+    this.positions = new Map();
     this.positionsStale = true;
   }
 
@@ -97,37 +100,37 @@ export class SpatialIndex {
   findActionAt(x: number, y: number, pad = 0): ActionAt | null {
     if (!Number.isFinite(x) || !Number.isFinite(y)) return null;
     this.refresh();
-    const cell = this.cells.get(cellKey(Math.floor(x / CELL_SIZE), Math.floor(y / CELL_SIZE))) ?? [];
+    const cell = this.cells.get(cellKey(Math.floor(x / CELL_SIZE), Math.floor(y / CELL_SIZE))) ?? EMPTY;
     const big = this.oversize;
+    const scene = this.scene();
     let i = cell.length - 1;
     let j = big.length - 1;
     const p = { x, y };
     while (i >= 0 || j >= 0) {
-      let a: Action;
-      if (j < 0 || (i >= 0 && this.seqOf(cell[i]) >= this.seqOf(big[j]))) a = cell[i--];
-      else a = big[j--];
+      const fromCell = j < 0 || (i >= 0 && cell.seq(i) >= big.seq(j));
+      const list = fromCell ? cell : big;
+      const k = fromCell ? i-- : j--;
+      if (!list.covers(k, x, y, pad)) continue;
+      const a = list.actions[k];
       if (!hitTest(a, p, pad)) continue;
       const index = this.positions.get(a);
-      if (index !== undefined && this.scene()[index] === a) return { action: a, index };
+      if (index !== undefined && scene[index] === a) return { action: a, index };
     }
     return null;
   }
 
-  private seqOf(a: Action): number {
-    return this.entries.get(a)?.seq ?? 0;
-  }
-
   private place(a: Action): void {
     const keys = cellsFor(a.bbox);
-    this.entries.set(a, { keys, seq: this.counter++ });
+    const seq = this.counter++;
+    this.entries.set(a, keys);
     if (keys === null) {
-      this.oversize.push(a);
+      this.oversize.push(a, a.bbox, seq);
       return;
     }
     for (const k of keys) {
-      const list = this.cells.get(k);
-      if (list) list.push(a);
-      else this.cells.set(k, [a]);
+      let list = this.cells.get(k);
+      if (!list) this.cells.set(k, (list = new CellList()));
+      list.push(a, a.bbox, seq);
     }
   }
 

@@ -1,0 +1,273 @@
+// The overlay view's state: the mode the host announces, the configuration it
+// reads, the cursor it shows, and the wiring of host events to the engine.
+import { signal } from '@preact/signals';
+import {
+  generalOf,
+  readCrosshairCursorStyle,
+  readDragMode,
+  readEraserMode,
+  readPenCursorStyle,
+  readPreserveDrawings,
+  readStrokeSmoothing,
+  type CrosshairCursorStyle,
+  type DragMode,
+  type PenCursorStyle,
+} from '../shared/config';
+import { emit, invoke, listen, type Unlisten } from '../shared/host';
+import { journal } from '../shared/journal';
+import { applyTheme, readThemePreference } from '../shared/theme';
+import { moveCursorApplies, spriteFor, spriteShown, systemCursor, type SpriteLook } from './cursor';
+import { Engine } from './engine/engine';
+import { toolLineWidth } from './engine/widths';
+import { OverlayLayout, windowViewport } from './layout';
+import { PointerInput } from './pointer';
+import { Toast } from './toast';
+import { WidthSaver } from './widthSave';
+
+export type OverlayMode = 'hidden' | 'drawing' | 'penetration';
+
+export interface OverlayElements {
+  history: HTMLCanvasElement;
+  preview: HTMLCanvasElement;
+  sprite: HTMLElement;
+}
+
+/** What the component renders. */
+export interface OverlayViewState {
+  drawingMode: boolean;
+  /** The view takes pointer input (drawing mode without click-through). */
+  interactive: boolean;
+  cursor: string;
+  sprite: SpriteLook | null;
+}
+
+interface PointerPosition {
+  x: number;
+  y: number;
+  screenX: number;
+  screenY: number;
+}
+
+function isPointerPosition(v: unknown): v is PointerPosition {
+  const p = v as PointerPosition | null;
+  return !!p && [p.x, p.y, p.screenX, p.screenY].every((n) => typeof n === 'number' && Number.isFinite(n));
+}
+
+function sameView(a: OverlayViewState, b: OverlayViewState): boolean {
+  const sa = a.sprite;
+  const sb = b.sprite;
+  const spriteSame = sa === sb || (!!sa && !!sb && sa.kind === sb.kind && sa.size === sb.size && sa.color === sb.color);
+  return a.drawingMode === b.drawingMode && a.interactive === b.interactive && a.cursor === b.cursor && spriteSame;
+}
+
+export class OverlayController {
+  readonly engine: Engine;
+  readonly layout: OverlayLayout;
+  readonly pointer: PointerInput;
+  readonly toast = new Toast();
+  readonly view = signal<OverlayViewState>({ drawingMode: false, interactive: false, cursor: 'default', sprite: null });
+
+  private mode: OverlayMode = 'hidden';
+  private cursorReady = true;
+  private dragMode: DragMode = 'off';
+  private penStyle: PenCursorStyle = 'pen';
+  private crosshairStyle: CrosshairCursorStyle = 'crosshair';
+  private preserveDrawings = false;
+  private readonly widthSaver: WidthSaver;
+  private unlisteners: Unlisten[] = [];
+  private stopped = false;
+
+  constructor(private readonly els: OverlayElements) {
+    this.engine = new Engine(els.history, els.preview, {
+      createSurface: (w, h) => {
+        const c = document.createElement('canvas');
+        c.width = w;
+        c.height = h;
+        return c;
+      },
+      createPath: () => new Path2D(),
+      clock: { requestFrame: (cb) => requestAnimationFrame(cb), cancelFrame: (id) => cancelAnimationFrame(id) },
+      viewport: windowViewport,
+      onChange: () => this.refreshCursor(),
+    });
+    this.layout = new OverlayLayout(this.engine);
+    this.widthSaver = new WidthSaver(
+      () => this.engine.lineWidths,
+      (lineWidths) => invoke('save_line_widths', { lineWidths }),
+    );
+    this.pointer = new PointerInput({
+      engine: this.engine,
+      layout: this.layout,
+      preview: els.preview,
+      history: els.history,
+      drawingMode: () => this.mode === 'drawing',
+      penetration: () => this.mode === 'penetration',
+      dragMode: () => this.dragMode,
+      refreshCursor: () => this.refreshCursor(),
+      moveSprite: (x, y) => this.moveSprite(x, y),
+      widthChanged: (step) => {
+        this.toast.showWidth(step);
+        this.widthSaver.schedule();
+      },
+    });
+  }
+
+  async start(): Promise<void> {
+    this.layout.start();
+    this.pointer.attach();
+    this.unlisteners.push(listen('overlay-geometry-changed', () => this.layout.onGeometryChanged()));
+    try {
+      this.applyConfig(await invoke('get_config'), true);
+    } catch (err) {
+      console.error('Failed to get initial config:', err);
+    }
+    if (this.stopped) return;
+    this.unlisteners.push(
+      listen('overlay-mode-changed', (m) => this.onModeChanged(m)),
+      listen('clear-drawing', (b) => this.onClearDrawing(b)),
+      listen('config-changed', (c) => this.applyConfig(c, false)),
+      listen('toolbar-panel-hover', (v) => this.pointer.onToolbarPanelHover(v)),
+      listen('toolbar-dragging', (v) => this.pointer.onToolbarDragging(v)),
+      listen('toolbar-pointer-up', () => this.pointer.onToolbarPointerUp()),
+      listen('toolbar-window-closed', () => this.pointer.onToolbarWindowClosed()),
+    );
+  }
+
+  stop(): void {
+    this.stopped = true;
+    for (const u of this.unlisteners) u();
+    this.unlisteners = [];
+    this.layout.stop();
+    this.pointer.detach();
+    this.widthSaver.flush();
+    this.toast.dispose();
+    this.engine.destroy();
+  }
+
+  /** Applies the configuration; widths only at start, later changes keep the user's widths. */
+  applyConfig(config: unknown, withWidths: boolean): void {
+    const g = generalOf(config);
+    this.dragMode = readDragMode(g);
+    this.penStyle = readPenCursorStyle(g);
+    this.crosshairStyle = readCrosshairCursorStyle(g);
+    this.preserveDrawings = readPreserveDrawings(g);
+    this.engine.smoothing = readStrokeSmoothing(g);
+    this.engine.setEraserMode(readEraserMode(g));
+    this.engine.setAngleSnapStep(g.angleSnapStep);
+    if (withWidths) this.engine.setLineWidths(g.lineWidths);
+    applyTheme(readThemePreference(g.theme));
+    this.refreshCursor();
+  }
+
+  onModeChanged(payload: unknown): void {
+    if (payload !== 'hidden' && payload !== 'drawing' && payload !== 'penetration') return;
+    const prev = this.mode;
+    const m: OverlayMode = payload;
+    this.mode = m;
+    journal.session('overlay mode changed', { from: prev, to: m });
+    if (m === 'drawing') {
+      this.cursorReady = false;
+      this.layout.settler.invalidate();
+    } else if (m === 'hidden') {
+      this.cursorReady = true;
+    }
+    this.pointer.listenWindow(m !== 'hidden');
+
+    if (m === 'hidden') {
+      this.pointer.cancelGestures();
+      this.widthSaver.flush();
+      this.pointer.clearToolbarFlags();
+      if (this.preserveDrawings) {
+        this.engine.clearSelection();
+      } else {
+        this.engine.hardReset();
+        journal.session('canvas hard reset', { reason: 'exit-drawing' });
+      }
+    } else if (m === 'drawing') {
+      this.pointer.clearToolbarFlags();
+      if (prev === 'hidden') this.engine.currentTool = 'pen';
+      void this.finishDrawingEntry();
+    } else {
+      this.pointer.cancelGestures();
+      this.engine.clearSelection();
+    }
+    this.refreshCursor();
+  }
+
+  /** The part of entering drawing mode that waits: layout, pointer position, cursor. */
+  private async finishDrawingEntry(): Promise<void> {
+    await this.layout.settle();
+    try {
+      const pos = await invoke('get_overlay_pointer_position');
+      if (isPointerPosition(pos)) this.pointer.seed({ x: pos.x, y: pos.y }, { x: pos.screenX, y: pos.screenY });
+    } catch (err) {
+      console.error('Failed to seed pointer position:', err);
+    }
+    if (this.stopped) return;
+    this.cursorReady = true;
+    this.refreshCursor();
+    this.placeSprite();
+    emit('overlay-pointer-screen', { ...this.pointer.lastScreen });
+  }
+
+  onClearDrawing(payload: unknown): void {
+    if (payload === true) {
+      if (this.pointer.gestureInProgress()) this.pointer.forceEnd();
+      this.engine.clearAll();
+      journal.action('canvas cleared', { reason: 'clear-drawing-event' });
+    } else {
+      if (this.pointer.gestureInProgress()) this.pointer.cancelGestures();
+      this.engine.hardReset();
+      journal.session('canvas hard reset', { reason: 'clear-drawing-event' });
+    }
+  }
+
+  /** Recomputes the system cursor and the sprite from the current state. */
+  refreshCursor(): void {
+    if (this.stopped) return;
+    const tool = this.engine.currentTool;
+    const drawingMode = this.mode === 'drawing';
+    const penetration = this.mode === 'penetration';
+    const move = moveCursorApplies({
+      tool,
+      dragging: false,
+      marquee: false,
+      drawing: this.engine.isDrawing,
+      hovered: this.pointer.hovered,
+      hoversSelected: false,
+      dragMode: this.dragMode,
+      modifierHeld: this.pointer.modifierHeld,
+    });
+    const shown = spriteShown({
+      drawingMode,
+      cursorReady: this.cursorReady,
+      penetration,
+      textBoxOpen: false,
+      copying: false,
+      overToolbarPanel: this.pointer.overPanel,
+      toolbarDragging: this.pointer.toolbarDragging,
+      moveCursor: move,
+      tool,
+    });
+    const eraserWidth = toolLineWidth('eraser', this.engine.lineWidths.eraser);
+    const sprite = shown ? spriteFor(tool, { pen: this.penStyle, crosshair: this.crosshairStyle }, this.engine.currentColor, eraserWidth) : null;
+    const next: OverlayViewState = {
+      drawingMode,
+      interactive: drawingMode,
+      cursor: systemCursor({ penetration, moveCursor: move, tool, spriteShown: !!sprite }),
+      sprite,
+    };
+    if (!sameView(this.view.value, next)) this.view.value = next;
+  }
+
+  /** Puts the sprite's hotspot on the last pointer position. */
+  placeSprite(): void {
+    this.moveSprite(this.pointer.lastClient.x, this.pointer.lastClient.y);
+  }
+
+  private moveSprite(x: number, y: number): void {
+    const s = this.view.value.sprite;
+    if (!s) return;
+    this.els.sprite.style.transform = `translate3d(${x - s.hotX}px, ${y - s.hotY}px, 0)`;
+  }
+}

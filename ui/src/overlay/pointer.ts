@@ -1,0 +1,390 @@
+// Pointer input of the overlay: presses, samples, releases and the wheel turned
+// into engine calls, plus the toolbar's signals about where the pointer is.
+import type { DragMode } from '../shared/config';
+import { emit, invoke } from '../shared/host';
+import { journal } from '../shared/journal';
+import type { Engine, Sample } from './engine/engine';
+import { effectiveRatio } from './engine/layer';
+import { normalisePressure } from './engine/sampling';
+import type { PointerKind, ToolId } from './engine/types';
+import { wheelStep } from './engine/widths';
+import { windowViewport, type OverlayLayout } from './layout';
+
+/** Ratio difference below which the effective ratio counts as not capped. */
+const DPR_CAPPED_EPSILON = 0.000001;
+
+const IS_MAC = /Mac/.test(navigator.platform);
+
+/** Ctrl, or Command on macOS. */
+function primaryModifier(e: MouseEvent): boolean {
+  return IS_MAC ? e.metaKey : e.ctrlKey;
+}
+
+function pointerKind(type: string): PointerKind {
+  return type === 'pen' || type === 'touch' ? type : 'mouse';
+}
+
+function sampleOf(e: PointerEvent): Sample {
+  return { x: e.clientX, y: e.clientY, pressure: e.pressure };
+}
+
+/** The shape tool chosen by the modifiers held at a press, if any. */
+function temporaryShapeTool(mods: { primary: boolean; shift: boolean; alt: boolean }): ToolId | null {
+  if (mods.primary && mods.shift) return 'arrow';
+  if (mods.primary) return 'rect';
+  if (mods.shift) return 'ellipse';
+  if (mods.alt) return 'line';
+  return null;
+}
+
+/** What pointer input needs from the rest of the view. */
+export interface PointerHost {
+  engine: Engine;
+  layout: OverlayLayout;
+  preview: HTMLCanvasElement;
+  history: HTMLCanvasElement;
+  drawingMode(): boolean;
+  penetration(): boolean;
+  dragMode(): DragMode;
+  /** Recomputes the cursor after hover, modifier or toolbar flags changed. */
+  refreshCursor(): void;
+  moveSprite(x: number, y: number): void;
+  widthChanged(step: number): void;
+}
+
+export class PointerInput {
+  lastClient = { x: 0, y: 0 };
+  lastScreen = { x: 0, y: 0 };
+  /** Set while the pointer is over the toolbar panel (toolbar signal). */
+  overPanel = false;
+  /** Set while the toolbar window is being dragged (toolbar signal). */
+  toolbarDragging = false;
+  hovered = false;
+  modifierHeld = false;
+
+  private primaryHeld = false;
+  private pressSeq = 0;
+  private capturedId: number | null = null;
+  private rawSubscribed = false;
+  private toolBefore: ToolId | null = null;
+  private hoverFrame: number | null = null;
+  private screenFrame: number | null = null;
+  private windowListening = false;
+
+  constructor(private readonly host: PointerHost) {}
+
+  attach(): void {
+    const p = this.host.preview;
+    p.addEventListener('pointerdown', this.onDown);
+    p.addEventListener('pointermove', this.onMove);
+    p.addEventListener('pointerleave', this.onLeave);
+    p.addEventListener('wheel', this.onWheel, { passive: false });
+  }
+
+  detach(): void {
+    const p = this.host.preview;
+    p.removeEventListener('pointerdown', this.onDown);
+    p.removeEventListener('pointermove', this.onMove);
+    p.removeEventListener('pointerleave', this.onLeave);
+    p.removeEventListener('wheel', this.onWheel);
+    this.listenWindow(false);
+    this.endRaw();
+    if (this.hoverFrame !== null) cancelAnimationFrame(this.hoverFrame);
+    if (this.screenFrame !== null) cancelAnimationFrame(this.screenFrame);
+    this.hoverFrame = null;
+    this.screenFrame = null;
+  }
+
+  /** Window-wide moves and releases are followed only while the overlay is visible. */
+  listenWindow(on: boolean): void {
+    if (on === this.windowListening) return;
+    this.windowListening = on;
+    if (on) {
+      window.addEventListener('pointermove', this.onWindowMove);
+      window.addEventListener('pointerup', this.onRelease);
+      window.addEventListener('pointercancel', this.onRelease);
+    } else {
+      window.removeEventListener('pointermove', this.onWindowMove);
+      window.removeEventListener('pointerup', this.onRelease);
+      window.removeEventListener('pointercancel', this.onRelease);
+    }
+  }
+
+  /** A stroke, or a press holding the pointer capture. */
+  gestureInProgress(): boolean {
+    return this.host.engine.isDrawing || this.capturedId !== null;
+  }
+
+  /** Ends every gesture, committing a stroke and restoring a temporarily replaced tool. */
+  forceEnd(): void {
+    this.endGestures(true);
+  }
+
+  /** Like forceEnd, but a temporarily replaced tool stays selected. */
+  cancelGestures(): void {
+    this.endGestures(false);
+  }
+
+  /** Seeds the pointer position, e.g. from the host when drawing mode is entered. */
+  seed(client: { x: number; y: number }, screen: { x: number; y: number }): void {
+    this.lastClient = client;
+    this.lastScreen = screen;
+  }
+
+  clearToolbarFlags(): void {
+    this.overPanel = false;
+    this.toolbarDragging = false;
+  }
+
+  onToolbarPanelHover(over: unknown): void {
+    if (over !== true && this.toolbarDragging) return;
+    this.overPanel = over === true;
+    this.host.refreshCursor();
+  }
+
+  onToolbarDragging(dragging: unknown): void {
+    this.toolbarDragging = dragging === true;
+    if (this.toolbarDragging) this.overPanel = true;
+    this.host.refreshCursor();
+  }
+
+  onToolbarPointerUp(): void {
+    if (this.gestureInProgress()) this.forceEnd();
+  }
+
+  onToolbarWindowClosed(): void {
+    this.clearToolbarFlags();
+    this.host.refreshCursor();
+  }
+
+  private readonly onDown = (e: PointerEvent) => {
+    void this.press(e);
+  };
+
+  private async press(e: PointerEvent): Promise<void> {
+    if (e.button !== 0 || !this.host.drawingMode() || this.host.penetration()) return;
+    const { engine, layout } = this.host;
+    const seq = ++this.pressSeq;
+    const point = { x: e.clientX, y: e.clientY };
+    const pressure = normalisePressure(e.pressure);
+    const type = pointerKind(e.pointerType);
+    const mods = { primary: primaryModifier(e), shift: e.shiftKey, alt: e.altKey };
+    this.primaryHeld = true;
+
+    if (!layout.ready) {
+      await layout.settle();
+      if (seq !== this.pressSeq || !this.host.drawingMode() || this.host.penetration()) return;
+      if (!this.primaryHeld) return;
+    }
+    this.lastClient = point;
+    const tool = engine.currentTool;
+    if (tool !== 'text' && tool !== 'stamp') this.capture(e.pointerId);
+    try {
+      await invoke('raise_toolbar');
+    } catch (err) {
+      console.error('Failed to raise toolbar above overlay:', err);
+    }
+    // The press may have been released or cancelled meanwhile.
+    if (seq !== this.pressSeq || !this.primaryHeld || !this.host.drawingMode() || this.host.penetration()) return;
+    if (tool === 'select' || tool === 'text' || tool === 'stamp') return;
+
+    const temp = temporaryShapeTool(mods);
+    if (temp) {
+      this.toolBefore = tool;
+      engine.currentTool = temp;
+    }
+    this.capture(e.pointerId);
+    if (type === 'pen') this.subscribeRaw();
+    engine.startDraw({ ...point, pressure }, type);
+  }
+
+  private readonly onMove = (e: PointerEvent) => {
+    this.lastClient = { x: e.clientX, y: e.clientY };
+    this.lastScreen = { x: e.screenX, y: e.screenY };
+    const held = primaryModifier(e);
+    if (held !== this.modifierHeld) {
+      this.modifierHeld = held;
+      this.host.refreshCursor();
+    }
+    if (!this.overPanel) this.host.moveSprite(e.clientX, e.clientY);
+    if (!this.host.engine.isDrawing) {
+      this.scheduleHover(e.clientX, e.clientY);
+      return;
+    }
+    if (!this.rawSubscribed) this.feed(e);
+  };
+
+  private readonly onRaw = (e: Event) => {
+    const pe = e as PointerEvent;
+    if (pe.pointerId !== this.capturedId || !this.host.engine.isDrawing) return;
+    this.feed(pe);
+  };
+
+  /** Hands the event's coalesced samples (or the event itself) to the stroke. */
+  private feed(e: PointerEvent): void {
+    const coalesced = typeof e.getCoalescedEvents === 'function' ? e.getCoalescedEvents() : [];
+    if (coalesced.length > 0) this.host.engine.drawBatch(coalesced.map(sampleOf), e.altKey);
+    else this.host.engine.draw(sampleOf(e), e.altKey);
+  }
+
+  private readonly onWindowMove = (e: PointerEvent) => {
+    this.lastClient = { x: e.clientX, y: e.clientY };
+    this.lastScreen = { x: e.screenX, y: e.screenY };
+    if (this.host.penetration()) return;
+    if (this.host.drawingMode() && this.overPanel) {
+      this.overPanel = false;
+      this.host.refreshCursor();
+    }
+    this.sendScreenPosition();
+    if (this.host.drawingMode() && !this.overPanel && !this.toolbarDragging) this.host.moveSprite(e.clientX, e.clientY);
+  };
+
+  /** Tells the toolbar where the pointer is on screen, at most once a frame. */
+  private sendScreenPosition(): void {
+    if (this.screenFrame !== null) return;
+    this.screenFrame = requestAnimationFrame(() => {
+      this.screenFrame = null;
+      emit('overlay-pointer-screen', { ...this.lastScreen });
+    });
+  }
+
+  private readonly onLeave = (e: PointerEvent) => {
+    if (!this.host.engine.isDrawing) this.onRelease(e);
+  };
+
+  private readonly onRelease = (e: PointerEvent) => {
+    if (this.capturedId !== null && e.pointerId !== this.capturedId) return;
+    this.primaryHeld = false;
+    const engine = this.host.engine;
+    if (this.capturedId === null && !engine.isDrawing) return;
+    this.releaseCapture();
+    if (engine.isDrawing) {
+      const detail = this.strokeEndDetail(e);
+      engine.endDraw();
+      journal.record('pointer', 'stroke end', detail);
+    }
+    this.endRaw();
+    this.restoreTool();
+  };
+
+  private readonly onWheel = (e: WheelEvent) => {
+    if (!this.host.drawingMode() || !e.ctrlKey) return;
+    e.preventDefault();
+    const engine = this.host.engine;
+    const step = wheelStep(engine.lineWidth, e.deltaY);
+    engine.setLineWidth(step);
+    this.host.widthChanged(step);
+    this.host.moveSprite(this.lastClient.x, this.lastClient.y);
+  };
+
+  private scheduleHover(x: number, y: number): void {
+    if (!this.hoverNeeded()) {
+      this.clearHover();
+      return;
+    }
+    if (this.hoverFrame !== null) return;
+    this.hoverFrame = requestAnimationFrame(() => {
+      this.hoverFrame = null;
+      if (!this.hoverNeeded()) {
+        this.clearHover();
+        return;
+      }
+      const hovered = this.host.engine.findActionAt(x, y) !== null;
+      if (hovered !== this.hovered) {
+        this.hovered = hovered;
+        this.host.refreshCursor();
+      }
+    });
+  }
+
+  private hoverNeeded(): boolean {
+    return this.host.drawingMode() && !this.host.penetration() && (this.host.dragMode() !== 'off' || this.host.engine.currentTool === 'select');
+  }
+
+  private clearHover(): void {
+    if (!this.hovered) return;
+    this.hovered = false;
+    this.host.refreshCursor();
+  }
+
+  private endGestures(restoreTool: boolean): void {
+    if (this.hoverFrame !== null) cancelAnimationFrame(this.hoverFrame);
+    this.hoverFrame = null;
+    this.pressSeq++;
+    this.releaseCapture();
+    if (this.host.engine.isDrawing) this.host.engine.endDraw();
+    if (restoreTool) this.restoreTool();
+    else this.toolBefore = null;
+    this.endRaw();
+    this.hovered = false;
+    this.modifierHeld = false;
+    this.primaryHeld = false;
+    this.host.refreshCursor();
+  }
+
+  private capture(id: number): void {
+    try {
+      this.host.preview.setPointerCapture(id);
+      this.capturedId = id;
+    } catch {
+      // The pointer is already gone; its release has been handled.
+    }
+  }
+
+  private releaseCapture(): void {
+    const id = this.capturedId;
+    this.capturedId = null;
+    if (id === null) return;
+    try {
+      this.host.preview.releasePointerCapture(id);
+    } catch {
+      // Released by the platform already.
+    }
+  }
+
+  private subscribeRaw(): void {
+    if (this.rawSubscribed || !('onpointerrawupdate' in window)) return;
+    window.addEventListener('pointerrawupdate', this.onRaw);
+    this.rawSubscribed = true;
+  }
+
+  private endRaw(): void {
+    if (!this.rawSubscribed) return;
+    window.removeEventListener('pointerrawupdate', this.onRaw);
+    this.rawSubscribed = false;
+  }
+
+  private restoreTool(): void {
+    if (this.toolBefore === null) return;
+    this.host.engine.currentTool = this.toolBefore;
+    this.toolBefore = null;
+  }
+
+  private strokeEndDetail(e: PointerEvent): Record<string, unknown> {
+    const { engine, layout, history } = this.host;
+    const v = windowViewport();
+    const stats = engine.getStrokeSamplingStats();
+    const effective = effectiveRatio(v.w, v.h, v.dpr);
+    return {
+      pointerType: engine.getActiveStrokePointerType(),
+      button: e.button,
+      pressure: engine.getActiveStrokeFirstPoint()?.pressure ?? null,
+      pointerId: e.pointerId,
+      pointCount: engine.getActiveStrokePointCount(),
+      strokeSmoothing: stats.smoothing,
+      minDistSq: stats.minDistSq,
+      rawDpr: v.dpr,
+      effectiveDpr: effective,
+      dprCapped: effective < v.dpr - DPR_CAPPED_EPSILON,
+      viewport: { w: v.w, h: v.h, dpr: v.dpr },
+      canvas: {
+        bitmapW: history.width,
+        bitmapH: history.height,
+        cssW: history.clientWidth,
+        cssH: history.clientHeight,
+        canvasDpr: engine.scale,
+      },
+      overlayLayoutReady: layout.ready,
+    };
+  }
+}

@@ -1,0 +1,41 @@
+// The overlay's toast: one short confirmation at a time, emptied by a timer.
+import { signal } from '@preact/signals';
+
+/** How long a width toast stays. */
+const WIDTH_TOAST_MS = 1200;
+/** Bar height per width step in the width toast's leading mark. */
+const WIDTH_BAR_PER_STEP = 1.2;
+/** Smallest bar height of the width toast's leading mark. */
+const MIN_WIDTH_BAR = 1.5;
+
+export interface ToastContent {
+  text: string;
+  /** Height of the width bar shown before the text. */
+  barHeight: number;
+}
+
+export class Toast {
+  /** The toast being shown, or null. */
+  readonly current = signal<ToastContent | null>(null);
+  private timer: ReturnType<typeof setTimeout> | null = null;
+
+  /** Shows a width step, replacing any toast and restarting the timer. */
+  showWidth(step: number): void {
+    this.show({ text: `${step}px`, barHeight: Math.max(MIN_WIDTH_BAR, step * WIDTH_BAR_PER_STEP) }, WIDTH_TOAST_MS);
+  }
+
+  dispose(): void {
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = null;
+    this.current.value = null;
+  }
+
+  private show(content: ToastContent, ms: number): void {
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.current.value = content;
+    this.timer = setTimeout(() => {
+      this.timer = null;
+      this.current.value = null;
+    }, ms);
+  }
+}

@@ -1,0 +1,234 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Browser } from 'playwright-core';
+import { launchBrowser } from './harness';
+import { historyDigest, historyPixel, inkRun, mouseDrag, openOverlay, penDrag, waitForActions } from './overlay-helpers';
+
+let browser: Browser;
+beforeAll(async () => {
+  browser = await launchBrowser();
+});
+afterAll(async () => {
+  await browser?.close();
+});
+
+describe('overlay drawing', () => {
+  it('a pointer drag leaves ink where it went, and only there', async () => {
+    const view = await openOverlay(browser);
+    await mouseDrag(view, [[100, 100], [300, 200]]);
+    await waitForActions(view, 1);
+    // Input smoothing makes the stored stroke trail the pointer a little at its end.
+    for (const [x, y] of [[100, 100], [200, 150], [270, 185]]) {
+      const [r, g, b, a] = await historyPixel(view, x, y);
+      expect(a).toBeGreaterThan(200);
+      expect([r, g, b]).toEqual([255, 0, 0]);
+    }
+    expect((await historyPixel(view, 200, 120))[3]).toBe(0);
+    expect((await historyPixel(view, 50, 50))[3]).toBe(0);
+    const action = await view.page.evaluate(() => {
+      const a = window.__quilletOverlay!.engine.actions[0];
+      return { tool: a.tool, pointerType: a.pointerType, hasBox: !!a.bbox };
+    });
+    expect(action).toEqual({ tool: 'pen', pointerType: 'mouse', hasBox: true });
+    await view.page.context().close();
+  });
+
+  it('a pen with full pressure draws a wider middle than a mouse', async () => {
+    const view = await openOverlay(browser);
+    await view.page.evaluate(() => window.__quilletOverlay!.engine.setLineWidth(8));
+    await penDrag(view, [[100, 150], [500, 150]], 1);
+    await waitForActions(view, 1);
+    await mouseDrag(view, [[100, 350], [500, 350]]);
+    await waitForActions(view, 2);
+    const pen = await inkRun(view, 300, 120, 180);
+    const mouse = await inkRun(view, 300, 320, 380);
+    // 1.55 × 8 = 12.4 px against 8 px.
+    expect(pen).toBeGreaterThanOrEqual(12);
+    expect(pen).toBeLessThanOrEqual(13);
+    expect(mouse).toBeGreaterThanOrEqual(8);
+    expect(mouse).toBeLessThanOrEqual(9);
+    const types = await view.page.evaluate(() => window.__quilletOverlay!.engine.actions.map((a) => a.pointerType));
+    expect(types).toEqual(['pen', 'mouse']);
+    await view.page.context().close();
+  });
+
+  it.each([
+    [['Control', 'Shift'], 'arrow'],
+    [['Control'], 'rect'],
+    [['Shift'], 'ellipse'],
+    [['Alt'], 'line'],
+  ])('holding %j at the press draws a %s and returns to the pen', async (keys, tool) => {
+    const view = await openOverlay(browser);
+    for (const k of keys) await view.page.keyboard.down(k);
+    await mouseDrag(view, [[100, 100], [400, 300]]);
+    for (const k of keys) await view.page.keyboard.up(k);
+    await waitForActions(view, 1);
+    const state = await view.page.evaluate(() => {
+      const e = window.__quilletOverlay!.engine;
+      return { tool: e.actions[0].tool, points: e.actions[0].points.length, current: e.currentTool };
+    });
+    expect(state).toEqual({ tool, points: 2, current: 'pen' });
+    await view.page.context().close();
+  });
+
+  it('an arrow has ink at its tip and along its shaft', async () => {
+    const view = await openOverlay(browser);
+    await view.page.keyboard.down('Control');
+    await view.page.keyboard.down('Shift');
+    await mouseDrag(view, [[100, 300], [500, 300]]);
+    await view.page.keyboard.up('Shift');
+    await view.page.keyboard.up('Control');
+    await waitForActions(view, 1);
+    expect((await historyPixel(view, 498, 300))[3]).toBeGreaterThan(0);
+    expect((await historyPixel(view, 300, 300))[3]).toBeGreaterThan(200);
+    // The head is 18 px long and 8 px wide on each side at width 3.
+    expect((await historyPixel(view, 486, 304))[3]).toBeGreaterThan(200);
+    expect((await historyPixel(view, 300, 305))[3]).toBe(0);
+    await view.page.context().close();
+  });
+
+  it('undo and redo restore the exact pixels', async () => {
+    const view = await openOverlay(browser);
+    const empty = await historyDigest(view);
+    await mouseDrag(view, [[100, 100], [300, 250], [500, 120]]);
+    await waitForActions(view, 1);
+    const one = await historyDigest(view);
+    await view.page.evaluate(() => {
+      window.__quilletOverlay!.engine.currentTool = 'highlighter';
+    });
+    await mouseDrag(view, [[80, 200], [520, 180]]);
+    await waitForActions(view, 2);
+    const two = await historyDigest(view);
+    expect(new Set([empty, one, two]).size).toBe(3);
+
+    const seen: string[] = [];
+    for (const op of ['undo', 'undo', 'redo', 'redo'] as const) {
+      await view.page.evaluate((o) => window.__quilletOverlay!.engine[o](), op);
+      seen.push(await historyDigest(view));
+    }
+    expect(seen).toEqual([one, empty, one, two]);
+    await view.page.context().close();
+  });
+
+  it('a live stroke narrowed mid-way is re-rendered without its wider ink', async () => {
+    const view = await openOverlay(browser);
+    const previewAlpha = (y: number) =>
+      view.page.evaluate((py) => {
+        const c = document.querySelector<HTMLCanvasElement>('.overlay-preview')!;
+        return c.getContext('2d')!.getImageData(300, py, 1, 1).data[3];
+      }, y);
+    await view.page.evaluate(() => {
+      const e = window.__quilletOverlay!.engine;
+      e.setLineWidth(8);
+      e.startDraw({ x: 100, y: 300 }, 'mouse');
+      e.drawBatch(Array.from({ length: 40 }, (_, i) => ({ x: 110 + i * 10, y: 300 })));
+      e.flush();
+    });
+    expect(await previewAlpha(303)).toBeGreaterThan(200);
+    await view.page.evaluate(() => {
+      const e = window.__quilletOverlay!.engine;
+      e.setLineWidth(1);
+      e.flush();
+    });
+    expect(await previewAlpha(303)).toBe(0);
+    expect(await previewAlpha(300)).toBeGreaterThan(0);
+    await view.page.context().close();
+  });
+
+  it('a press released while the layout is still settling draws nothing', async () => {
+    const view = await openOverlay(browser, { enterDrawing: false });
+    // Mode change, press and release in one task: the layout cannot have settled yet.
+    const readyAtRelease = await view.page.evaluate(() => {
+      const deliver = (window as unknown as { __fakeHostDeliver: (e: string, p: unknown) => void }).__fakeHostDeliver;
+      deliver('overlay-mode-changed', 'drawing');
+      const canvas = document.querySelector('.overlay-preview')!;
+      const init = { bubbles: true, pointerId: 1, pointerType: 'mouse', isPrimary: true, clientX: 200, clientY: 200 };
+      canvas.dispatchEvent(new PointerEvent('pointerdown', { ...init, button: 0, buttons: 1 }));
+      canvas.dispatchEvent(new PointerEvent('pointermove', { ...init, clientX: 260, clientY: 260, button: -1, buttons: 1 }));
+      canvas.dispatchEvent(new PointerEvent('pointerup', { ...init, clientX: 300, clientY: 300, button: 0, buttons: 0 }));
+      return window.__quilletOverlay!.layout.ready;
+    });
+    expect(readyAtRelease).toBe(false);
+    await view.page.waitForFunction(() => window.__quilletOverlay!.layout.ready);
+    await view.page.waitForTimeout(100);
+    expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.actions.length)).toBe(0);
+    expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.isDrawing)).toBe(false);
+    expect((await historyPixel(view, 200, 200))[3]).toBe(0);
+    expect((await view.calls()).some((c) => c.command === 'raise_toolbar')).toBe(false);
+    await view.page.context().close();
+  });
+
+  it.each([
+    [2, 1600, 1200, 2],
+    [8, 3464, 2598, 4.33],
+  ])('at device pixel ratio %s the layers are %i × %i and ink is drawn at ratio %s', async (dpr, bw, bh, ratio) => {
+    const view = await openOverlay(browser, { deviceScaleFactor: dpr });
+    const size = await view.page.evaluate(() => {
+      const c = document.querySelector<HTMLCanvasElement>('.overlay-history')!;
+      return [c.width, c.height, c.style.width];
+    });
+    expect(size).toEqual([bw, bh, '800px']);
+    await mouseDrag(view, [[100, 300], [500, 300]]);
+    await waitForActions(view, 1);
+    // Width 3 logical pixels covers about 3 × ratio device pixels.
+    const run = await inkRun(view, 300, 280, 320);
+    expect(run).toBeGreaterThanOrEqual(Math.floor(3 * ratio));
+    expect(run).toBeLessThanOrEqual(Math.ceil(3 * ratio) + 1);
+    await view.waitForCall('append_diagnostic_event');
+    const end = (await view.calls())
+      .map((c) => c.args.event as { message?: string; detail?: { rawDpr: number; effectiveDpr: number; dprCapped: boolean } })
+      .find((e) => e?.message === 'stroke end');
+    expect(end?.detail).toMatchObject({ rawDpr: dpr, dprCapped: dpr === 8 });
+    expect(end?.detail?.effectiveDpr).toBeCloseTo(ratio, 2);
+    await view.page.context().close();
+  });
+
+  it('a pen stroke is fed by raw updates; a mouse stroke never subscribes to them', async () => {
+    const view = await openOverlay(browser);
+    await view.page.evaluate(() => {
+      const w = window as unknown as { __rawSubscriptions: number };
+      w.__rawSubscriptions = 0;
+      const add = window.addEventListener.bind(window);
+      window.addEventListener = ((type: string, ...rest: [EventListenerOrEventListenerObject, AddEventListenerOptions?]) => {
+        if (type === 'pointerrawupdate') w.__rawSubscriptions++;
+        add(type, ...rest);
+      }) as typeof window.addEventListener;
+    });
+    const subscriptions = () => view.page.evaluate(() => (window as unknown as { __rawSubscriptions: number }).__rawSubscriptions);
+    await mouseDrag(view, [[100, 100], [300, 100]]);
+    await waitForActions(view, 1);
+    expect(await subscriptions()).toBe(0);
+    await penDrag(view, [[100, 200], [300, 200]], 0.5);
+    await waitForActions(view, 2);
+    expect(await subscriptions()).toBe(1);
+    expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.actions[1].points.length)).toBeGreaterThan(5);
+    await view.page.context().close();
+  });
+
+  it('logs "stroke end" with the stroke facts to the journal', async () => {
+    const view = await openOverlay(browser);
+    await mouseDrag(view, [[100, 100], [200, 100]]);
+    await waitForActions(view, 1);
+    const call = await view.waitForCall('append_diagnostic_event');
+    const events = (await view.calls()).filter((c) => c.command === 'append_diagnostic_event').map((c) => c.args.event as Record<string, unknown>);
+    const end = events.find((e) => e.message === 'stroke end');
+    expect(call).toBeTruthy();
+    expect(end).toMatchObject({
+      level: 'info',
+      category: 'pointer',
+      detail: {
+        pointerType: 'mouse',
+        button: 0,
+        strokeSmoothing: 'standard',
+        minDistSq: 4,
+        rawDpr: 1,
+        effectiveDpr: 1,
+        dprCapped: false,
+        viewport: { w: 800, h: 600, dpr: 1 },
+        canvas: { bitmapW: 800, bitmapH: 600, cssW: 800, cssH: 600, canvasDpr: 1 },
+        overlayLayoutReady: true,
+      },
+    });
+    expect((end!.detail as { pointCount: number }).pointCount).toBeGreaterThan(1);
+    await view.page.context().close();
+  });
+});

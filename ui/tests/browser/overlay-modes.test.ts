@@ -1,0 +1,178 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Browser } from 'playwright-core';
+import { launchBrowser, type ViewUnderTest } from './harness';
+import { configWith, historyDigest, mouseDrag, openOverlay, waitForActions } from './overlay-helpers';
+
+let browser: Browser;
+beforeAll(async () => {
+  browser = await launchBrowser();
+});
+afterAll(async () => {
+  await browser?.close();
+});
+
+const engineState = (view: ViewUnderTest) =>
+  view.page.evaluate(() => {
+    const e = window.__quilletOverlay!.engine;
+    return { actions: e.actions.length, canUndo: e.canUndo(), canRedo: e.canRedo(), tool: e.currentTool };
+  });
+
+const journalMessages = async (view: ViewUnderTest) =>
+  (await view.calls())
+    .filter((c) => c.command === 'append_diagnostic_event')
+    .map((c) => {
+      const e = c.args.event as { message: string; detail?: unknown };
+      return [e.message, e.detail];
+    });
+
+describe('overlay modes and host clear', () => {
+  it.each([
+    [false, 0, true],
+    [true, 1, false],
+  ])('leaving drawing with preserveDrawings %s keeps %i actions (hard reset logged: %s)', async (preserve, kept, resetLogged) => {
+    const view = await openOverlay(browser, { answers: { get_config: configWith({ preserveDrawings: preserve }) } });
+    await mouseDrag(view, [[100, 100], [300, 200]]);
+    await waitForActions(view, 1);
+    await view.hostEvent('overlay-mode-changed', 'hidden');
+    expect((await engineState(view)).actions).toBe(kept);
+    const messages = await journalMessages(view);
+    expect(messages).toContainEqual(['overlay mode changed', { from: 'drawing', to: 'hidden' }]);
+    expect(messages.some(([m, d]) => m === 'canvas hard reset' && (d as { reason: string }).reason === 'exit-drawing')).toBe(resetLogged);
+    expect(await view.page.evaluate(() => getComputedStyle(document.querySelector('.drawing-overlay')!).pointerEvents)).toBe('none');
+    await view.page.context().close();
+  });
+
+  it('host clear with true is undoable; with false it is a hard reset', async () => {
+    const view = await openOverlay(browser);
+    await mouseDrag(view, [[100, 100], [300, 200]]);
+    await waitForActions(view, 1);
+    const drawn = await historyDigest(view);
+    await view.hostEvent('clear-drawing', true);
+    expect(await engineState(view)).toMatchObject({ actions: 0, canUndo: true });
+    await view.page.evaluate(() => window.__quilletOverlay!.engine.undo());
+    expect(await historyDigest(view)).toBe(drawn);
+    await view.hostEvent('clear-drawing', false);
+    expect(await engineState(view)).toMatchObject({ actions: 0, canUndo: false, canRedo: false });
+    const messages = (await journalMessages(view)).map(([m]) => m);
+    expect(messages).toContain('canvas cleared');
+    expect(messages).toContain('canvas hard reset');
+    await view.page.context().close();
+  });
+
+  it('a host clear during a stroke commits it first, then clears undoably', async () => {
+    const view = await openOverlay(browser);
+    await view.page.mouse.move(100, 100);
+    await view.page.mouse.down();
+    await view.page.mouse.move(250, 150, { steps: 5 });
+    await view.page.waitForFunction(() => window.__quilletOverlay!.engine.isDrawing);
+    await view.hostEvent('clear-drawing', true);
+    await view.page.mouse.up();
+    expect(await engineState(view)).toMatchObject({ actions: 0, canUndo: true });
+    await view.page.evaluate(() => window.__quilletOverlay!.engine.undo());
+    expect((await engineState(view)).actions).toBe(1);
+    await view.page.context().close();
+  });
+
+  it('entering drawing from hidden selects the pen and shows the pencil sprite at the host pointer position', async () => {
+    const view = await openOverlay(browser, { enterDrawing: false });
+    await view.page.evaluate(() => {
+      window.__quilletOverlay!.engine.currentTool = 'rect';
+    });
+    await view.hostEvent('overlay-mode-changed', 'drawing');
+    await view.page.waitForFunction(() => getComputedStyle(document.querySelector('.cursor-sprite')!).display === 'block');
+    const state = await view.page.evaluate(() => ({
+      tool: window.__quilletOverlay!.engine.currentTool,
+      transform: (document.querySelector('.cursor-sprite') as HTMLElement).style.transform,
+      cursor: (document.querySelector('.drawing-overlay') as HTMLElement).style.cursor,
+    }));
+    // Host position (10, 10) minus the pencil's hotspot (12, 26).
+    expect(state).toEqual({ tool: 'pen', transform: 'translate3d(-2px, -16px, 0px)', cursor: 'none' });
+    expect(await view.emitted()).toContainEqual({ event: 'overlay-pointer-screen', payload: { x: 10, y: 10 } });
+    await view.page.context().close();
+  });
+
+  it('the sprite hides while the pointer is over the toolbar panel and in click-through mode', async () => {
+    const view = await openOverlay(browser);
+    const spriteDisplay = () => view.page.evaluate(() => getComputedStyle(document.querySelector('.cursor-sprite')!).display);
+    expect(await spriteDisplay()).toBe('block');
+    await view.hostEvent('toolbar-panel-hover', true);
+    expect(await spriteDisplay()).toBe('none');
+    await view.hostEvent('toolbar-dragging', true);
+    await view.hostEvent('toolbar-panel-hover', false);
+    expect(await spriteDisplay()).toBe('none');
+    await view.hostEvent('toolbar-window-closed', null);
+    expect(await spriteDisplay()).toBe('block');
+    await view.hostEvent('overlay-mode-changed', 'penetration');
+    expect(await spriteDisplay()).toBe('none');
+    expect(await view.page.evaluate(() => (document.querySelector('.drawing-overlay') as HTMLElement).style.cursor)).toBe('default');
+    await view.page.context().close();
+  });
+
+  it.each([
+    ['pen', 'dot', 'crosshair', 'dot'],
+    ['rect', 'pen', 'crosshair', 'crosshair'],
+    ['rect', 'pen', 'dot', 'dot'],
+    ['highlighter', 'pen', 'crosshair', 'marker'],
+  ])('tool %s with pen style %s and crosshair style %s shows the %s sprite', async (tool, pen, crosshair, kind) => {
+    const view = await openOverlay(browser, { answers: { get_config: configWith({ penCursorStyle: pen, crosshairCursorStyle: crosshair }) } });
+    await view.page.evaluate((t) => {
+      window.__quilletOverlay!.engine.currentTool = t as 'pen';
+    }, tool);
+    expect(await view.page.evaluate(() => window.__quilletOverlay!.view.value.sprite?.kind)).toBe(kind);
+    await view.page.context().close();
+  });
+});
+
+describe('overlay widths and configuration', () => {
+  it('Ctrl + wheel steps the width, shows a toast and saves once after the wheel stops', async () => {
+    const view = await openOverlay(browser);
+    await view.page.mouse.move(300, 300);
+    await view.page.keyboard.down('Control');
+    await view.page.mouse.wheel(0, -100);
+    await view.page.mouse.wheel(0, -100);
+    await view.page.keyboard.up('Control');
+    await expect.poll(() => view.page.evaluate(() => window.__quilletOverlay!.engine.lineWidth)).toBe(8);
+    expect(await view.page.textContent('.overlay-toast')).toBe('8px');
+    expect(await view.page.evaluate(() => document.querySelector('.overlay-toast')!.classList.contains('visible'))).toBe(true);
+    const save = await view.waitForCall('save_line_widths');
+    expect(save.args).toEqual({ lineWidths: { stroke: 8, highlighter: 3, eraser: 3, text: 3 } });
+    await view.page.waitForTimeout(400);
+    expect((await view.calls()).filter((c) => c.command === 'save_line_widths')).toHaveLength(1);
+    await view.page.context().close();
+  });
+
+  it('a wheel without Ctrl changes nothing', async () => {
+    const view = await openOverlay(browser);
+    await view.page.mouse.move(300, 300);
+    await view.page.mouse.wheel(0, -100);
+    await view.page.waitForTimeout(350);
+    expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.lineWidth)).toBe(3);
+    expect((await view.calls()).some((c) => c.command === 'save_line_widths')).toBe(false);
+    await view.page.context().close();
+  });
+
+  it('reads widths, smoothing and snap step at start; later changes apply except the widths', async () => {
+    const view = await openOverlay(browser, {
+      answers: {
+        get_config: configWith({ lineWidths: { stroke: 4, highlighter: 5, eraser: 100 }, strokeSmoothing: 'wild', angleSnapStep: 0 }),
+      },
+    });
+    const read = () =>
+      view.page.evaluate(() => {
+        const e = window.__quilletOverlay!.engine;
+        return { widths: e.lineWidths, smoothing: e.smoothing, snap: e.angleSnapStep };
+      });
+    expect(await read()).toEqual({ widths: { stroke: 3, highlighter: 5, eraser: 3, text: 3 }, smoothing: 'standard', snap: 1 });
+    await view.hostEvent('config-changed', configWith({ lineWidths: { stroke: 8 }, strokeSmoothing: 'strong', angleSnapStep: 22.5 }));
+    expect(await read()).toEqual({ widths: { stroke: 3, highlighter: 5, eraser: 3, text: 3 }, smoothing: 'strong', snap: 22.5 });
+    await view.page.context().close();
+  });
+
+  it('starts with the defaults when the configuration cannot be read', async () => {
+    const view = await openOverlay(browser, { failures: { get_config: 'no config' } });
+    expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.lineWidths.stroke)).toBe(3);
+    await mouseDrag(view, [[100, 100], [200, 200]]);
+    await waitForActions(view, 1);
+    await view.page.context().close();
+  });
+});
