@@ -2,9 +2,13 @@
 add_library(quillet_platform STATIC
   host/platform/qt/asset_scheme.cpp
   host/platform/qt/bridge.cpp
+  host/platform/qt/clipboard.cpp
+  host/platform/qt/event_loop.cpp
+  host/platform/qt/image_decoder.cpp
   host/platform/qt/opener.cpp
   host/platform/qt/system_locale.cpp
   host/platform/qt/web_window.cpp
+  host/platform/qt/window_service.cpp
   host/platform/qt/windows.cpp
 )
 target_include_directories(quillet_platform PUBLIC host)
@@ -15,5 +19,15 @@ set_target_properties(quillet_platform PROPERTIES AUTOMOC ON)
 if(WIN32)
   target_sources(quillet_platform PRIVATE host/platform/win32/user_folders.cpp)
 else()
-  target_sources(quillet_platform PRIVATE host/platform/x11/user_folders.cpp)
+  find_package(X11 REQUIRED COMPONENTS Xrandr xcb)
+  target_sources(quillet_platform PRIVATE
+    host/platform/x11/cursor_clip.cpp
+    host/platform/x11/global_hotkeys.cpp
+    host/platform/x11/key_symbols.cpp
+    host/platform/x11/os_services.cpp
+    host/platform/x11/screen_capture.cpp
+    host/platform/x11/screens.cpp
+    host/platform/x11/user_folders.cpp
+    host/platform/x11/x_display.cpp)
+  target_link_libraries(quillet_platform PUBLIC X11::X11 X11::Xrandr X11::xcb)
 endif()

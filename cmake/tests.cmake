@@ -10,3 +10,9 @@ gtest_discover_tests(core_tests DISCOVERY_TIMEOUT 30)
 add_executable(bare_webengine host/bench/bare_webengine.cpp)
 target_link_libraries(bare_webengine PRIVATE Qt6::Widgets Qt6::WebEngineWidgets Qt6::WebChannel)
 set_target_properties(bare_webengine PROPERTIES AUTOMOC ON)
+
+# XTest-driven probe for the toggle-latency benchmark.
+if(NOT WIN32)
+  add_executable(toggle_probe host/bench/toggle_probe.cpp)
+  target_link_libraries(toggle_probe PRIVATE X11::X11 X11::Xtst)
+endif()

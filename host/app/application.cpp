@@ -44,6 +44,8 @@ Application::Application(DataLocations locations) : locations_(std::move(locatio
     bool use_webview_dir = webview && std::filesystem::is_directory(*webview, ec);
     windows_ = std::make_unique<WindowRegistry>(use_webview_dir ? QString::fromStdString(webview->string()) : QString(),
                                                 std::move(handlers));
+    window_service_ = std::make_unique<QtWindowService>(*windows_);
+    os_ = make_os_services();
 }
 
 Application::~Application() = default;
@@ -52,6 +54,12 @@ Result<Unit> Application::start() {
     auto config_dir = locations_.config_dir();
     if (!config_dir) return Error{"failed to get config dir"};
     config_file_ = config_dir.value() / "config.json";
+    overlay_ = std::make_unique<OverlayServices>(
+        state_,
+        PlatformPorts{*window_service_, *os_.screens, *os_.cursor_clip, *os_.hotkeys, *os_.screen_capture, clipboard_,
+                      image_decoder_, loop_, *windows_},
+        config_file_);
+    config_effects_.push_back(overlay_.get());
     register_commands();
     create_window_table();
     return setup();
@@ -60,20 +68,14 @@ Result<Unit> Application::start() {
 void Application::register_commands() {
     add_config_commands(commands_, ConfigCommandDeps{&state_, windows_.get(), config_file_, config_effects_});
     add_app_commands(commands_, opener_, locations_.portable());
+    overlay_->add_commands(commands_);
 }
 
 void Application::create_window_table() {
-    WebWindowOptions overlay;
-    overlay.label = "overlay";
-    overlay.page = "index.html";
-    overlay.title = "Quillet";
-    overlay.logical_size = {800, 600};
-    overlay.transparent = true;
-    overlay.frameless = true;
-    overlay.always_on_top = true;
-    overlay.skip_taskbar = true;
-    overlay.hide_on_close = true;
-    windows_->create(overlay);  // created hidden; the drawing toggle shows it
+    // Created hidden: transparent, frameless, topmost, no taskbar entry; the drawing toggle shows it.
+    WindowDefinition overlay{std::string(kOverlayLabel), "index.html", "Quillet", 800, 600};
+    if (auto created = window_service_->create(overlay); !created)
+        spdlog::error("Failed to create overlay window: {}", created.error());
 }
 
 Result<Unit> Application::setup() {
@@ -90,12 +92,14 @@ Result<Unit> Application::setup() {
                                               system_locale_.ui_language_is_chinese());
     state_.set_config(std::move(config));
 
+    overlay_->start();
     quit_signals_ = new QuitSignals([this] { on_quit_signal(); }, this);
     return ok_status();
 }
 
 void Application::on_quit_signal() {
     spdlog::info("Quit signal received");
+    overlay_->confinement.release_and_clear();
     QCoreApplication::exit(0);
 }
 

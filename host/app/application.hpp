@@ -10,8 +10,14 @@
 #include "core/app_state.hpp"
 #include "core/commands.hpp"
 #include "core/config_commands.hpp"
+#include "core/overlay_services.hpp"
+#include "platform/os_services.hpp"
+#include "platform/qt/clipboard.hpp"
+#include "platform/qt/event_loop.hpp"
+#include "platform/qt/image_decoder.hpp"
 #include "platform/qt/opener.hpp"
 #include "platform/qt/system_locale.hpp"
+#include "platform/qt/window_service.hpp"
 #include "platform/qt/windows.hpp"
 
 namespace quillet {
@@ -42,6 +48,12 @@ private:
     QtSystemLocale system_locale_;
     std::vector<ConfigEffects*> config_effects_;
     std::unique_ptr<WindowRegistry> windows_;
+    QtEventLoop loop_;
+    std::unique_ptr<QtWindowService> window_service_;
+    QtClipboard clipboard_{loop_};
+    QtImageDecoder image_decoder_;
+    OsServices os_;
+    std::unique_ptr<OverlayServices> overlay_;
     QuitSignals* quit_signals_ = nullptr;
 };
 

@@ -3,10 +3,14 @@
 // held only to copy a value in or out.
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "config.hpp"
+#include "journal.hpp"
+#include "overlay_mode.hpp"
 
 namespace quillet {
 
@@ -32,9 +36,46 @@ public:
     // True when the tray menu, its tooltip and the settings title use the Chinese texts.
     std::atomic<bool> tray_chinese{false};
 
+    OverlayMode overlay_mode() const {
+        std::lock_guard lock(mode_mutex_);
+        return mode_;
+    }
+    void set_overlay_mode(OverlayMode mode) {
+        std::lock_guard lock(mode_mutex_);
+        mode_ = mode;
+    }
+
+    // Until this point of the monotonic clock, losing the focus does not switch to click-through.
+    std::optional<std::chrono::steady_clock::time_point> suppression_deadline() const {
+        std::lock_guard lock(deadline_mutex_);
+        return deadline_;
+    }
+    void set_suppression_deadline(std::chrono::steady_clock::time_point deadline) {
+        std::lock_guard lock(deadline_mutex_);
+        deadline_ = deadline;
+    }
+
+    // The host's copy of the overlay view's whiteboard state.
+    bool whiteboard() const {
+        std::lock_guard lock(whiteboard_mutex_);
+        return whiteboard_;
+    }
+    void set_whiteboard(bool active) {
+        std::lock_guard lock(whiteboard_mutex_);
+        whiteboard_ = active;
+    }
+
+    Journal journal;
+
 private:
     mutable std::mutex config_mutex_;
     AppConfig config_ = default_config();
+    mutable std::mutex mode_mutex_;
+    OverlayMode mode_ = OverlayMode::Hidden;
+    mutable std::mutex deadline_mutex_;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    mutable std::mutex whiteboard_mutex_;
+    bool whiteboard_ = false;
 };
 
 }  // namespace quillet

@@ -1,0 +1,151 @@
+// Overlay benchmarks of the real executable on the display in $DISPLAY (run it
+// on a 3840 x 2160 screen). Prints `name: value unit`:
+//   toggle_latency_ms  XTest press of the toggle hotkey until the pointer is held
+//                      (another client's pointer grab fails), median of 20
+//   copy_screen_ms     copy_screen of the 3840 x 2160 monitor, from the view's call
+//                      until the answer (the clipboard then owns the image), median of 7
+//   peer_import_ms     what a user would run instead: import -window root -crop ... | xclip, median of 7
+//   copy_screen_ratio  copy_screen_ms / peer_import_ms
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const repo = resolve(fileURLToPath(new URL('../..', import.meta.url)));
+const COPY_RUNS = Number(process.env.BENCH_COPY_RUNS ?? 7);
+const TOGGLE_RUNS = Number(process.env.BENCH_TOGGLE_RUNS ?? 20);
+const PORT = 9300 + (process.pid % 100);
+
+const median = (values) => {
+  const s = [...values].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function startApp(home) {
+  const env = { ...process.env, HOME: home, SPDLOG_LEVEL: 'debug', NO_COLOR: '1', QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${PORT}` };
+  for (const k of Object.keys(env)) if (k.startsWith('XDG_')) delete env[k];
+  env.QTWEBENGINE_CHROMIUM_FLAGS ??= '--disable-gpu';
+  if (process.getuid?.() === 0) env.QTWEBENGINE_DISABLE_SANDBOX = '1';
+  const child = spawn(join(repo, 'build', 'quillet'), [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let out = '';
+  const ready = new Promise((resolvePromise, reject) => {
+    const timer = setTimeout(() => reject(new Error(`the app did not start:\n${out}`)), 30_000);
+    const onData = (chunk) => {
+      out += chunk;
+      if (out.includes('Command get_config from overlay')) {
+        clearTimeout(timer);
+        resolvePromise();
+      }
+    };
+    child.stdout.on('data', onData);
+    child.stderr.on('data', onData);
+  });
+  return { child, ready };
+}
+
+/** A DevTools session on the overlay page, with a call into the host through the page's own bridge. */
+async function overlaySession() {
+  let target;
+  for (let i = 0; i < 200 && !target; i++) {
+    try {
+      const list = await (await fetch(`http://127.0.0.1:${PORT}/json/list`)).json();
+      target = list.find((t) => t.type === 'page' && t.url === 'quillet://app/index.html');
+    } catch {
+      // not listening yet
+    }
+    if (!target) await sleep(100);
+  }
+  const socket = new WebSocket(target.webSocketDebuggerUrl);
+  await new Promise((r, j) => {
+    socket.addEventListener('open', r);
+    socket.addEventListener('error', j);
+  });
+  let nextId = 1;
+  const pending = new Map();
+  socket.addEventListener('message', (ev) => {
+    const msg = JSON.parse(String(ev.data));
+    if (msg.id !== undefined && pending.has(msg.id)) {
+      pending.get(msg.id)(msg);
+      pending.delete(msg.id);
+    }
+  });
+  const send = (method, params = {}) =>
+    new Promise((r) => {
+      const id = nextId++;
+      pending.set(id, r);
+      socket.send(JSON.stringify({ id, method, params }));
+    });
+  const evaluate = async (expression) =>
+    (await send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true })).result.result.value;
+
+  const proto = await send('Runtime.evaluate', { expression: 'QWebChannel.prototype' });
+  const found = await send('Runtime.queryObjects', { prototypeObjectId: proto.result.result.objectId });
+  await send('Runtime.callFunctionOn', {
+    objectId: found.result.objects.objectId,
+    functionDeclaration: 'function () { globalThis.__benchBridge = this[0].objects.bridge; }',
+  });
+  await evaluate(`(() => {
+    const pending = new Map();
+    __benchBridge.reply.connect((id, ok, payload) => { const r = pending.get(id); if (r) { pending.delete(id); r(ok ? null : payload); } });
+    let next = 2000000000;
+    globalThis.__benchTimed = (command) => new Promise((resolve) => {
+      const id = next++;
+      const start = performance.now();
+      pending.set(id, (error) => resolve({ ms: performance.now() - start, error }));
+      __benchBridge.invoke(id, command, '{}');
+    });
+    return true;
+  })()`);
+  return { evaluate, close: () => socket.close() };
+}
+
+const home = mkdtempSync(join(tmpdir(), 'quillet-bench-'));
+const app = startApp(home);
+try {
+  await app.ready;
+  await sleep(1000);
+
+  const probe = execFileSync(join(repo, 'build', 'toggle_probe'), [String(TOGGLE_RUNS), 'd', 'Control_L', 'Shift_L'], {
+    timeout: 300_000,
+  }).toString();
+  const latencies = probe.trim().split('\n').filter((l) => l !== 'timeout').map(Number);
+  if (latencies.length < TOGGLE_RUNS) console.error(`toggle_probe: ${TOGGLE_RUNS - latencies.length} runs timed out`);
+  console.log(`toggle_latency_ms: ${median(latencies).toFixed(1)} ms`);
+
+  execFileSync('xdotool', ['mousemove', '100', '100']);
+  const session = await overlaySession();
+  const copies = [];
+  for (let i = 0; i < COPY_RUNS; i++) {
+    const r = await session.evaluate(`__benchTimed('copy_screen')`);
+    if (r.error) throw new Error(`copy_screen failed: ${r.error}`);
+    copies.push(r.ms);
+  }
+  session.close();
+
+  const { width, height } = (() => {
+    const m = /dimensions:\s+(\d+)x(\d+)/.exec(execFileSync('xdpyinfo').toString());
+    return { width: Number(m[1]), height: Number(m[2]) };
+  })();
+  const peers = [];
+  for (let i = 0; i < COPY_RUNS; i++) {
+    const start = process.hrtime.bigint();
+    // xclip stays behind to serve the clipboard; it must not hold on to our output pipes.
+    execFileSync('sh', ['-c', `import -window root -crop ${width}x${height}+0+0 png:- | xclip -selection clipboard -t image/png >/dev/null 2>&1`]);
+    peers.push(Number(process.hrtime.bigint() - start) / 1e6);
+  }
+  const copy = median(copies);
+  const peer = median(peers);
+  console.log(`copy_screen_ms: ${copy.toFixed(1)} ms (${width}x${height})`);
+  console.log(`peer_import_ms: ${peer.toFixed(1)} ms`);
+  console.log(`copy_screen_ratio: ${(copy / peer).toFixed(3)}`);
+} finally {
+  // The app writes into its home until it has exited.
+  const exited = new Promise((r) => app.child.once('exit', r));
+  app.child.kill('SIGTERM');
+  const killer = setTimeout(() => app.child.kill('SIGKILL'), 5000);
+  await exited;
+  clearTimeout(killer);
+  rmSync(home, { recursive: true, force: true });
+}

@@ -1,0 +1,38 @@
+#include "cursor_confinement.hpp"
+
+#include <spdlog/spdlog.h>
+
+namespace quillet {
+
+void CursorConfinement::set(const PhysicalRect& monitor) {
+    std::lock_guard lock(mutex_);
+    rect_ = monitor;
+}
+
+std::optional<PhysicalRect> CursorConfinement::record() const {
+    std::lock_guard lock(mutex_);
+    return rect_;
+}
+
+void CursorConfinement::apply() {
+    std::lock_guard lock(mutex_);
+    if (!rect_) return;
+    auto r = *rect_;
+    auto confined = clip_.confine(r);
+    if (confined) return;
+    spdlog::warn("ClipCursor failed for monitor {},{}, {}x{}", r.x, r.y, r.width, r.height);
+    spdlog::debug("Cursor confinement refused: {}", confined.error());
+}
+
+void CursorConfinement::release() {
+    std::lock_guard lock(mutex_);
+    clip_.release();
+}
+
+void CursorConfinement::release_and_clear() {
+    std::lock_guard lock(mutex_);
+    clip_.release();
+    rect_.reset();
+}
+
+}  // namespace quillet

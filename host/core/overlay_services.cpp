@@ -1,0 +1,113 @@
+#include "overlay_services.hpp"
+
+namespace quillet {
+
+namespace {
+
+using Json = nlohmann::json;
+
+Json bounds_json(const LogicalBounds& b) {
+    return {{"left", b.left}, {"top", b.top}, {"width", b.width}, {"height", b.height}};
+}
+
+Json pointer_json(const PointerPosition& p) {
+    return {{"x", p.x}, {"y", p.y}, {"screenX", p.screen_x}, {"screenY", p.screen_y}};
+}
+
+}  // namespace
+
+OverlayServices::OverlayServices(AppState& state, PlatformPorts ports, std::filesystem::path config_file)
+    : confinement(ports.clip),
+      overlay(ports.windows, ports.screens, ports.events, ports.loop),
+      toolbar(ports.windows, ports.screens, overlay, state, ports.events, ports.loop),
+      modes(state, ports.windows, overlay, toolbar, confinement, ports.events, ports.loop),
+      shortcuts(state, ports.hotkeys, modes, ports.events, std::move(config_file)),
+      capture(ports.windows, ports.screens, toolbar, ports.screen, ports.clipboard, ports.decoder, ports.loop),
+      state_(state),
+      ports_(ports) {}
+
+void OverlayServices::start() {
+    ports_.windows.set_event_handler([this](std::string_view label, WindowEvent event) { modes.on_window_event(label, event); });
+    overlay.place_on_cursor_monitor();
+    shortcuts.register_all();
+}
+
+void OverlayServices::general_saved(const GeneralConfig& general) {
+    bool always = general.toolbar_visibility == ToolbarVisibility::Always;
+    ports_.loop.run_sync([&] {
+        if (state_.overlay_mode() != OverlayMode::Hidden) toolbar.synchronise(always);
+    });
+}
+
+void OverlayServices::add_commands(CommandCatalogue& catalogue) {
+    auto& loop = ports_.loop;
+    // A command whose work runs on the event loop and answers null.
+    auto on_loop = [&catalogue, &loop](std::string name, auto work) {
+        catalogue.add(std::move(name), [&loop, work](const CommandCall& call) -> Result<Json> {
+            auto run = work(call.args);  // decodes the arguments here, so a bad one fails the call
+            loop.run_sync(run);
+            return Json(nullptr);
+        });
+    };
+
+    on_loop("exit_drawing", [this](const Args&) { return [this] { modes.exit_drawing(); }; });
+    on_loop("enter_penetration_mode", [this](const Args&) { return [this] { modes.enter_penetration(); }; });
+    on_loop("exit_penetration_mode", [this](const Args&) { return [this] { modes.exit_penetration(); }; });
+    on_loop("toggle_penetration_mode", [this](const Args&) { return [this] { modes.toggle_penetration(); }; });
+    on_loop("set_overlay_ignore_cursor_events", [this](const Args& args) {
+        bool ignore = args.required_bool("ignore");
+        return [this, ignore] { modes.set_overlay_ignore_cursor_events(ignore); };
+    });
+    on_loop("set_toolbar_visible", [this](const Args& args) {
+        bool visible = args.required_bool("visible");
+        return [this, visible] { toolbar.synchronise(visible); };
+    });
+    on_loop("set_toolbar_popup", [this](const Args& args) {
+        PopupRequest request{args.required_bool("visible"), args.optional_number("x"), args.optional_number("y"),
+                             args.optional_number("height")};
+        return [this, request] { toolbar.popup(request); };
+    });
+    on_loop("raise_toolbar", [this](const Args&) { return [this] { toolbar.raise_above_overlay(); }; });
+
+    catalogue.add("suppress_penetration", [this](const CommandCall& call) -> Result<Json> {
+        auto duration = call.args.optional_u64("durationMs").value_or(kDefaultSuppression.count());
+        modes.suppress(duration);
+        return Json(nullptr);
+    });
+    catalogue.add("set_whiteboard_mode", [this](const CommandCall& call) -> Result<Json> {
+        modes.set_whiteboard(call.args.required_bool("active"));
+        return Json(nullptr);
+    });
+    catalogue.add("is_pointer_over_toolbar_panel", [](const CommandCall&) -> Result<Json> { return Json(false); });
+
+    catalogue.add("get_overlay_monitor_logical_bounds", [this, &loop](const CommandCall&) -> Result<Json> {
+        std::optional<LogicalBounds> bounds;
+        loop.run_sync([&] { bounds = overlay.monitor_logical_bounds(); });
+        return bounds ? bounds_json(*bounds) : Json(nullptr);
+    });
+    catalogue.add("get_overlay_pointer_position", [this, &loop](const CommandCall&) -> Result<Json> {
+        std::optional<PointerPosition> position;
+        loop.run_sync([&] { position = overlay.pointer_position(); });
+        return position ? pointer_json(*position) : Json(nullptr);
+    });
+
+    catalogue.add("save_shortcuts", [this](const CommandCall& call) -> Result<Json> {
+        auto decoded = decode_shortcuts(call.args.required("shortcuts"));
+        if (!decoded) return Error{decoded.error()};
+        auto saved = shortcuts.save(decoded.value());
+        return Json{{"ok", saved.ok}, {"failed", saved.failed}};
+    });
+
+    catalogue.add("copy_screen", [this](const CommandCall&) -> Result<Json> {
+        auto copied = capture.copy_screen();
+        if (!copied) return Error{copied.error()};
+        return Json(nullptr);
+    });
+    catalogue.add("copy_whiteboard", [this](const CommandCall& call) -> Result<Json> {
+        auto copied = capture.copy_whiteboard(call.args.required_string("dataUrl"));
+        if (!copied) return Error{copied.error()};
+        return Json(nullptr);
+    });
+}
+
+}  // namespace quillet

@@ -1,0 +1,53 @@
+#pragma once
+// The overlay, toolbar, modes, shortcuts and capture, wired to the platform,
+// with their view commands.
+
+#include <filesystem>
+
+#include "capture.hpp"
+#include "commands.hpp"
+#include "config_commands.hpp"
+#include "overlay_modes.hpp"
+#include "shortcuts.hpp"
+
+namespace quillet {
+
+struct PlatformPorts {
+    WindowService& windows;
+    Screens& screens;
+    CursorClip& clip;
+    GlobalHotkeys& hotkeys;
+    ScreenCapture& screen;
+    Clipboard& clipboard;
+    ImageDecoder& decoder;
+    EventLoop& loop;
+    EventSink& events;
+};
+
+class OverlayServices : public ConfigEffects {
+public:
+    OverlayServices(AppState& state, PlatformPorts ports, std::filesystem::path config_file);
+
+    // Set-up on the event-loop thread: window events, the overlay placed on the
+    // monitor under the cursor, the hotkeys registered.
+    void start();
+    void add_commands(CommandCatalogue& catalogue);
+
+    // save_general while the overlay is shown re-places the toolbar.
+    void general_saved(const GeneralConfig& general) override;
+    void locale_saved(bool) override {}
+    void theme_applied(ThemePreference) override {}
+
+    CursorConfinement confinement;
+    OverlayWindow overlay;
+    ToolbarWindow toolbar;
+    OverlayModes modes;
+    ShortcutService shortcuts;
+    Capture capture;
+
+private:
+    AppState& state_;
+    PlatformPorts ports_;
+};
+
+}  // namespace quillet

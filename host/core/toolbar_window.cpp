@@ -1,0 +1,124 @@
+#include "toolbar_window.hpp"
+
+#include <cmath>
+
+#include <spdlog/spdlog.h>
+
+namespace quillet {
+
+namespace {
+
+bool always_visible(const AppState& state) {
+    return state.config().general.toolbar_visibility == ToolbarVisibility::Always;
+}
+
+std::optional<double> finite(std::optional<double> v) {
+    if (v && !std::isfinite(*v)) return std::nullopt;
+    return v;
+}
+
+nlohmann::json bounds_json(const std::optional<LogicalBounds>& b) {
+    if (!b) return nullptr;
+    return {{"left", b->left}, {"top", b->top}, {"width", b->width}, {"height", b->height}};
+}
+
+}  // namespace
+
+void ToolbarWindow::ensure() {
+    if (windows_.exists(kToolbarLabel)) return;
+    WindowDefinition definition;
+    definition.label = std::string(kToolbarLabel);
+    definition.page = "index.html#toolbar";
+    definition.title = "Quillet";
+    definition.logical_width = toolbar::kWindowLogicalWidth;
+    definition.logical_height = toolbar::kWindowLogicalHeight;
+    auto created = windows_.create(definition);
+    if (!created) {
+        spdlog::warn("Failed to create toolbar window: {}", created.error());
+        return;
+    }
+    if (auto monitor = monitor_under_cursor(screens_))
+        windows_.set_position(kToolbarLabel, toolbar::first_position(*monitor));
+    windows_.set_always_on_top(kToolbarLabel, true);
+    windows_.set_ignore_cursor_events(kToolbarLabel, false);
+}
+
+void ToolbarWindow::synchronise(bool show) {
+    ensure();
+    if (!windows_.exists(kToolbarLabel)) return;
+    if (!show) {
+        windows_.hide(kToolbarLabel);
+        return;
+    }
+    windows_.show(kToolbarLabel);
+    windows_.set_always_on_top(kToolbarLabel, true);
+    windows_.set_ignore_cursor_events(kToolbarLabel, false);
+    if (always_visible(state_)) keep_inside_monitor();
+    raise_above_overlay();
+}
+
+void ToolbarWindow::keep_inside_monitor() {
+    auto bounds = overlay_.monitor_logical_bounds();
+    if (!bounds) return;
+    double overlay_scale = overlay_.scale();
+    double toolbar_scale = usable_scale(windows_.scale_factor(kToolbarLabel));
+    auto position = windows_.outer_position(kToolbarLabel);
+    if (!position) return;
+    toolbar::Point current{position->x / toolbar_scale, position->y / toolbar_scale};
+    std::optional<double> window_height;
+    if (auto size = windows_.outer_size(kToolbarLabel)) window_height = size->height / toolbar_scale;
+    double h = toolbar::panel_height(std::nullopt, window_height);
+    auto clamped = toolbar::clamp_into(current, *bounds, h);
+    if (!toolbar::worth_moving(current, clamped)) return;
+    windows_.set_position(kToolbarLabel, {round_i32(clamped.x * overlay_scale), round_i32(clamped.y * overlay_scale)});
+    emit_positioned();
+}
+
+void ToolbarWindow::raise_above_overlay() {
+    if (!windows_.exists(kToolbarLabel) || windows_.is_visible(kToolbarLabel) != true) return;
+    bool overlay = windows_.exists(kOverlayLabel);
+    if (overlay) windows_.set_always_on_top(kOverlayLabel, true);
+    windows_.set_always_on_top(kToolbarLabel, true);
+    if (overlay) windows_.raise_topmost(kOverlayLabel);
+    windows_.raise_topmost(kToolbarLabel);
+}
+
+void ToolbarWindow::popup(const PopupRequest& request) {
+    if (!request.visible) {
+        synchronise(false);
+        return;
+    }
+    auto x = finite(request.x);
+    auto y = finite(request.y);
+    if (x && y) {
+        ensure();
+        if (windows_.exists(kToolbarLabel)) {
+            auto bounds = overlay_.monitor_logical_bounds();
+            std::optional<double> window_height;
+            auto toolbar_scale = usable_scale(windows_.scale_factor(kToolbarLabel));
+            if (auto size = windows_.outer_size(kToolbarLabel)) window_height = size->height / toolbar_scale;
+            double h = toolbar::panel_height(finite(request.height), window_height);
+            toolbar::Point requested{*x, *y};
+            auto clamped = bounds ? toolbar::clamp_into(requested, *bounds, h) : requested;
+            double overlay_scale = overlay_.scale();
+            state_.journal.record("ui", "toolbar popup positioned",
+                                  nlohmann::json{{"requested", {{"x", requested.x}, {"y", requested.y}}},
+                                                 {"clamped", {{"x", clamped.x}, {"y", clamped.y}}},
+                                                 {"panelHeight", h},
+                                                 {"monitorBounds", bounds_json(bounds)},
+                                                 {"overlayScale", overlay_scale}});
+            windows_.place_topmost(kToolbarLabel, toolbar::popup_rect(clamped, h, overlay_scale));
+            emit_positioned();
+            raise_above_overlay();
+        }
+    }
+    synchronise(true);
+    state_.set_suppression_deadline(loop_.now() + toolbar::kPopupSuppression);
+}
+
+void ToolbarWindow::emit_positioned() {
+    auto sent = events_.emit_all("toolbar-window-positioned", nullptr);
+    if (!sent) spdlog::warn("Failed to emit toolbar-window-positioned: {}", sent.error());
+}
+
+}  // namespace quillet

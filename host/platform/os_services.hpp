@@ -1,0 +1,24 @@
+#pragma once
+// The services whose implementation depends on the operating system's
+// windowing layer; one implementation per backend, chosen by the build.
+
+#include <memory>
+
+#include "cursor_clip.hpp"
+#include "global_hotkeys.hpp"
+#include "screen_capture.hpp"
+#include "screens.hpp"
+
+namespace quillet {
+
+struct OsServices {
+    std::unique_ptr<Screens> screens;
+    std::unique_ptr<CursorClip> cursor_clip;
+    std::unique_ptr<GlobalHotkeys> hotkeys;
+    std::unique_ptr<ScreenCapture> screen_capture;
+};
+
+// Called once on the event-loop thread, after the application object exists.
+OsServices make_os_services();
+
+}  // namespace quillet

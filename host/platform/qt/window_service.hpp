@@ -1,0 +1,51 @@
+#pragma once
+// WindowService over the app's Qt web windows. Placement is in physical
+// pixels: converted to Qt's device-independent pixels through the screen
+// that holds the point.
+
+#include <QObject>
+
+#include "platform/window_service.hpp"
+#include "windows.hpp"
+
+namespace quillet {
+
+class QtWindowService : public QObject, public WindowService {
+    Q_OBJECT
+public:
+    explicit QtWindowService(WindowRegistry& registry) : registry_(registry) {}
+
+    bool exists(std::string_view label) const override;
+    Status create(const WindowDefinition& definition) override;
+    void show(std::string_view label) override;
+    void hide(std::string_view label) override;
+    void focus(std::string_view label) override;
+    void set_always_on_top(std::string_view label, bool on) override;
+    void set_ignore_cursor_events(std::string_view label, bool ignore) override;
+    void set_position(std::string_view label, PhysicalPoint position) override;
+    void set_size(std::string_view label, PhysicalSize size) override;
+    void place_topmost(std::string_view label, PhysicalRect rect) override;
+    void raise_topmost(std::string_view label) override;
+    void set_transparent_background(std::string_view label) override;
+    std::optional<double> scale_factor(std::string_view label) const override;
+    std::optional<PhysicalPoint> outer_position(std::string_view label) const override;
+    std::optional<PhysicalSize> outer_size(std::string_view label) const override;
+    std::optional<ScaledMonitor> current_monitor(std::string_view label) const override;
+    std::optional<bool> is_visible(std::string_view label) const override;
+    std::optional<bool> is_focused(std::string_view label) const override;
+    void set_event_handler(std::function<void(std::string_view, WindowEvent)> handler) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    WebWindow* find(std::string_view label) const;
+    // Reports the window's focus and scale changes to the handler.
+    void watch(WebWindow* window);
+    void report(const QString& label, WindowEvent event);
+
+    WindowRegistry& registry_;
+    std::function<void(std::string_view, WindowEvent)> handler_;
+};
+
+}  // namespace quillet

@@ -1,0 +1,76 @@
+#pragma once
+// The app's top-level windows by label ("overlay", "toolbar", ...), placed in
+// physical desktop pixels. Every method runs on the event-loop thread; an
+// operation on a label without a window does nothing, a query answers nothing.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/monitor_geometry.hpp"
+#include "core/result.hpp"
+
+namespace quillet {
+
+struct WindowDefinition {
+    std::string label;
+    std::string page;  // page of the UI bundle, e.g. "index.html#toolbar"
+    std::string title;
+    double logical_width = 800;
+    double logical_height = 600;
+    bool transparent = true;   // per-pixel transparency, no decorations, no taskbar entry
+    bool always_on_top = true;
+    bool hide_on_close = true;  // a close request hides the window
+};
+
+enum class WindowEvent { CloseRequested, FocusGained, FocusLost, ScaleChanged };
+
+class WindowService {
+public:
+    virtual ~WindowService() = default;
+
+    // Whether a window with this label has been created (windows are never destroyed).
+    virtual bool exists(std::string_view label) const = 0;
+    // Builds the window, hidden; fails with the system's reason. An existing label is left as it is.
+    virtual Status create(const WindowDefinition& definition) = 0;
+
+    // Maps the window without giving it the keyboard focus.
+    virtual void show(std::string_view label) = 0;
+    // Unmaps the window; it keeps its place, size and state for the next show.
+    virtual void hide(std::string_view label) = 0;
+    // Gives the window the keyboard focus.
+    virtual void focus(std::string_view label) = 0;
+    // Keeps the window in the topmost band; turning it on also brings it to the top of that band.
+    virtual void set_always_on_top(std::string_view label, bool on) = 0;
+    // Click-through: pointer input passes to whatever lies beneath.
+    virtual void set_ignore_cursor_events(std::string_view label, bool ignore) = 0;
+    // Moves the window's outer top-left corner to a desktop position.
+    virtual void set_position(std::string_view label, PhysicalPoint position) = 0;
+    // Resizes the window's inner area; sizes beyond what the window system takes are clamped.
+    virtual void set_size(std::string_view label, PhysicalSize size) = 0;
+    // Moves and sizes in one step and puts the window at the top of the topmost band, without activating it.
+    virtual void place_topmost(std::string_view label, PhysicalRect rect) = 0;
+    // Re-inserts the window at the top of the topmost band without moving, sizing or activating it.
+    virtual void raise_topmost(std::string_view label) = 0;
+    // Makes the window's and its web view's background fully transparent, blended per pixel by the compositor.
+    virtual void set_transparent_background(std::string_view label) = 0;
+
+    // Physical pixels per logical pixel on the window's monitor.
+    virtual std::optional<double> scale_factor(std::string_view label) const = 0;
+    // Position of the window including any frame.
+    virtual std::optional<PhysicalPoint> outer_position(std::string_view label) const = 0;
+    // Size of the window including any frame.
+    virtual std::optional<PhysicalSize> outer_size(std::string_view label) const = 0;
+    // The monitor that holds most of the window, with its scale factor.
+    virtual std::optional<ScaledMonitor> current_monitor(std::string_view label) const = 0;
+    // Whether the window is shown.
+    virtual std::optional<bool> is_visible(std::string_view label) const = 0;
+    // Whether the window has the keyboard focus.
+    virtual std::optional<bool> is_focused(std::string_view label) const = 0;
+
+    // Receives the window events of every window, on the event-loop thread. Set once at start-up.
+    virtual void set_event_handler(std::function<void(std::string_view label, WindowEvent event)> handler) = 0;
+};
+
+}  // namespace quillet

@@ -1,0 +1,47 @@
+#pragma once
+#include <QObject>
+#include <vector>
+
+#include "platform/global_hotkeys.hpp"
+#include "x_display.hpp"
+
+class QSocketNotifier;
+
+namespace quillet::x11 {
+
+// Hotkeys as passive key grabs on the root window of a private connection,
+// one per Caps Lock / Num Lock combination so the locks do not matter.
+// Detectable auto-repeat makes a held key send presses without releases;
+// only the first press of a hold is reported. Create on the event-loop thread.
+class X11GlobalHotkeys : public QObject, public GlobalHotkeys {
+    Q_OBJECT
+public:
+    X11GlobalHotkeys();
+    ~X11GlobalHotkeys() override;
+
+    Status unregister_all() override;
+    Status register_hotkey(const Hotkey& hotkey, std::function<void(KeyState)> handler) override;
+
+private:
+    struct Grab {
+        Hotkey hotkey;
+        int keycode;
+        unsigned modifiers;
+        std::function<void(KeyState)> handler;
+        bool down = false;
+    };
+
+    // Reads the pending events (on the event-loop thread) and calls the handlers.
+    void drain();
+    void ungrab(const Grab& grab);
+    unsigned lock_variants(size_t i) const;
+
+    XDisplay display_;
+    QSocketNotifier* notifier_ = nullptr;
+    std::vector<Grab> grabs_;
+    unsigned num_lock_ = 0;
+    unsigned alt_ = 0;
+    unsigned super_ = 0;
+};
+
+}  // namespace quillet::x11

@@ -1,0 +1,154 @@
+#include <gmock/gmock.h>
+
+#include "overlay_fixture.hpp"
+
+using namespace quillet;
+using namespace std::chrono_literals;
+using Json = nlohmann::json;
+
+namespace {
+
+class OverlayCommandsTest : public test_support::OverlayFixture {
+protected:
+    OverlayCommandsTest() { services.add_commands(catalogue); }
+
+    Result<Json> call(const std::string& name, const std::string& args = "{}") {
+        return catalogue.dispatch("overlay", name, args);
+    }
+    // The answer as JSON text, or the error text.
+    std::string answer(const std::string& name, const std::string& args = "{}") {
+        auto r = call(name, args);
+        return r ? r.value().dump() : r.error();
+    }
+
+    CommandCatalogue catalogue;
+};
+
+TEST_F(OverlayCommandsTest, ModeCommandsAnswerNullAndChangeTheMode) {
+    modes.toggle_drawing();
+    struct Step {
+        const char* command;
+        OverlayMode after;
+    };
+    for (auto s : {Step{"enter_penetration_mode", OverlayMode::Penetration}, Step{"exit_penetration_mode", OverlayMode::Drawing},
+                   Step{"toggle_penetration_mode", OverlayMode::Penetration},
+                   Step{"toggle_penetration_mode", OverlayMode::Drawing}, Step{"exit_drawing", OverlayMode::Hidden},
+                   Step{"exit_drawing", OverlayMode::Hidden}, Step{"toggle_penetration_mode", OverlayMode::Hidden}}) {
+        EXPECT_EQ(answer(s.command), "null") << s.command;
+        EXPECT_EQ(state.overlay_mode(), s.after) << s.command;
+    }
+}
+
+TEST_F(OverlayCommandsTest, ArgumentsAreDecodedBeforeAnythingRuns) {
+    struct Case {
+        const char* command;
+        const char* args;
+        const char* answer;
+    };
+    for (auto c : {
+             Case{"set_whiteboard_mode", "{}", "command set_whiteboard_mode missing required key active"},
+             Case{"set_whiteboard_mode", R"({"active": 1})",
+                  "invalid args `active` for command `set_whiteboard_mode`: invalid type: integer `1`, expected a boolean"},
+             Case{"set_overlay_ignore_cursor_events", "{}", "command set_overlay_ignore_cursor_events missing required key ignore"},
+             Case{"set_toolbar_visible", R"({"visible": null})", "command set_toolbar_visible missing required key visible"},
+             Case{"set_toolbar_popup", R"({"x": 1})", "command set_toolbar_popup missing required key visible"},
+             Case{"set_toolbar_popup", R"({"visible": true, "x": "5"})",
+                  "invalid args `x` for command `set_toolbar_popup`: invalid type: string \"5\", expected f64"},
+             Case{"suppress_penetration", R"({"durationMs": -5})",
+                  "invalid args `durationMs` for command `suppress_penetration`: invalid value: integer `-5`, expected u64"},
+             Case{"suppress_penetration", R"({"durationMs": 1.5})",
+                  "invalid args `durationMs` for command `suppress_penetration`: invalid type: floating point `1.5`, expected u64"},
+             Case{"suppress_penetration", R"({"durationMs": 18446744073709551616})",
+                  "invalid args `durationMs` for command `suppress_penetration`: invalid type: floating point `1.8446744073709552e+19`, expected u64"},
+             Case{"save_shortcuts", "{}", "command save_shortcuts missing required key shortcuts"},
+             Case{"copy_whiteboard", "{}", "command copy_whiteboard missing required key dataUrl"},
+         }) {
+        EXPECT_EQ(answer(c.command, c.args), c.answer) << c.command << " " << c.args;
+    }
+    EXPECT_EQ(state.overlay_mode(), OverlayMode::Hidden);
+    EXPECT_FALSE(windows.exists("toolbar"));
+    EXPECT_FALSE(state.suppression_deadline());
+}
+
+TEST_F(OverlayCommandsTest, SuppressPenetrationDefaultsTo800ms) {
+    for (const char* args : {"{}", R"({"durationMs": null})"}) {
+        ASSERT_EQ(answer("suppress_penetration", args), "null");
+        EXPECT_EQ(state.suppression_deadline(), loop.now() + 800ms) << args;
+    }
+    answer("suppress_penetration", R"({"durationMs": 18446744073709551615})");
+    EXPECT_EQ(state.suppression_deadline(), EventLoop::Clock::time_point::max());
+}
+
+TEST_F(OverlayCommandsTest, GeometryQueriesAnswerLogicalRecordsOrNull) {
+    screens.monitor_list = {{{0, 0, 1920, 1080}, true, 1.0}, {{1920, 0, 3840, 2160}, false, 1.25}};
+    screens.cursor = PhysicalPoint{2500, 300};
+    modes.toggle_drawing();
+    EXPECT_EQ(Json::parse(answer("get_overlay_monitor_logical_bounds")),
+              (Json{{"left", 1536}, {"top", 0}, {"width", 3072}, {"height", 1728}}));
+    EXPECT_EQ(Json::parse(answer("get_overlay_pointer_position")), (Json{{"x", 464}, {"y", 240}, {"screenX", 2500}, {"screenY", 300}}));
+
+    screens.cursor.reset();
+    EXPECT_EQ(answer("get_overlay_pointer_position"), "null");
+    windows.windows.erase("overlay");
+    EXPECT_EQ(answer("get_overlay_monitor_logical_bounds"), "null");
+}
+
+TEST_F(OverlayCommandsTest, ScaleOneAndAHalfMonitorBounds) {
+    screens.monitor_list = {{{0, 0, 3840, 2160}, true, 1.5}};
+    modes.toggle_drawing();
+    EXPECT_EQ(Json::parse(answer("get_overlay_monitor_logical_bounds")),
+              (Json{{"left", 0}, {"top", 0}, {"width", 2560}, {"height", 1440}}));
+}
+
+TEST_F(OverlayCommandsTest, ToolbarCommands) {
+    EXPECT_EQ(answer("is_pointer_over_toolbar_panel"), "false");
+    EXPECT_EQ(answer("raise_toolbar"), "null");
+    EXPECT_FALSE(windows.exists("toolbar")) << "raise creates nothing";
+    EXPECT_EQ(answer("set_toolbar_visible", R"({"visible": true})"), "null");
+    EXPECT_TRUE(toolbar().visible);
+    EXPECT_EQ(answer("set_toolbar_popup", R"({"visible": true, "x": 5, "y": 5, "height": null})"), "null");
+    EXPECT_EQ(toolbar().position, (PhysicalPoint{8, 8}));
+    EXPECT_EQ(answer("set_toolbar_popup", R"({"visible": false})"), "null");
+    EXPECT_FALSE(toolbar().visible);
+    EXPECT_EQ(answer("is_pointer_over_toolbar_panel"), "false");
+}
+
+TEST_F(OverlayCommandsTest, HostileNumbersGiveAClampedSafeResult) {
+    modes.toggle_drawing();
+    ASSERT_EQ(answer("set_toolbar_popup", R"({"visible": true, "x": -1e308, "y": 1e308, "height": 1e300})"), "null");
+    EXPECT_EQ(toolbar().position, (PhysicalPoint{8, 8}));
+    EXPECT_EQ(toolbar().size, (PhysicalSize{320, 2147483646}));
+    EXPECT_TRUE(toolbar().visible);
+}
+
+TEST_F(OverlayCommandsTest, WhiteboardAndClickThroughCommands) {
+    modes.toggle_drawing();
+    EXPECT_EQ(answer("set_whiteboard_mode", R"({"active": true})"), "null");
+    EXPECT_TRUE(state.whiteboard());
+    EXPECT_EQ(answer("toggle_penetration_mode"), "null");
+    EXPECT_EQ(state.overlay_mode(), OverlayMode::Drawing);
+    EXPECT_EQ(answer("set_overlay_ignore_cursor_events", R"({"ignore": true})"), "null");
+    EXPECT_TRUE(overlay().ignore_cursor);
+}
+
+TEST_F(OverlayCommandsTest, SaveShortcutsAnswersTheResultRecord) {
+    auto r = answer("save_shortcuts", R"({"shortcuts": {"toggleDrawing": "F8", "clearDrawing": "F8", "togglePenetration": ""}})");
+    EXPECT_EQ(Json::parse(r), (Json{{"ok", false}, {"failed", {"Duplicate shortcut: Toggle annotation and Clear annotations"}}}));
+    r = answer("save_shortcuts", R"({"shortcuts": {"toggleDrawing": "F8", "clearDrawing": "F7", "togglePenetration": ""}})");
+    EXPECT_EQ(Json::parse(r), (Json{{"ok", true}, {"failed", Json::array()}}));
+}
+
+TEST_F(OverlayCommandsTest, CopyCommandsAnswerNullOrTheirErrorText) {
+    EXPECT_EQ(answer("copy_screen"), "null");
+    EXPECT_EQ(answer("copy_whiteboard", R"({"dataUrl": "abc"})"), "Invalid data URL");
+    screens.cursor.reset();
+    EXPECT_EQ(answer("copy_screen"), "Failed to get cursor position");
+}
+
+TEST_F(OverlayCommandsTest, WindowCommandsAnswerNullWhenTheLoopHasEnded) {
+    loop.ended = true;
+    EXPECT_EQ(answer("exit_drawing"), "null");
+    EXPECT_EQ(answer("get_overlay_monitor_logical_bounds"), "null");
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include <gmock/gmock.h>
+
+#include "core/config_store.hpp"
+#include "overlay_fixture.hpp"
+
+using namespace quillet;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+Hotkey hotkey(const char* binding) { return parse_hotkey(binding).value(); }
+
+struct ValidationCase {
+    const char* name;
+    Shortcuts shortcuts;
+    bool chinese;
+    std::vector<std::string> errors;
+};
+
+class ShortcutValidation : public ::testing::TestWithParam<ValidationCase> {};
+
+TEST_P(ShortcutValidation, ReportsSyntaxThenDuplicatesInBindingOrder) {
+    const auto& c = GetParam();
+    EXPECT_EQ(validate_shortcuts(c.shortcuts, c.chinese), c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShortcutValidation,
+    ::testing::Values(
+        ValidationCase{"Defaults", {}, false, {}},
+        ValidationCase{"EmptyBindingsPass", {"", "", ""}, false, {}},
+        ValidationCase{"SameBindingForDrawingAndClear",
+                       {"Ctrl+Shift+D", "Ctrl+Shift+D", "Ctrl+Shift+X"},
+                       false,
+                       {"Duplicate shortcut: Toggle annotation and Clear annotations"}},
+        ValidationCase{"CaseIsNotNormalised", {"ctrl+shift+d", "Ctrl+Shift+D", "Ctrl+Shift+X"}, false, {}},
+        ValidationCase{"AllThreeTheSame",
+                       {"F9", "F9", "F9"},
+                       false,
+                       {"Duplicate shortcut: Toggle annotation and Clear annotations",
+                        "Duplicate shortcut: Toggle annotation and Toggle click-through",
+                        "Duplicate shortcut: Clear annotations and Toggle click-through"}},
+        ValidationCase{"SyntaxBeforeDuplicates",
+                       {"Ctrl+Shift+Q", "Hyper+Q", "Hyper+Q"},
+                       false,
+                       {"Clear annotations: Hyper+Q", "Toggle click-through: Hyper+Q",
+                        "Duplicate shortcut: Clear annotations and Toggle click-through"}},
+        ValidationCase{"ChineseLabels",
+                       {"Ctrl+", "Ctrl+Shift+C", "Ctrl+Shift+C"},
+                       true,
+                       {"开始标注: Ctrl+", "Duplicate shortcut: 清除标注 and 切换穿透模式"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class ShortcutServiceTest : public test_support::OverlayFixture {
+protected:
+    SaveShortcutsResult save(Shortcuts s) { return services.shortcuts.save(s); }
+    std::vector<std::string> journal_messages() {
+        std::vector<std::string> out;
+        for (const auto& e : state.journal.entries()) out.push_back(e.category + "/" + e.message + "/" + e.detail->dump());
+        return out;
+    }
+};
+
+TEST_F(ShortcutServiceTest, StartUpRegistersTheDefaultsAndLogsTwoOfThem) {
+    EXPECT_TRUE(hotkeys.is_registered(hotkey("Ctrl+Shift+D")));
+    EXPECT_TRUE(hotkeys.is_registered(hotkey("Ctrl+Shift+C")));
+    EXPECT_TRUE(hotkeys.is_registered(hotkey("Ctrl+Shift+X")));
+    EXPECT_TRUE(logs.contains("info: Registered toggle_drawing shortcut: Ctrl+Shift+D"));
+    EXPECT_TRUE(logs.contains("info: Registered toggle_penetration shortcut: Ctrl+Shift+X"));
+    for (const auto& line : logs.lines()) EXPECT_EQ(line.find("clear_drawing"), std::string::npos) << line;
+}
+
+TEST_F(ShortcutServiceTest, RefusedAndEmptyBindingsAreLoggedAndTheOthersStillWork) {
+    set_config([](AppConfig& c) { c.shortcuts = {"Ctrl+Shift+D", "", "Ctrl+Alt+P"}; });
+    hotkeys.taken_elsewhere = {hotkey("Ctrl+Alt+P")};
+    hotkeys.unregister_error = "display gone";
+    services.shortcuts.register_all();
+    EXPECT_TRUE(logs.contains("warn: Failed to unregister shortcuts: display gone"));
+    EXPECT_TRUE(logs.contains("warn: Failed to register clear_drawing shortcut: Empty shortcut"));
+    EXPECT_TRUE(logs.contains("warn: Failed to register toggle_penetration shortcut: taken by another program"));
+    hotkeys.unregister_error.reset();
+    hotkeys.unregister_all();
+    services.shortcuts.register_all();
+    EXPECT_EQ(hotkeys.registered.size(), 1u);
+}
+
+TEST_F(ShortcutServiceTest, InvalidSaveChangesNothing) {
+    auto before = state.config();
+    auto result = save({"Ctrl+Shift+D", "Ctrl+Shift+D", "Ctrl+Shift+X"});
+    EXPECT_FALSE(result.ok);
+    EXPECT_THAT(result.failed, ElementsAre("Duplicate shortcut: Toggle annotation and Clear annotations"));
+    EXPECT_EQ(state.config(), before);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "config.json"));
+    EXPECT_TRUE(hotkeys.is_registered(hotkey("Ctrl+Shift+C")));
+    EXPECT_EQ(hotkeys.unregister_calls, 1) << "only the start-up registration";
+}
+
+TEST_F(ShortcutServiceTest, ValidSaveStoresWritesAndRegistersTheNewBindings) {
+    auto result = save({"F9", "", "Alt+Space"});
+    EXPECT_TRUE(result.ok);
+    EXPECT_THAT(result.failed, IsEmpty());
+    EXPECT_EQ(state.config().shortcuts, (Shortcuts{"F9", "", "Alt+Space"}));
+    EXPECT_EQ(load_config(dir.path() / "config.json").shortcuts, (Shortcuts{"F9", "", "Alt+Space"}));
+    EXPECT_TRUE(hotkeys.is_registered(hotkey("F9")));
+    EXPECT_FALSE(hotkeys.is_registered(hotkey("Ctrl+Shift+D")));
+    EXPECT_TRUE(logs.contains("info: Shortcuts saved successfully"));
+    EXPECT_TRUE(events.events().empty()) << "no config-changed";
+    // The registered handler is the real one.
+    hotkeys.send(hotkey("F9"), KeyState::Pressed);
+    EXPECT_EQ(state.overlay_mode(), OverlayMode::Drawing);
+}
+
+TEST_F(ShortcutServiceTest, BindingHeldByAnotherProgramIsSavedAndReported) {
+    hotkeys.taken_elsewhere = {hotkey("Ctrl+Alt+Q")};
+    auto result = save({"Ctrl+Shift+D", "Ctrl+Alt+Q", "Ctrl+Shift+X"});
+    EXPECT_TRUE(result.ok);
+    EXPECT_THAT(result.failed, ElementsAre("Clear annotations: Ctrl+Alt+Q"));
+    EXPECT_EQ(state.config().shortcuts.clear_drawing, "Ctrl+Alt+Q");
+    EXPECT_TRUE(logs.contains("warn: Shortcuts saved with OS registration warnings: Clear annotations: Ctrl+Alt+Q"));
+}
+
+TEST_F(ShortcutServiceTest, SameCombinationWrittenTwoWaysIsRefusedOnTheSecondRegistration) {
+    auto result = save({"ctrl+shift+d", "Ctrl+Shift+D", "Ctrl+Shift+X"});
+    EXPECT_TRUE(result.ok);
+    EXPECT_THAT(result.failed, ElementsAre("Clear annotations: Ctrl+Shift+D"));
+}
+
+TEST_F(ShortcutServiceTest, HotkeysActOnPressOnlyAndJournalFirst) {
+    auto toggle = hotkey("Ctrl+Shift+D");
+    auto clear = hotkey("Ctrl+Shift+C");
+    auto penetration = hotkey("Ctrl+Shift+X");
+
+    hotkeys.send(clear, KeyState::Pressed);  // hidden: journal only
+    hotkeys.send(penetration, KeyState::Pressed);
+    EXPECT_EQ(state.overlay_mode(), OverlayMode::Hidden);
+    EXPECT_TRUE(events.events().empty());
+
+    hotkeys.send(toggle, KeyState::Released);
+    EXPECT_EQ(state.overlay_mode(), OverlayMode::Hidden) << "a release never acts";
+    hotkeys.send(toggle, KeyState::Pressed);
+    EXPECT_EQ(state.overlay_mode(), OverlayMode::Drawing);
+    hotkeys.send(penetration, KeyState::Pressed);
+    EXPECT_EQ(state.overlay_mode(), OverlayMode::Penetration);
+    hotkeys.send(clear, KeyState::Pressed);
+    hotkeys.send(clear, KeyState::Released);
+    EXPECT_EQ(event_names().back(), "clear-drawing true");
+
+    EXPECT_THAT(journal_messages(), ElementsAre("action/canvas cleared/{\"reason\":\"global-shortcut\"}",
+                                                "action/toggle penetration requested/{\"reason\":\"global-shortcut\"}",
+                                                "session/toggle drawing requested/{\"reason\":\"global-shortcut\"}",
+                                                "action/toggle penetration requested/{\"reason\":\"global-shortcut\"}",
+                                                "action/canvas cleared/{\"reason\":\"global-shortcut\"}"));
+}
+
+TEST_F(ShortcutServiceTest, ClearHotkeyEmitFailureIsLogged) {
+    modes.toggle_drawing();
+    events.fail_with("closed");
+    hotkeys.send(hotkey("Ctrl+Shift+C"), KeyState::Pressed);
+    EXPECT_TRUE(logs.contains("warn: Failed to emit clear-drawing: closed"));
+}
+
+}  // namespace

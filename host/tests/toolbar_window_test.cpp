@@ -1,0 +1,180 @@
+#include <gmock/gmock.h>
+
+#include "overlay_fixture.hpp"
+
+using namespace quillet;
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+
+namespace {
+
+class ToolbarWindowTest : public test_support::OverlayFixture {
+protected:
+    long positioned_events() {
+        auto names = event_names();
+        return std::count(names.begin(), names.end(), "toolbar-window-positioned null");
+    }
+    // The newest popup record of the journal.
+    std::optional<DiagnosticEvent> popup_entry() {
+        auto entries = state.journal.entries();
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+            if (it->message == "toolbar popup positioned") return *it;
+        return std::nullopt;
+    }
+};
+
+TEST_F(ToolbarWindowTest, CreatedOnFirstNeedNearTheTopRightOfTheCursorMonitor) {
+    EXPECT_FALSE(windows.exists("toolbar"));
+    services.toolbar.ensure();
+    ASSERT_TRUE(windows.exists("toolbar"));
+    const auto& definition = toolbar().definition;
+    EXPECT_EQ(definition.page, "index.html#toolbar");
+    EXPECT_EQ(definition.title, "Quillet");
+    EXPECT_EQ(definition.logical_width, 340);
+    EXPECT_EQ(definition.logical_height, 234);
+    EXPECT_EQ(toolbar().position, (PhysicalPoint{1564, 40}));
+    EXPECT_TRUE(toolbar().topmost);
+    EXPECT_FALSE(toolbar().visible);
+    trace.clear();
+    services.toolbar.ensure();
+    EXPECT_FALSE(trace.contains("create toolbar"));
+}
+
+TEST_F(ToolbarWindowTest, FailedCreationIsLoggedAndTriedAgainNextTime) {
+    windows.create_error = "no web view";
+    services.toolbar.synchronise(true);
+    EXPECT_TRUE(logs.contains("warn: Failed to create toolbar window: no web view"));
+    EXPECT_FALSE(windows.exists("toolbar"));
+    windows.create_error.reset();
+    services.toolbar.synchronise(true);
+    EXPECT_TRUE(toolbar().visible);
+}
+
+TEST_F(ToolbarWindowTest, AlwaysVisibleToolbarOffTheMonitorIsPulledInAtDrawingStart) {
+    set_config([](AppConfig& c) { c.general.toolbar_visibility = ToolbarVisibility::Always; });
+    services.toolbar.ensure();
+    toolbar().position = PhysicalPoint{2500, 100};
+    modes.toggle_drawing();
+    EXPECT_EQ(toolbar().position, (PhysicalPoint{1592, 100}));
+    EXPECT_EQ(positioned_events(), 1);
+}
+
+TEST_F(ToolbarWindowTest, AlwaysVisibleToolbarWellInsideIsLeftAlone) {
+    set_config([](AppConfig& c) { c.general.toolbar_visibility = ToolbarVisibility::Always; });
+    services.toolbar.ensure();
+    toolbar().position = PhysicalPoint{500, 300};
+    modes.toggle_drawing();
+    EXPECT_EQ(toolbar().position, (PhysicalPoint{500, 300}));
+    EXPECT_EQ(positioned_events(), 0);
+}
+
+TEST_F(ToolbarWindowTest, ClampUsesBothScalesAndTheToolbarsOwnHeight) {
+    screens.monitor_list = {{{0, 0, 3840, 2160}, true, 1.5}};
+    screens.cursor = PhysicalPoint{100, 100};
+    set_config([](AppConfig& c) { c.general.toolbar_visibility = ToolbarVisibility::Always; });
+    services.toolbar.ensure();
+    // At (4000, 3000) physical = (2666.7, 2000) logical; 300 physical high = 200 logical.
+    toolbar().position = PhysicalPoint{4000, 3000};
+    toolbar().size = PhysicalSize{480, 300};
+    toolbar().scale = 1.5;
+    modes.toggle_drawing();
+    // Logical bounds 2560 x 1440: x = 2560 - 320 - 8, y = 1440 - 200 - 8; times the overlay's 1.5.
+    EXPECT_EQ(toolbar().position, (PhysicalPoint{3348, 1848}));
+}
+
+TEST_F(ToolbarWindowTest, PopupAtTheCornerIsClampedAndJournaled) {
+    modes.toggle_drawing();
+    services.toolbar.popup({true, 5.0, 5.0, std::nullopt});
+    EXPECT_EQ(toolbar().position, (PhysicalPoint{8, 8}));
+    EXPECT_EQ(toolbar().size, (PhysicalSize{320, 233}));
+    EXPECT_TRUE(toolbar().visible);
+    EXPECT_EQ(positioned_events(), 1);
+    auto entry = popup_entry();
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->category, "ui");
+    EXPECT_EQ(entry->level, "info");
+    EXPECT_EQ(*entry->detail, (nlohmann::json{{"requested", {{"x", 5.0}, {"y", 5.0}}},
+                                               {"clamped", {{"x", 8.0}, {"y", 8.0}}},
+                                               {"panelHeight", 234.0},
+                                               {"monitorBounds", {{"left", 0.0}, {"top", 0.0}, {"width", 1920.0}, {"height", 1080.0}}},
+                                               {"overlayScale", 1.0}}));
+}
+
+TEST_F(ToolbarWindowTest, PopupHeightBelowTheMinimumFallsBackToTheWindowThenTheDefault) {
+    modes.toggle_drawing();
+    services.toolbar.ensure();
+    toolbar().size = PhysicalSize{340, 150};
+    services.toolbar.popup({true, 100.0, 100.0, 40.0});
+    EXPECT_EQ(popup_entry()->detail->at("panelHeight"), 150.0);
+    EXPECT_EQ(toolbar().size, (PhysicalSize{320, 149}));
+
+    toolbar().size = PhysicalSize{340, 50};
+    services.toolbar.popup({true, 100.0, 100.0, 40.0});
+    EXPECT_EQ(popup_entry()->detail->at("panelHeight"), 234.0);
+}
+
+TEST_F(ToolbarWindowTest, PopupAtScaleOneAndAHalf) {
+    screens.monitor_list = {{{0, 0, 3840, 2160}, true, 1.5}};
+    modes.toggle_drawing();
+    services.toolbar.popup({true, 100.0, 100.0, 234.0});
+    EXPECT_EQ(toolbar().position, (PhysicalPoint{150, 150}));
+    EXPECT_EQ(toolbar().size, (PhysicalSize{480, 350}));
+}
+
+TEST_F(ToolbarWindowTest, PopupWithoutAPointShowsTheToolbarWhereItIs) {
+    modes.toggle_drawing();
+    services.toolbar.ensure();
+    toolbar().position = PhysicalPoint{700, 400};
+    services.toolbar.popup({true, std::nullopt, 200.0, std::nullopt});
+    EXPECT_TRUE(toolbar().visible);
+    EXPECT_EQ(toolbar().position, (PhysicalPoint{700, 400}));
+    EXPECT_FALSE(popup_entry());
+    EXPECT_EQ(positioned_events(), 0);
+}
+
+TEST_F(ToolbarWindowTest, PopupWithoutMonitorBoundsKeepsTheRequestedPoint) {
+    modes.toggle_drawing();
+    overlay().queries_fail = true;
+    services.toolbar.popup({true, -50.0, 3000.0, std::nullopt});
+    EXPECT_EQ(toolbar().position, (PhysicalPoint{-50, 3000}));
+    EXPECT_EQ(popup_entry()->detail->at("monitorBounds"), nullptr);
+}
+
+TEST_F(ToolbarWindowTest, EveryShowingPopupSuppressesClickThroughFor800ms) {
+    modes.toggle_drawing();
+    loop.advance(1s);
+    services.toolbar.popup({true, std::nullopt, std::nullopt, std::nullopt});
+    EXPECT_EQ(state.suppression_deadline(), loop.now() + 800ms);
+    auto deadline = state.suppression_deadline();
+    loop.advance(1s);
+    services.toolbar.popup({false, 10.0, 10.0, std::nullopt});
+    EXPECT_FALSE(toolbar().visible);
+    EXPECT_EQ(state.suppression_deadline(), deadline) << "hiding sets no suppression";
+}
+
+TEST_F(ToolbarWindowTest, RaiseRestacksOnlyAVisibleToolbarOverlayFirst) {
+    modes.toggle_drawing();
+    services.toolbar.ensure();
+    trace.clear();
+    services.toolbar.raise_above_overlay();
+    EXPECT_TRUE(trace.lines().empty()) << "hidden toolbar: nothing changes";
+
+    toolbar().visible = true;
+    services.toolbar.raise_above_overlay();
+    EXPECT_THAT(trace.lines(), ElementsAre("set_always_on_top overlay true", "set_always_on_top toolbar true",
+                                           "raise_topmost overlay", "raise_topmost toolbar"));
+}
+
+TEST_F(ToolbarWindowTest, SavingGeneralSettingsReplacesTheToolbarOnlyWhileShown) {
+    GeneralConfig always = default_general();
+    always.toolbar_visibility = ToolbarVisibility::Always;
+    services.general_saved(always);
+    EXPECT_FALSE(windows.exists("toolbar"));
+    modes.toggle_drawing();
+    services.general_saved(always);
+    EXPECT_TRUE(toolbar().visible);
+    services.general_saved(default_general());
+    EXPECT_FALSE(toolbar().visible);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// Calls host commands and records host events from inside a view, over the
+// view's own web-channel bridge (found through DevTools), the way a view does.
+import { CdpSession, debugPort, waitForTarget } from './cdp';
+import type { RunningApp, StartOptions } from './app';
+import { startApp } from './app';
+
+export type Answer = { ok: true; value: unknown } | { ok: false; error: string };
+
+// Installed once in the page: invoke() with ids far above the view's own, and a log of host events.
+const INSTALL = `(() => {
+  if (window.__e2e) return true;
+  const bridge = globalThis.__e2eChannels[0].objects.bridge;
+  const state = { next: 1000000000, pending: new Map(), events: [] };
+  bridge.reply.connect((id, ok, payload) => {
+    const call = state.pending.get(id);
+    if (!call) return;
+    state.pending.delete(id);
+    call(ok ? { ok: true, value: payload === '' ? null : JSON.parse(payload) } : { ok: false, error: payload });
+  });
+  bridge.hostEvent.connect((event, payload) => state.events.push({ event, payload: JSON.parse(payload) }));
+  state.invoke = (command, args) => new Promise((resolve) => {
+    const id = state.next++;
+    state.pending.set(id, resolve);
+    bridge.invoke(id, command, JSON.stringify(args));
+  });
+  window.__e2e = state;
+  return true;
+})()`;
+
+export class HostBridge {
+  private constructor(readonly session: CdpSession) {}
+
+  /** Attaches to the view whose URL is `url` (the overlay by default). */
+  static async attach(port: number, url = 'quillet://app/index.html'): Promise<HostBridge> {
+    const target = await waitForTarget(port, (u) => u === url);
+    const session = await CdpSession.connect(target);
+    // The page's web-channel client lives in a closure; find it by its prototype.
+    const proto = await session.send<{ result: { objectId: string } }>('Runtime.evaluate', { expression: 'QWebChannel.prototype' });
+    const found = await session.send<{ objects: { objectId: string } }>('Runtime.queryObjects', {
+      prototypeObjectId: proto.result.objectId,
+    });
+    await session.send('Runtime.callFunctionOn', {
+      objectId: found.objects.objectId,
+      functionDeclaration: 'function () { globalThis.__e2eChannels = this; }',
+    });
+    await session.evaluate(INSTALL);
+    return new HostBridge(session);
+  }
+
+  invoke(command: string, args: Record<string, unknown> = {}): Promise<Answer> {
+    return this.invokeWith(command, JSON.stringify(args));
+  }
+
+  /** Like invoke, with the arguments built in the page by a script expression (for very large ones). */
+  invokeWith(command: string, argsExpression: string): Promise<Answer> {
+    return this.session.evaluate<Answer>(`window.__e2e.invoke(${JSON.stringify(command)}, ${argsExpression})`);
+  }
+
+  /** Payloads of one host event, in arrival order. */
+  events(name: string): Promise<unknown[]> {
+    return this.session.evaluate<unknown[]>(
+      `window.__e2e.events.filter((e) => e.event === ${JSON.stringify(name)}).map((e) => e.payload)`,
+    );
+  }
+
+  close(): void {
+    this.session.close();
+  }
+}
+
+/** Starts the app with DevTools on and attaches to the overlay view once it is ready. */
+export async function startWithBridge(options: StartOptions = {}): Promise<{ app: RunningApp; bridge: HostBridge }> {
+  const port = debugPort();
+  const app = startApp({ ...options, env: { ...options.env, QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}` } });
+  await app.waitFor('Command get_config from overlay');
+  const bridge = await HostBridge.attach(port);
+  return { app, bridge };
+}

@@ -1,0 +1,123 @@
+// The X display as other programs see it: the real pointer and keyboard
+// through XTest (xdotool), window geometry (xwininfo) and the clipboard (xclip).
+import { execFileSync } from 'node:child_process';
+
+export interface Geometry {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+  mapped: boolean;
+}
+
+export class XDisplay {
+  constructor(readonly display = process.env.DISPLAY ?? ':0') {}
+
+  run(program: string, args: string[], options: { binary?: boolean } = {}): string {
+    const out = execFileSync(program, args, {
+      env: { ...process.env, DISPLAY: this.display },
+      timeout: 15_000,
+      maxBuffer: 256 * 1024 * 1024,
+    });
+    return options.binary ? out.toString('latin1') : out.toString();
+  }
+
+  xdotool(...args: string[]): string {
+    return this.run('xdotool', args);
+  }
+
+  /** Presses and releases a key combination, e.g. "ctrl+shift+d". */
+  key(combo: string): void {
+    this.xdotool('key', combo);
+  }
+
+  movePointer(x: number, y: number): void {
+    this.xdotool('mousemove', String(x), String(y));
+  }
+
+  movePointerBy(dx: number, dy: number): void {
+    this.xdotool('mousemove_relative', '--', String(dx), String(dy));
+  }
+
+  /** The pointer position and the top-level window under it. */
+  pointer(): { x: number; y: number; window: number } {
+    const out = this.xdotool('getmouselocation', '--shell');
+    const value = (name: string) => Number(/^(\w+)=(-?\d+)$/m.exec(out.split('\n').find((l) => l.startsWith(`${name}=`)) ?? '')?.[2]);
+    return { x: value('X'), y: value('Y'), window: value('WINDOW') };
+  }
+
+  geometry(window: number): Geometry {
+    const out = this.run('xwininfo', ['-id', String(window)]);
+    const field = (label: string) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(out)?.[1]);
+    return {
+      x: field('Absolute upper-left X'),
+      y: field('Absolute upper-left Y'),
+      width: field('Width'),
+      height: field('Height'),
+      mapped: out.includes('Map State: IsViewable'),
+    };
+  }
+
+  /** Quillet's top-level windows (overlay and toolbar are both titled "Quillet"). */
+  quilletWindows(): number[] {
+    try {
+      return this.xdotool('search', '--name', '^Quillet$').trim().split('\n').filter(Boolean).map(Number);
+    } catch {
+      return [];
+    }
+  }
+
+  /** The shown Quillet window with the largest area: the overlay while drawing. */
+  shownOverlay(): { id: number; geometry: Geometry } | undefined {
+    const shown = this.quilletWindows()
+      .map((id) => ({ id, geometry: this.geometry(id) }))
+      .filter((w) => w.geometry.mapped)
+      .sort((a, b) => b.geometry.width * b.geometry.height - a.geometry.width * a.geometry.height);
+    return shown[0];
+  }
+
+  /** The root window's children, topmost first. */
+  stackingTopFirst(): number[] {
+    const out = this.run('xwininfo', ['-root', '-children']);
+    return [...out.matchAll(/^\s+(0x[0-9a-f]+) /gm)].map((m) => Number.parseInt(m[1], 16));
+  }
+
+  clipboardTargets(): string[] {
+    return this.run('xclip', ['-selection', 'clipboard', '-t', 'TARGETS', '-o']).split('\n').filter(Boolean);
+  }
+
+  clipboardPng(): Buffer {
+    return execFileSync('xclip', ['-selection', 'clipboard', '-t', 'image/png', '-o'], {
+      env: { ...process.env, DISPLAY: this.display },
+      timeout: 30_000,
+      maxBuffer: 256 * 1024 * 1024,
+    });
+  }
+}
+
+/** Width and height from a PNG's header; throws when the bytes are not a PNG. */
+export function pngSize(png: Buffer): { width: number; height: number } {
+  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  if (png.length < 24 || !png.subarray(0, 8).equals(signature)) throw new Error(`not a PNG (${png.length} bytes)`);
+  return { width: png.readUInt32BE(16), height: png.readUInt32BE(20) };
+}
+
+/** Polls until check() returns a value other than undefined, or fails after the timeout. */
+export async function eventually<T>(
+  check: () => T | undefined | Promise<T | undefined>,
+  what: string,
+  timeoutMs = 10_000,
+): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  let last: unknown;
+  for (;;) {
+    try {
+      const value = await check();
+      if (value !== undefined) return value;
+    } catch (err) {
+      last = err;
+    }
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}${last ? `: ${String(last)}` : ''}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
