@@ -54,6 +54,8 @@ function createBench(): Bench {
     createPath: () => new Path2D(),
     // Frames never fire on their own; measurements render with flush().
     clock: { requestFrame: () => 1, cancelFrame: () => {} },
+    now: () => performance.now(),
+    timers: { setTimeout: (cb, ms) => window.setTimeout(cb, ms), clearTimeout: (id) => window.clearTimeout(id) },
     viewport: () => ({ w: innerWidth, h: innerHeight, dpr: devicePixelRatio }),
   });
   engine.applyLayerSize(layerSize(innerWidth, innerHeight, devicePixelRatio)!);
@@ -202,6 +204,108 @@ const api = {
     engine.destroy();
     document.body.replaceChildren();
     return { indexedUs: median(indexed), scanUs: median(scanned) };
+  },
+
+  /**
+   * Microseconds per object-eraser sample (thinning, the point query and the
+   * removal it causes) along a zig-zag across a screen of n strokes; each run
+   * puts the removed strokes back by cancelling the gesture.
+   */
+  objectEraseSample(n: number, samples: number, runs: number): { us: number; removedPerRun: number; frameMs: number } {
+    const { engine, history } = createBench();
+    fillScene(engine, n, 17, 'handwriting');
+    engine.setEraserMode('object');
+    engine.currentTool = 'eraser';
+    const path = Array.from({ length: samples }, (_, i) => ({ x: (i * 23) % innerWidth, y: 40 + ((i * 7) % (innerHeight - 80)) }));
+    const times: number[] = [];
+    let removed = 0;
+    for (let k = 0; k < runs; k++) {
+      engine.startDraw(path[0], 'mouse');
+      const t0 = performance.now();
+      for (let i = 1; i < path.length; i++) engine.draw(path[i]);
+      times.push(((performance.now() - t0) * 1000) / (path.length - 1));
+      removed = n - engine.actions.length;
+      engine.cancelDraw();
+    }
+    // The frame after a sample that removed a stroke: the cache is redrawn where that stroke was.
+    const frames: number[] = [];
+    engine.startDraw(path[0], 'mouse');
+    for (let i = 1; i < path.length && frames.length < 60; i++) {
+      const before = engine.actions.length;
+      engine.draw(path[i]);
+      if (engine.actions.length === before) continue;
+      const t0 = performance.now();
+      engine.flush();
+      settle(history);
+      frames.push(performance.now() - t0);
+    }
+    engine.cancelDraw();
+    engine.destroy();
+    document.body.replaceChildren();
+    return { us: median(times.slice(1)), removedPerRun: removed, frameMs: median(frames) };
+  },
+
+  /**
+   * Milliseconds to commit a stroke-mode eraser swiped across a screen of n
+   * strokes, left to right in a gentle wave: attaching it to every stroke it
+   * overlaps and redrawing the committed cache with their cuts. Undo
+   * restores the scene between runs.
+   */
+  strokeEraseCommit(n: number, runs: number): { ms: number; cut: number } {
+    const { engine, history } = createBench();
+    fillScene(engine, n, 19, 'handwriting');
+    engine.currentTool = 'eraser';
+    const path = Array.from({ length: 200 }, (_, i) => ({ x: 20 + i * 9.5, y: 540 + 60 * Math.sin(i / 15) }));
+    const times: number[] = [];
+    let cut = 0;
+    for (let k = 0; k < runs; k++) {
+      engine.startDraw(path[0], 'mouse');
+      engine.drawBatch(path.slice(1));
+      settle(history);
+      const t0 = performance.now();
+      engine.endDraw();
+      settle(history);
+      times.push(performance.now() - t0);
+      cut = engine.actions.filter((a) => a.attachedErasers?.length).length;
+      engine.undo();
+      settle(history);
+    }
+    engine.destroy();
+    document.body.replaceChildren();
+    return { ms: median(times.slice(1)), cut };
+  },
+
+  /**
+   * Median frame (both layers) while n selected strokes are dragged, against
+   * an idle frame of an engine holding the same scene and selection; frames
+   * of the two alternate so that both see the same machine load.
+   */
+  dragFrames(n: number, frames: number): { idle: number; drag: number } {
+    const setups = [0, 1].map(() => {
+      const b = createBench();
+      fillScene(b.engine, n, 23);
+      b.engine.currentTool = 'select';
+      b.engine.setSelection(b.engine.actions);
+      b.engine.flush();
+      return { ...b, times: [] as number[] };
+    });
+    const [idle, drag] = setups;
+    drag.engine.beginDragMany(drag.engine.selectedActions());
+    for (let k = 0; k < frames; k++) {
+      drag.engine.updateDragOffset(k % 200, (k * 3) % 150);
+      for (const b of setups) {
+        b.engine.markLayersDirty();
+        const t0 = performance.now();
+        b.engine.flush();
+        settle(b.history);
+        settle(b.preview);
+        b.times.push(performance.now() - t0);
+      }
+    }
+    drag.engine.endDrag();
+    for (const b of setups) b.engine.destroy();
+    document.body.replaceChildren();
+    return { idle: median(idle.times.slice(10)), drag: median(drag.times.slice(10)) };
   },
 
   /** The engine whose heap use is measured around drawing and a hard reset. */

@@ -77,6 +77,22 @@ try {
   }
 
   await open();
+  const sample = await page.evaluate(() => window.quilletBench.objectEraseSample(10_000, 400, 8));
+  print('object_erase_sample_us@10k', round(sample.us, 2), 'us');
+  print('object_erase_frame_ms@10k', round(sample.frameMs, 2), 'ms');
+
+  await open();
+  const commit = await page.evaluate(() => window.quilletBench.strokeEraseCommit(10_000, 6));
+  print('stroke_erase_commit_ms@10k', round(commit.ms, 2), 'ms');
+  print('stroke_erase_cut_actions@10k', commit.cut, 'actions');
+
+  await open();
+  const drag = await page.evaluate(() => window.quilletBench.dragFrames(1000, 200));
+  print('drag_frame_ms@1000', round(drag.drag), 'ms');
+  print('idle_frame_ms@1000', round(drag.idle), 'ms');
+  print('drag_frame_ratio@1000', round(drag.drag / drag.idle), 'ratio');
+
+  await open();
   const cdp = await context.newCDPSession(page);
   const heap = async () => {
     await cdp.send('HeapProfiler.collectGarbage');

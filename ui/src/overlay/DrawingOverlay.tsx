@@ -3,6 +3,7 @@
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { OverlayController } from './controller';
 import { SpriteArt } from './CursorSprite';
+import { TextBox } from './TextBox';
 import { ToastView } from './ToastView';
 import './overlay.css';
 
@@ -30,15 +31,33 @@ export function DrawingOverlay() {
   const view = ctl?.view.value;
   const toast = ctl?.toast.current.value ?? null;
   const sprite = view?.sprite ?? null;
+  const box = ctl?.text.box.value ?? null;
 
   useLayoutEffect(() => {
     ctl?.placeSprite();
   }, [ctl, sprite]);
 
   return (
-    <div class="drawing-overlay" style={{ pointerEvents: view?.interactive ? 'auto' : 'none', cursor: view?.cursor ?? 'default' }}>
+    <div
+      class="drawing-overlay"
+      style={{ pointerEvents: view?.interactive ? 'auto' : 'none', cursor: view?.cursor ?? 'default' }}
+      onContextMenu={(e) => {
+        e.preventDefault();
+        ctl?.text.contextMenu(e.clientX, e.clientY);
+      }}
+    >
       <canvas class="overlay-history" ref={historyRef} />
       <canvas class="overlay-preview" ref={previewRef} />
+      {ctl && box && (
+        <TextBox
+          state={box}
+          onInput={(t) => ctl.text.input(t)}
+          onWheel={(dy) => ctl.text.wheel(dy)}
+          onCommit={() => ctl.text.commit()}
+          onCancel={() => ctl.text.cancelByKey()}
+          onContextMenu={(x, y) => ctl.text.contextMenu(x, y)}
+        />
+      )}
       <ToastView content={toast} shown={!!view?.drawingMode} />
       <div class="cursor-sprite" ref={spriteRef} style={{ display: sprite ? 'block' : 'none' }}>
         {sprite && <SpriteArt look={sprite} />}

@@ -18,9 +18,11 @@ import { journal } from '../shared/journal';
 import { applyTheme, readThemePreference } from '../shared/theme';
 import { moveCursorApplies, spriteFor, spriteShown, systemCursor, type SpriteLook } from './cursor';
 import { Engine } from './engine/engine';
+import { StampCounters } from './engine/stamps';
 import { toolLineWidth } from './engine/widths';
 import { OverlayLayout, windowViewport } from './layout';
 import { PointerInput } from './pointer';
+import { TextTool } from './textTool';
 import { Toast } from './toast';
 import { WidthSaver } from './widthSave';
 
@@ -65,6 +67,9 @@ export class OverlayController {
   readonly layout: OverlayLayout;
   readonly pointer: PointerInput;
   readonly toast = new Toast();
+  readonly text: TextTool;
+  /** Stamp counters: they run on across clears, undo and modes for the life of the view. */
+  readonly stamps = new StampCounters();
   readonly view = signal<OverlayViewState>({ drawingMode: false, interactive: false, cursor: 'default', sprite: null });
 
   private mode: OverlayMode = 'hidden';
@@ -87,10 +92,18 @@ export class OverlayController {
       },
       createPath: () => new Path2D(),
       clock: { requestFrame: (cb) => requestAnimationFrame(cb), cancelFrame: (id) => cancelAnimationFrame(id) },
+      now: () => performance.now(),
+      timers: { setTimeout: (cb, ms) => window.setTimeout(cb, ms), clearTimeout: (id) => window.clearTimeout(id) },
       viewport: windowViewport,
       onChange: () => this.refreshCursor(),
     });
     this.layout = new OverlayLayout(this.engine);
+    this.text = new TextTool({
+      engine: this.engine,
+      interactive: () => this.mode === 'drawing',
+      now: () => performance.now(),
+      openChanged: () => this.refreshCursor(),
+    });
     this.widthSaver = new WidthSaver(
       () => this.engine.lineWidths,
       (lineWidths) => invoke('save_line_widths', { lineWidths }),
@@ -103,6 +116,10 @@ export class OverlayController {
       drawingMode: () => this.mode === 'drawing',
       penetration: () => this.mode === 'penetration',
       dragMode: () => this.dragMode,
+      textBoxOpen: () => this.text.isOpen,
+      commitTextBox: () => this.text.commit(),
+      doubleClick: (x, y) => this.text.doubleClick(x, y),
+      placeStamp: (x, y) => this.placeStamp(x, y),
       refreshCursor: () => this.refreshCursor(),
       moveSprite: (x, y) => this.moveSprite(x, y),
       widthChanged: (step) => {
@@ -165,6 +182,7 @@ export class OverlayController {
     const m: OverlayMode = payload;
     this.mode = m;
     journal.session('overlay mode changed', { from: prev, to: m });
+    this.text.close();
     if (m === 'drawing') {
       this.cursorReady = false;
       this.layout.settler.invalidate();
@@ -230,11 +248,11 @@ export class OverlayController {
     const penetration = this.mode === 'penetration';
     const move = moveCursorApplies({
       tool,
-      dragging: false,
-      marquee: false,
+      dragging: this.engine.isDragging,
+      marquee: this.engine.marqueeOpen,
       drawing: this.engine.isDrawing,
       hovered: this.pointer.hovered,
-      hoversSelected: false,
+      hoversSelected: this.pointer.hoversSelected,
       dragMode: this.dragMode,
       modifierHeld: this.pointer.modifierHeld,
     });
@@ -242,7 +260,7 @@ export class OverlayController {
       drawingMode,
       cursorReady: this.cursorReady,
       penetration,
-      textBoxOpen: false,
+      textBoxOpen: this.text.isOpen,
       copying: false,
       overToolbarPanel: this.pointer.overPanel,
       toolbarDragging: this.pointer.toolbarDragging,
@@ -258,6 +276,14 @@ export class OverlayController {
       sprite,
     };
     if (!sameView(this.view.value, next)) this.view.value = next;
+  }
+
+  /** A stamp with the next label of the current kind at the point. */
+  placeStamp(x: number, y: number): void {
+    const kind = this.stamps.kind;
+    const label = this.stamps.takeLabel();
+    this.engine.addStampAction(label, { x, y });
+    journal.action('stamp placed', { kind, label });
   }
 
   /** Puts the sprite's hotspot on the last pointer position. */

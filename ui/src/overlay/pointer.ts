@@ -1,12 +1,13 @@
 // Pointer input of the overlay: presses, samples, releases and the wheel turned
-// into engine calls, plus the toolbar's signals about where the pointer is.
+// into engine calls, right-button erasing, plus the toolbar's signals about
+// where the pointer is.
 import type { DragMode } from '../shared/config';
 import { emit, invoke } from '../shared/host';
 import { journal } from '../shared/journal';
 import type { Engine, Sample } from './engine/engine';
 import { effectiveRatio } from './engine/layer';
 import { normalisePressure } from './engine/sampling';
-import type { PointerKind, ToolId } from './engine/types';
+import type { Action, PointerKind, ToolId } from './engine/types';
 import { wheelStep } from './engine/widths';
 import { windowViewport, type OverlayLayout } from './layout';
 
@@ -46,10 +47,22 @@ export interface PointerHost {
   drawingMode(): boolean;
   penetration(): boolean;
   dragMode(): DragMode;
-  /** Recomputes the cursor after hover, modifier or toolbar flags changed. */
+  textBoxOpen(): boolean;
+  /** Commits the open text box (a press elsewhere). */
+  commitTextBox(): void;
+  /** A double-click with the primary button. */
+  doubleClick(x: number, y: number): void;
+  placeStamp(x: number, y: number): void;
+  /** Recomputes the cursor after hover, modifier, gesture or toolbar flags changed. */
   refreshCursor(): void;
   moveSprite(x: number, y: number): void;
   widthChanged(step: number): void;
+}
+
+/** A right-button erase: the pointer doing it and the tool to return to. */
+interface RightErase {
+  pointerId: number;
+  toolBefore: ToolId;
 }
 
 export class PointerInput {
@@ -60,13 +73,20 @@ export class PointerInput {
   /** Set while the toolbar window is being dragged (toolbar signal). */
   toolbarDragging = false;
   hovered = false;
+  /** The select tool hovers a selected action. */
+  hoversSelected = false;
   modifierHeld = false;
 
   private primaryHeld = false;
+  private secondaryHeld = false;
+  private pressPos: { x: number; y: number } | null = null;
   private pressSeq = 0;
+  /** A press still waiting for the layout or the host; releases wait for it. */
+  private pressing: Promise<void> | null = null;
   private capturedId: number | null = null;
   private rawSubscribed = false;
   private toolBefore: ToolId | null = null;
+  private rightErase: RightErase | null = null;
   private hoverFrame: number | null = null;
   private screenFrame: number | null = null;
   private windowListening = false;
@@ -78,6 +98,7 @@ export class PointerInput {
     p.addEventListener('pointerdown', this.onDown);
     p.addEventListener('pointermove', this.onMove);
     p.addEventListener('pointerleave', this.onLeave);
+    p.addEventListener('dblclick', this.onDoubleClick);
     p.addEventListener('wheel', this.onWheel, { passive: false });
   }
 
@@ -86,6 +107,7 @@ export class PointerInput {
     p.removeEventListener('pointerdown', this.onDown);
     p.removeEventListener('pointermove', this.onMove);
     p.removeEventListener('pointerleave', this.onLeave);
+    p.removeEventListener('dblclick', this.onDoubleClick);
     p.removeEventListener('wheel', this.onWheel);
     this.listenWindow(false);
     this.endRaw();
@@ -110,9 +132,10 @@ export class PointerInput {
     }
   }
 
-  /** A stroke, or a press holding the pointer capture. */
+  /** A stroke, a drag, a marquee, or a press holding the pointer capture. */
   gestureInProgress(): boolean {
-    return this.host.engine.isDrawing || this.capturedId !== null;
+    const e = this.host.engine;
+    return e.isDrawing || e.isDragging || e.marqueeOpen || this.capturedId !== null;
   }
 
   /** Ends every gesture, committing a stroke and restoring a temporarily replaced tool. */
@@ -158,8 +181,17 @@ export class PointerInput {
   }
 
   private readonly onDown = (e: PointerEvent) => {
-    void this.press(e);
+    const p = e.button === 2 ? this.pressSecondary(e) : this.press(e);
+    this.pressing = p;
+    void p.finally(() => {
+      if (this.pressing === p) this.pressing = null;
+    });
   };
+
+  /** Whether the press must stop: superseded by a later press or a forced end, or the mode no longer takes input. */
+  private stale(seq: number): boolean {
+    return seq !== this.pressSeq || !this.host.drawingMode() || this.host.penetration();
+  }
 
   private async press(e: PointerEvent): Promise<void> {
     if (e.button !== 0 || !this.host.drawingMode() || this.host.penetration()) return;
@@ -170,44 +202,116 @@ export class PointerInput {
     const type = pointerKind(e.pointerType);
     const mods = { primary: primaryModifier(e), shift: e.shiftKey, alt: e.altKey };
     this.primaryHeld = true;
+    this.pressPos = point;
 
     if (!layout.ready) {
       await layout.settle();
-      if (seq !== this.pressSeq || !this.host.drawingMode() || this.host.penetration()) return;
-      if (!this.primaryHeld) return;
+      if (this.stale(seq)) return;
+      if (!this.primaryHeld) {
+        this.pressPos = null;
+        return;
+      }
     }
     this.lastClient = point;
+    if (this.host.textBoxOpen()) {
+      this.host.commitTextBox();
+      return;
+    }
     const tool = engine.currentTool;
-    if (tool !== 'text' && tool !== 'stamp') this.capture(e.pointerId);
+    const dragged = this.hoverDragTarget(tool, point, mods.primary);
+    if (tool === 'select' || dragged || (tool !== 'text' && tool !== 'stamp')) this.capture(e.pointerId);
     try {
       await invoke('raise_toolbar');
     } catch (err) {
       console.error('Failed to raise toolbar above overlay:', err);
     }
-    // The press may have been released or cancelled meanwhile.
-    if (seq !== this.pressSeq || !this.primaryHeld || !this.host.drawingMode() || this.host.penetration()) return;
-    if (tool === 'select' || tool === 'text' || tool === 'stamp') return;
-
-    const temp = temporaryShapeTool(mods);
-    if (temp) {
-      this.toolBefore = tool;
-      engine.currentTool = temp;
+    if (this.stale(seq)) return;
+    if (tool === 'select') {
+      engine.pressSelect(point.x, point.y, mods.shift);
+    } else if (dragged) {
+      engine.beginDrag(dragged);
+    } else if (tool === 'stamp') {
+      this.host.placeStamp(point.x, point.y);
+    } else if (tool !== 'text') {
+      const temp = temporaryShapeTool(mods);
+      if (temp) {
+        this.toolBefore = tool;
+        engine.currentTool = temp;
+      }
+      this.capture(e.pointerId);
+      if (type === 'pen') this.subscribeRaw();
+      engine.startDraw({ ...point, pressure }, type);
     }
+    this.host.refreshCursor();
+  }
+
+  /** The action a drawing tool drags instead of drawing (drag mode `hover`, or `modifier` with the modifier held), if any. */
+  private hoverDragTarget(tool: ToolId, p: { x: number; y: number }, modifier: boolean): Action | null {
+    const mode = this.host.dragMode();
+    if (tool === 'eraser' || tool === 'select' || mode === 'off' || (mode === 'modifier' && !modifier)) return null;
+    return this.host.engine.findActionAt(p.x, p.y)?.action ?? null;
+  }
+
+  /** A right-button press erases with the current eraser mode from any tool. */
+  private async pressSecondary(e: PointerEvent): Promise<void> {
+    const usable = () => !this.rightErase && this.host.drawingMode() && !this.host.penetration() && !this.host.textBoxOpen();
+    if (!usable()) return;
+    const { engine, layout } = this.host;
+    const seq = ++this.pressSeq;
+    const point = { x: e.clientX, y: e.clientY };
+    this.secondaryHeld = true;
+    if (!layout.ready) {
+      await layout.settle();
+      if (seq !== this.pressSeq || !usable() || !this.secondaryHeld) return;
+    }
+    engine.cancelDrag();
+    engine.closeMarquee();
+    const toolBefore = engine.currentTool;
+    this.rightErase = { pointerId: e.pointerId, toolBefore };
+    this.lastClient = point;
+    this.pressPos = point;
+    engine.selectTool('eraser', true);
     this.capture(e.pointerId);
-    if (type === 'pen') this.subscribeRaw();
-    engine.startDraw({ ...point, pressure }, type);
+    engine.startDraw({ ...point, pressure: normalisePressure(e.pressure) }, pointerKind(e.pointerType));
+    journal.record('pointer', 'rmb erase start', { toolBefore });
+    this.host.refreshCursor();
+  }
+
+  /** Ends a right-button erase: commits its stroke and returns to the tool it replaced. */
+  private endRightErase(e: PointerEvent | null): void {
+    const r = this.rightErase;
+    if (!r) return;
+    this.rightErase = null;
+    this.releaseCapture();
+    const engine = this.host.engine;
+    const drawing = engine.isDrawing;
+    const pointerType = engine.getActiveStrokePointerType();
+    if (drawing) engine.endDraw();
+    engine.selectTool(r.toolBefore, true);
+    this.pressPos = null;
+    if (drawing) journal.record('pointer', 'stroke end', { pointerType, button: e?.button ?? 2, reason: 'rmb-erase' });
   }
 
   private readonly onMove = (e: PointerEvent) => {
     this.lastClient = { x: e.clientX, y: e.clientY };
     this.lastScreen = { x: e.screenX, y: e.screenY };
+    const press = this.pressPos;
     const held = primaryModifier(e);
     if (held !== this.modifierHeld) {
       this.modifierHeld = held;
       this.host.refreshCursor();
     }
     if (!this.overPanel) this.host.moveSprite(e.clientX, e.clientY);
-    if (!this.host.engine.isDrawing) {
+    const engine = this.host.engine;
+    if (engine.isDragging) {
+      if (press) engine.updateDragOffset(e.clientX - press.x, e.clientY - press.y);
+      return;
+    }
+    if (engine.marqueeOpen) {
+      engine.extendMarquee(e.clientX, e.clientY);
+      return;
+    }
+    if (!engine.isDrawing) {
       this.scheduleHover(e.clientX, e.clientY);
       return;
     }
@@ -249,22 +353,51 @@ export class PointerInput {
   }
 
   private readonly onLeave = (e: PointerEvent) => {
-    if (!this.host.engine.isDrawing) this.onRelease(e);
+    const engine = this.host.engine;
+    if (!engine.isDrawing && !engine.isDragging && !engine.marqueeOpen) this.onRelease(e);
   };
 
   private readonly onRelease = (e: PointerEvent) => {
+    const cancel = e.type === 'pointercancel';
+    if (cancel || e.button === 0) this.primaryHeld = false;
+    if (cancel || e.button === 2) this.secondaryHeld = false;
+    // A press still waiting for the layout or the host is finished first.
+    const pending = this.pressing;
+    if (pending) void pending.then(() => this.release(e));
+    else this.release(e);
+  };
+
+  private release(e: PointerEvent): void {
+    const r = this.rightErase;
+    if (r) {
+      if (e.pointerId === r.pointerId && (e.button === 2 || e.type === 'pointercancel')) this.endRightErase(e);
+      return;
+    }
     if (this.capturedId !== null && e.pointerId !== this.capturedId) return;
-    this.primaryHeld = false;
     const engine = this.host.engine;
-    if (this.capturedId === null && !engine.isDrawing) return;
+    if (this.capturedId === null && !engine.isDrawing && !engine.isDragging && !engine.marqueeOpen) {
+      this.pressPos = null;
+      return;
+    }
     this.releaseCapture();
-    if (engine.isDrawing) {
+    if (engine.isDragging) {
+      engine.endDrag();
+    } else if (engine.marqueeOpen) {
+      engine.finishMarquee(e.clientX, e.clientY);
+    } else if (engine.isDrawing) {
       const detail = this.strokeEndDetail(e);
       engine.endDraw();
       journal.record('pointer', 'stroke end', detail);
+      this.restoreTool();
     }
     this.endRaw();
-    this.restoreTool();
+    this.pressPos = null;
+    this.host.refreshCursor();
+  }
+
+  private readonly onDoubleClick = (e: MouseEvent) => {
+    if (e.button !== 0 || !this.host.drawingMode() || this.host.penetration()) return;
+    this.host.doubleClick(e.clientX, e.clientY);
   };
 
   private readonly onWheel = (e: WheelEvent) => {
@@ -272,7 +405,7 @@ export class PointerInput {
     e.preventDefault();
     const engine = this.host.engine;
     const step = wheelStep(engine.lineWidth, e.deltaY);
-    engine.setLineWidth(step);
+    engine.setLineWidth(step, this.lastClient);
     this.host.widthChanged(step);
     this.host.moveSprite(this.lastClient.x, this.lastClient.y);
   };
@@ -289,21 +422,26 @@ export class PointerInput {
         this.clearHover();
         return;
       }
-      const hovered = this.host.engine.findActionAt(x, y) !== null;
-      if (hovered !== this.hovered) {
+      const engine = this.host.engine;
+      const hovered = engine.findActionAt(x, y) !== null;
+      const hoversSelected = engine.currentTool === 'select' && engine.findSelectedActionAt(x, y) !== null;
+      if (hovered !== this.hovered || hoversSelected !== this.hoversSelected) {
         this.hovered = hovered;
+        this.hoversSelected = hoversSelected;
         this.host.refreshCursor();
       }
     });
   }
 
   private hoverNeeded(): boolean {
-    return this.host.drawingMode() && !this.host.penetration() && (this.host.dragMode() !== 'off' || this.host.engine.currentTool === 'select');
+    const { drawingMode, penetration, textBoxOpen, dragMode, engine } = this.host;
+    return drawingMode() && !penetration() && !textBoxOpen() && (dragMode() !== 'off' || engine.currentTool === 'select');
   }
 
   private clearHover(): void {
-    if (!this.hovered) return;
+    if (!this.hovered && !this.hoversSelected) return;
     this.hovered = false;
+    this.hoversSelected = false;
     this.host.refreshCursor();
   }
 
@@ -311,14 +449,21 @@ export class PointerInput {
     if (this.hoverFrame !== null) cancelAnimationFrame(this.hoverFrame);
     this.hoverFrame = null;
     this.pressSeq++;
+    this.endRightErase(null);
     this.releaseCapture();
-    if (this.host.engine.isDrawing) this.host.engine.endDraw();
+    const engine = this.host.engine;
+    if (engine.isDragging) engine.endDrag();
+    else if (engine.marqueeOpen) engine.closeMarquee();
+    else if (engine.isDrawing) engine.endDraw();
     if (restoreTool) this.restoreTool();
     else this.toolBefore = null;
     this.endRaw();
     this.hovered = false;
+    this.hoversSelected = false;
     this.modifierHeld = false;
     this.primaryHeld = false;
+    this.secondaryHeld = false;
+    this.pressPos = null;
     this.host.refreshCursor();
   }
 

@@ -63,15 +63,29 @@ export async function waitForActions(view: ViewUnderTest, n: number): Promise<vo
   await view.page.waitForFunction((count) => window.__quilletOverlay?.engine.actions.length === count, n);
 }
 
+/** Resolves after the page's next animation frame (renders requested by input have happened). */
+export function nextFrame(view: ViewUnderTest): Promise<void> {
+  return view.page.evaluate(() => new Promise<void>((r) => requestAnimationFrame(() => r())));
+}
+
 /** RGBA of the history layer at a logical position. */
 export function historyPixel(view: ViewUnderTest, x: number, y: number): Promise<number[]> {
+  return layerPixel(view, '.overlay-history', x, y);
+}
+
+/** RGBA of the preview layer at a logical position. */
+export function previewPixel(view: ViewUnderTest, x: number, y: number): Promise<number[]> {
+  return layerPixel(view, '.overlay-preview', x, y);
+}
+
+function layerPixel(view: ViewUnderTest, selector: string, x: number, y: number): Promise<number[]> {
   return view.page.evaluate(
-    ([lx, ly]) => {
-      const c = document.querySelector<HTMLCanvasElement>('.overlay-history')!;
+    ([sel, lx, ly]) => {
+      const c = document.querySelector<HTMLCanvasElement>(sel)!;
       const s = c.width / c.clientWidth;
       return Array.from(c.getContext('2d')!.getImageData(Math.floor(lx * s), Math.floor(ly * s), 1, 1).data);
     },
-    [x, y] as const,
+    [selector, x, y] as const,
   );
 }
 

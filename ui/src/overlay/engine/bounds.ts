@@ -1,5 +1,7 @@
 // Bounds of actions, the corner and centre records of rectangles and
 // ellipses, and moving an action with everything attached to it.
+import { stampBounds } from './stamps';
+import { textBounds } from './text-style';
 import type { Action, Box, EllipseHit, Point, RectHit } from './types';
 
 /** Bounds are padded by at least this many logical pixels on every side. */
@@ -53,17 +55,62 @@ export function setCommitBounds(action: Action): void {
   }
 }
 
-/** Shifts points, boxes, the ellipse centre and every attached eraser by (dx, dy). */
+/** Sets the bounds of a committed or moved action: text and stamps have their own (text only once measured). */
+export function setActionBounds(action: Action): void {
+  if (action.tool === 'stamp' && action.points.length > 0) action.bbox = stampBounds(action);
+  else if (action.tool === 'text' && action.points.length > 0 && action.textWidth !== undefined) action.bbox = textBounds(action);
+  else setCommitBounds(action);
+}
+
+/** Bounds that selection works with: `bbox` when set, else the kind's own bounds. */
+export function selectionBounds(action: Action): Box | undefined {
+  if (action.bbox) return action.bbox;
+  if (action.points.length === 0) return undefined;
+  if (action.tool === 'text') return textBounds(action);
+  if (action.tool === 'stamp') return stampBounds(action);
+  return paddedPointBounds(action.points, action.lineWidth);
+}
+
+/**
+ * Everything an action may paint: its bounds widened by its line width
+ * (full-pressure ink of wide strokes can reach past the padded bounds).
+ */
+export function inkBounds(a: Action, b: Box): Box {
+  const m = a.lineWidth;
+  return { x1: b.x1 - m, y1: b.y1 - m, x2: b.x2 + m, y2: b.y2 + m };
+}
+
+/** Whether two boxes overlap, edges touching counting as overlap. */
+export function boxesOverlap(a: Box, b: Box): boolean {
+  return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
+}
+
+function shiftBox(b: Box, dx: number, dy: number): Box {
+  return { x1: b.x1 + dx, y1: b.y1 + dy, x2: b.x2 + dx, y2: b.y2 + dy };
+}
+
+/**
+ * Shifts points, boxes and the ellipse centre by (dx, dy). Attached erasers
+ * are replaced by shifted copies: an eraser stroke may cut several actions and
+ * undo snapshots share the originals, so they must stay where they are.
+ */
 export function moveAction(action: Action, dx: number, dy: number): void {
   for (const p of action.points) {
     p.x += dx;
     p.y += dy;
   }
   const b = action.bbox;
-  if (b) action.bbox = { x1: b.x1 + dx, y1: b.y1 + dy, x2: b.x2 + dx, y2: b.y2 + dy };
+  if (b) action.bbox = shiftBox(b, dx, dy);
   const r = action.rectHit;
   if (r) action.rectHit = { x0: r.x0 + dx, y0: r.y0 + dy, x1: r.x1 + dx, y1: r.y1 + dy };
   const e = action.ellipseHit;
   if (e) action.ellipseHit = { ...e, cx: e.cx + dx, cy: e.cy + dy };
-  for (const eraser of action.attachedErasers ?? []) moveAction(eraser, dx, dy);
+  if (action.attachedErasers) action.attachedErasers = action.attachedErasers.map((er) => movedCopy(er, dx, dy));
+}
+
+/** A copy of the action shifted by (dx, dy); the original is left alone. */
+export function movedCopy(action: Action, dx: number, dy: number): Action {
+  const copy: Action = { ...action, points: action.points.map((p) => ({ ...p })) };
+  moveAction(copy, dx, dy);
+  return copy;
 }

@@ -1,4 +1,4 @@
-// A list of indexed actions in insertion order whose bounds and sequence
+// A list of indexed actions in insertion order whose hit boxes and sequence
 // numbers sit in one packed array, so that a query can reject most candidates
 // by reading consecutive numbers instead of visiting each action.
 import type { Action, Box } from './types';
@@ -10,14 +10,14 @@ const INITIAL_CAPACITY = 8;
 
 export class CellList {
   readonly actions: Action[] = [];
-  /** Bounds (as indexed) and sequence number of each entry, STRIDE numbers apart. */
+  /** Hit box (as indexed) and sequence number of each entry, STRIDE numbers apart. */
   data = new Float64Array(INITIAL_CAPACITY * STRIDE);
 
   get length(): number {
     return this.actions.length;
   }
 
-  push(a: Action, box: Box | undefined, seq: number): void {
+  push(a: Action, box: Box, seq: number): void {
     const n = this.actions.length;
     if ((n + 1) * STRIDE > this.data.length) {
       const grown = new Float64Array(this.data.length * 2);
@@ -25,10 +25,10 @@ export class CellList {
       this.data = grown;
     }
     const o = n * STRIDE;
-    this.data[o] = box ? box.x1 : -Infinity;
-    this.data[o + 1] = box ? box.y1 : -Infinity;
-    this.data[o + 2] = box ? box.x2 : Infinity;
-    this.data[o + 3] = box ? box.y2 : Infinity;
+    this.data[o] = box.x1;
+    this.data[o + 1] = box.y1;
+    this.data[o + 2] = box.x2;
+    this.data[o + 3] = box.y2;
     this.data[o + 4] = seq;
     this.actions.push(a);
   }
@@ -44,7 +44,7 @@ export class CellList {
     return this.data[i * STRIDE + 4];
   }
 
-  /** Whether entry i's bounds, widened by pad, contain (x, y). */
+  /** Whether entry i's hit box, widened by pad, contains (x, y). */
   covers(i: number, x: number, y: number, pad: number): boolean {
     const o = i * STRIDE;
     const d = this.data;

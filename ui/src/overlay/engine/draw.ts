@@ -1,15 +1,27 @@
 // Drawing one action onto a 2D context, with a path cache for committed
 // strokes and per-action compositing of attached erasers in a scratch buffer.
+import { inkBounds } from './bounds';
+import { eraserReach, eraserReaches } from './eraser';
 import { freehandOutline } from './freehand';
-import { centreLinePath, outlineToPath } from './paths';
+import type { Vec } from './geometry';
+import { centreLineNear, centreLinePath, outlineToPath } from './paths';
 import { grownScratchSize } from './scratch';
 import { arrowGeometry } from './shapes';
 import type { SmoothingPreset } from './smoothing';
+import { drawStamp } from './stamps';
+import { drawText } from './text-style';
 import { asImage, type Ctx2D, type Surface } from './surfaces';
-import type { Action } from './types';
+import type { Action, Box } from './types';
 
 /** Colour of the disc and path of an eraser action (its alpha is what cuts). */
 const ERASER_COLOR = 'rgba(0,0,0,1)';
+
+/** What one eraser cuts out of an action: its centre line pieces near it, or its disc. */
+interface EraserCut {
+  width: number;
+  path: Path2D | null;
+  at: Vec;
+}
 
 function disc(ctx: Ctx2D, x: number, y: number, r: number): void {
   ctx.beginPath();
@@ -78,11 +90,11 @@ export class ActionPainter {
   /** Draws the action, cut by its attached erasers when it has any; ctx carries the layer scale. */
   draw(ctx: Ctx2D, a: Action, scale: number): void {
     if (a.tool !== 'eraser' && a.attachedErasers && a.attachedErasers.length > 0 && a.bbox) this.drawErased(ctx, a, scale);
-    else this.drawPlain(ctx, a);
+    else this.drawPlain(ctx, a, scale);
   }
 
   /** Draws the action alone, ignoring attached erasers. */
-  drawPlain(ctx: Ctx2D, a: Action): void {
+  drawPlain(ctx: Ctx2D, a: Action, scale: number): void {
     ctx.save();
     ctx.globalAlpha = a.opacity;
     if (a.tool === 'eraser') {
@@ -97,7 +109,11 @@ export class ActionPainter {
     ctx.lineWidth = a.lineWidth;
     ctx.lineCap = 'round';
     ctx.lineJoin = 'round';
-    if (a.points.length < 2) {
+    if (a.tool === 'text') {
+      if (a.points.length > 0) drawText(ctx, a);
+    } else if (a.tool === 'stamp') {
+      if (a.points.length > 0) drawStamp(ctx, a, scale);
+    } else if (a.points.length < 2) {
       if (a.points.length === 1) disc(ctx, a.points[0].x, a.points[0].y, a.lineWidth / 2);
     } else if (a.tool === 'pen' || a.tool === 'highlighter') {
       ctx.fill(this.pathFor(a, (p) => outlineToPath(p, freehandOutline(a, this.preset(), a.bbox !== undefined))));
@@ -118,26 +134,57 @@ export class ActionPainter {
     return p;
   }
 
-  /** Renders the action and its erasers into the scratch buffer, then copies its bounds onto ctx. */
+  /**
+   * Renders the action and the parts of its erasers that reach it into the
+   * scratch buffer, then copies that region onto ctx; an action no eraser
+   * reaches is drawn plainly. The region is the action's ink bounds on whole
+   * device pixels, so the copy is pixel for pixel: the action looks exactly
+   * as drawn plainly except where it is cut.
+   */
   private drawErased(ctx: Ctx2D, a: Action, scale: number): void {
-    const b = a.bbox!;
-    const w = b.x2 - b.x1;
-    const h = b.y2 - b.y1;
-    const W = Math.ceil(w * scale);
-    const H = Math.ceil(h * scale);
+    const ink = inkBounds(a, a.bbox!);
+    const cuts = (a.attachedErasers ?? []).map((e) => this.cutWithin(e, ink)).filter((c): c is EraserCut => c !== null);
+    if (cuts.length === 0) {
+      this.drawPlain(ctx, a, scale);
+      return;
+    }
+    const X = Math.floor(ink.x1 * scale);
+    const Y = Math.floor(ink.y1 * scale);
+    const W = Math.ceil(ink.x2 * scale) - X;
+    const H = Math.ceil(ink.y2 * scale) - Y;
     if (!(W > 0) || !(H > 0)) return;
     const sc = this.scratchFor(W, H);
     if (!sc) return;
     sc.setTransform(1, 0, 0, 1, 0, 0);
     sc.clearRect(0, 0, W, H);
-    sc.setTransform(scale, 0, 0, scale, -b.x1 * scale, -b.y1 * scale);
-    this.drawPlain(sc, a);
-    for (const e of a.attachedErasers ?? []) this.drawPlain(sc, e);
+    sc.setTransform(scale, 0, 0, scale, -X, -Y);
+    this.drawPlain(sc, a, scale);
+    sc.save();
+    sc.globalCompositeOperation = 'destination-out';
+    sc.globalAlpha = 1;
+    sc.fillStyle = ERASER_COLOR;
+    sc.strokeStyle = ERASER_COLOR;
+    sc.lineCap = 'round';
+    sc.lineJoin = 'round';
+    for (const c of cuts) {
+      sc.lineWidth = c.width;
+      if (c.path) sc.stroke(c.path);
+      else disc(sc, c.at.x, c.at.y, c.width / 2);
+    }
+    sc.restore();
     ctx.save();
     ctx.globalCompositeOperation = 'source-over';
     ctx.globalAlpha = 1;
-    ctx.drawImage(asImage(this.scratch!), 0, 0, W, H, b.x1, b.y1, w, h);
+    ctx.drawImage(asImage(this.scratch!), 0, 0, W, H, X / scale, Y / scale, W / scale, H / scale);
     ctx.restore();
+  }
+
+  /** The part of an eraser that reaches the box: the pieces of its centre line, or its disc; null when it stays away. */
+  private cutWithin(e: Action, box: Box): EraserCut | null {
+    const pts = e.points;
+    if (pts.length === 1) return eraserReaches(e, box) ? { width: e.lineWidth, path: null, at: pts[0] } : null;
+    const path = this.createPath();
+    return centreLineNear(path, pts, box, eraserReach(e)) ? { width: e.lineWidth, path, at: pts[0] } : null;
   }
 
   private scratchFor(W: number, H: number): Ctx2D | null {

@@ -1,30 +1,33 @@
 // The drawing engine: the scene of committed actions, the stroke being drawn,
-// the two on-screen layers with their off-screen buffers, history and tool state.
+// the two on-screen layers with their off-screen buffers, history, selection
+// and dragging, laser trails and tool state.
 import { readLineWidths, readWidthStep, type EraserMode, type StrokeSmoothing } from '../../shared/config';
-import { pointExtremes, setCommitBounds } from './bounds';
+import { inkBounds, setCommitBounds } from './bounds';
 import { ActionPainter } from './draw';
-import { freehandOutline } from './freehand';
+import { attachEraser, eraseRegion, ObjectEraseGesture } from './eraser';
 import { History, type HistoryTarget } from './history';
-import { layerScale, type LayerSize } from './layer';
-import { outlineToPath } from './paths';
+import { FadingTrails, LaserTimer } from './laser';
+import type { LayerSize } from './layer';
+import { LayerRenderer, type RenderState } from './render';
 import { farEnough, minDistSq, normalisePressure } from './sampling';
 import { Scene } from './scene';
-import { RenderScheduler } from './scheduler';
+import { findActionsInRect, findSelectedActionAt } from './selection';
+import { SelectionState } from './selection-state';
 import { readAngleSnapStep, shapeEnd, DEFAULT_SNAP_STEP } from './shapes';
 import { SMOOTHING_PRESETS, smoothedPosition } from './smoothing';
 import type { ActionAt } from './spatial';
-import { asImage, type Ctx2D, type EngineEnv, type LayerSurface, type Surface } from './surfaces';
-import type { Action, ActionTool, LineWidths, Point, PointerKind, ToolId, Viewport } from './types';
+import type { EngineEnv, LayerSurface } from './surfaces';
+import { buildStampAction, buildTextAction } from './text';
+import { clampFontSize, startFontSize } from './text-style';
+import type { Action, ActionTool, Box, LineWidths, Point, PointerKind, ToolId, Viewport } from './types';
 import { toolLineWidth, widthCategory } from './widths';
 
 /** Opacity of highlighter ink. */
 const HIGHLIGHTER_OPACITY = 0.35;
 /** Colour selected when the engine starts. */
 const INITIAL_COLOR = '#FF0000';
-/** Extra logical pixels around a live stroke's ink that are cleared before it is redrawn (anti-aliasing). */
-const LIVE_INK_MARGIN = 2;
-/** A live one-point stroke is at least this wide in radius. */
-const MIN_LIVE_DOT_RADIUS = 0.5;
+/** Colour every eraser action carries (only its alpha matters). */
+const ERASER_COLOR = 'rgba(0,0,0,1)';
 
 /** A pointer sample handed to the engine; coordinates may be missing on bad input. */
 export interface Sample {
@@ -47,14 +50,9 @@ function isShape(tool: ActionTool): boolean {
   return tool === 'line' || tool === 'arrow' || tool === 'rect' || tool === 'ellipse';
 }
 
-/** Device-pixel box that holds everything a live stroke paints: its outline stays within one line width of its points. */
-function inkRegion(a: Action, scale: number): { x: number; y: number; w: number; h: number } | null {
-  const b = pointExtremes(a.points);
-  if (!b) return null;
-  const pad = a.lineWidth + LIVE_INK_MARGIN;
-  const x = Math.floor((b.x1 - pad) * scale);
-  const y = Math.floor((b.y1 - pad) * scale);
-  return { x, y, w: Math.ceil((b.x2 + pad) * scale) - x, h: Math.ceil((b.y2 + pad) * scale) - y };
+/** Tools whose actions are drawn by pointer strokes. */
+function drawsStrokes(tool: ToolId): tool is ActionTool {
+  return tool !== 'select' && tool !== 'text' && tool !== 'stamp';
 }
 
 function hasCoordinates(s: Sample): s is Sample & { x: number; y: number } {
@@ -65,27 +63,17 @@ export class Engine {
   private readonly scene = new Scene();
   private readonly history = new History();
   private readonly painter: ActionPainter;
-  private readonly scheduler: RenderScheduler;
+  private readonly layers: LayerRenderer;
   private readonly historyTarget: HistoryTarget;
-  private historyCtx: Ctx2D | null;
-  private previewCtx: Ctx2D | null;
+  private readonly fading = new FadingTrails();
+  private readonly laserTimer: LaserTimer;
+  private readonly selection: SelectionState;
 
-  private cache: Surface | null = null;
-  private cacheCtx: Ctx2D | null = null;
-  private cacheValid = false;
-  private cacheScale = 0;
-
-  private activeBuffer: Surface | null = null;
-  private activeCtx: Ctx2D | null = null;
-  /** Device-pixel region of the active-stroke buffer that may hold ink; null while it is empty. */
-  private activeInk: { x: number; y: number; w: number; h: number } | null = null;
   private active: Action | null = null;
   private drawing = false;
+  /** The object-mode eraser gesture in progress (none in stroke mode). */
+  private objectErase: ObjectEraseGesture | null = null;
 
-  private displayW = 0;
-  private displayH = 0;
-  private scaleKey = '';
-  private scaleValue = 1;
   private minDistKey = '';
   private minDistValue = 0;
 
@@ -100,24 +88,26 @@ export class Engine {
   private laserVer = 0;
   private destroyed = false;
 
-  constructor(
-    private readonly historySurface: LayerSurface,
-    private readonly previewSurface: LayerSurface,
-    private readonly env: EngineEnv,
-  ) {
-    const opts: CanvasRenderingContext2DSettings = { alpha: true, desynchronized: true };
-    this.historyCtx = historySurface.getContext('2d', opts);
-    this.previewCtx = previewSurface.getContext('2d', opts);
-    this.painter = new ActionPainter(env.createPath, env.createSurface, () => SMOOTHING_PRESETS[this.smoothingName]);
-    this.scheduler = new RenderScheduler(
-      env.clock,
-      () => this.renderHistory(),
-      () => this.renderPreview(),
-    );
+  constructor(historySurface: LayerSurface, previewSurface: LayerSurface, private readonly env: EngineEnv) {
+    const preset = () => SMOOTHING_PRESETS[this.smoothingName];
+    this.painter = new ActionPainter(env.createPath, env.createSurface, preset);
+    this.layers = new LayerRenderer(historySurface, previewSurface, env, this.painter, () => this.renderState(), preset);
+    this.laserTimer = new LaserTimer(env.timers, () => this.laserTick());
+    this.selection = new SelectionState({
+      scene: this.scene,
+      history: this.history,
+      layers: this.layers,
+      dropPath: (a) => this.painter.dropPath(a),
+      isDrawing: () => this.drawing,
+      bumpHistory: () => this.bumpHistory(),
+    });
     this.historyTarget = {
       scene: this.scene,
       dropPath: (a) => this.painter.dropPath(a),
-      clearSelection: () => this.scene.clearSelection(),
+      clearSelection: () => {
+        this.scene.clearSelection();
+        this.selection.closeMarquee();
+      },
     };
   }
 
@@ -127,9 +117,17 @@ export class Engine {
     return this.tool;
   }
 
+  /** Selecting another tool; leaving `select` clears the selection. */
   set currentTool(t: ToolId) {
+    this.selectTool(t);
+  }
+
+  /** Selects a tool; `keepSelection` keeps the selection when leaving `select` (a right-button erase). */
+  selectTool(t: ToolId, keepSelection = false): void {
     if (t === this.tool) return;
+    const leavingSelect = this.tool === 'select';
     this.tool = t;
+    if (leavingSelect && !keepSelection) this.clearSelection();
     this.changed();
   }
 
@@ -158,20 +156,26 @@ export class Engine {
   }
 
   /**
-   * Stores the step for the current tool's category and applies it to a pen
-   * or highlighter stroke being drawn (the whole stroke takes the new width).
+   * Stores the step for the current tool's category and applies it to the
+   * stroke being drawn: pen, highlighter and laser strokes take the new width
+   * whole; an eraser stroke is committed and a new one starts at `at` (or at
+   * its last point); shapes keep theirs.
    */
-  setLineWidth(step: number): void {
+  setLineWidth(step: number, at?: Sample): void {
     const s = readWidthStep(step);
     this.widths = { ...this.widths, [widthCategory(this.tool)]: s };
     const a = this.active;
-    if (a && isFreehand(a.tool)) {
-      const w = toolLineWidth(this.tool, s);
-      if (a.lineWidth !== w) {
+    const w = toolLineWidth(this.tool, s);
+    if (a && a.lineWidth !== w) {
+      if (isFreehand(a.tool) || a.tool === 'laser') {
         a.lineWidth = w;
-        this.renderActiveBuffer();
-        this.scheduler.previewDirty = true;
-        this.scheduler.request();
+        if (isFreehand(a.tool)) this.layers.renderActiveStroke();
+        this.layers.previewChanged();
+      } else if (a.tool === 'eraser') {
+        const from = at && hasCoordinates(at) ? at : a.points[a.points.length - 1];
+        const type = a.pointerType;
+        this.endDraw();
+        this.startDraw({ x: from.x, y: from.y }, type);
       }
     }
     this.changed();
@@ -219,92 +223,52 @@ export class Engine {
 
   /** Scale from logical to device pixels used for every drawing. */
   get scale(): number {
-    const bw = this.historySurface.width;
-    const key = `${bw}/${this.displayW}`;
-    if (key !== this.scaleKey) {
-      this.scaleKey = key;
-      this.scaleValue = layerScale(bw, this.displayW, this.env.viewport().dpr);
-    }
-    return this.scaleValue;
+    return this.layers.scale;
   }
 
   /** Whether both layers already have these sizes. */
   layersMatch(size: LayerSize): boolean {
-    return [this.historySurface, this.previewSurface].every(
-      (s) => s.width === size.bitmapW && s.height === size.bitmapH && this.displayW === size.cssW && this.displayH === size.cssH,
-    );
+    return this.layers.layersMatch(size);
   }
 
   /** Applies bitmap and display sizes to both layers, changing only what differs; redraws when anything changed. */
   applyLayerSize(size: LayerSize): boolean {
-    let changed = false;
-    for (const s of [this.historySurface, this.previewSurface]) {
-      if (s.width !== size.bitmapW) {
-        s.width = size.bitmapW;
-        changed = true;
-      }
-      if (s.height !== size.bitmapH) {
-        s.height = size.bitmapH;
-        changed = true;
-      }
-      const w = `${size.cssW}px`;
-      const h = `${size.cssH}px`;
-      if (s.style.width !== w) {
-        s.style.width = w;
-        changed = true;
-      }
-      if (s.style.height !== h) {
-        s.style.height = h;
-        changed = true;
-      }
-    }
-    if (this.displayW !== size.cssW || this.displayH !== size.cssH) {
-      this.displayW = size.cssW;
-      this.displayH = size.cssH;
-      changed = true;
-    }
-    if (changed) this.redrawAll();
-    return changed;
+    return !this.destroyed && this.layers.applyLayerSize(size);
   }
 
   /** Re-renders everything after a layer resize. */
   redrawAll(): void {
-    if (this.destroyed) return;
-    this.invalidate();
-    if (this.active && isFreehand(this.active.tool)) {
-      this.resetActiveBuffer();
-      this.renderActiveBuffer();
-    } else if (this.activeBuffer && !this.bufferMatchesPreview()) {
-      this.resetActiveBuffer();
-    }
-    this.scheduler.previewDirty = true;
-    this.scheduler.flush();
+    if (!this.destroyed) this.layers.redrawAll();
   }
 
   // ---- drawing ----
 
-  /** Starts a pen, highlighter or shape stroke at the point with the current tool. */
+  /** Starts a stroke at the point with the current tool (pen, highlighter, shapes, laser or eraser). */
   startDraw(point: Sample, pointerType?: PointerKind): void {
-    if (this.destroyed || this.drawing || !hasCoordinates(point)) return;
+    if (this.destroyed || this.drawing || this.selection.drag || !hasCoordinates(point)) return;
     const tool = this.tool;
-    if (tool === 'select' || !(isFreehand(tool) || isShape(tool))) return;
+    if (!drawsStrokes(tool)) return;
     if (this.history.clearRedo()) this.bumpHistory();
-    const step = this.widths[widthCategory(tool)];
+    const first: Point = { x: point.x, y: point.y, pressure: normalisePressure(point.pressure) };
+    if (tool === 'laser') first.t = this.env.now();
     this.active = {
       tool,
-      color: this.color,
-      lineWidth: toolLineWidth(tool, step),
+      color: tool === 'eraser' ? ERASER_COLOR : this.color,
+      lineWidth: toolLineWidth(tool, this.widths[widthCategory(tool)]),
       opacity: tool === 'highlighter' ? HIGHLIGHTER_OPACITY : 1,
-      points: [{ x: point.x, y: point.y, pressure: normalisePressure(point.pressure) }],
+      points: [first],
       pointerType: pointerType ?? 'mouse',
     };
     this.drawing = true;
     if (isFreehand(tool)) {
-      this.resetActiveBuffer();
-      this.renderActiveBuffer();
+      this.layers.startActiveStroke();
+    } else if (tool === 'eraser') {
+      if (this.eraser === 'object') this.objectErase = new ObjectEraseGesture();
+      else this.layers.historyChanged();
+    } else if (tool === 'laser') {
+      this.laserTimer.ensure();
     }
-    this.scheduler.previewDirty = true;
-    this.scheduler.request();
+    this.layers.previewChanged();
   }
 
   draw(sample: Sample, snap = false): void {
@@ -315,21 +279,7 @@ export class Engine {
   drawBatch(samples: readonly Sample[], snap = false): void {
     const a = this.active;
     if (!a || this.destroyed) return;
-    if (isFreehand(a.tool)) {
-      const minSq = this.minDistSq();
-      const streamline = SMOOTHING_PRESETS[this.smoothingName].inputStreamline;
-      let stored = false;
-      for (const s of samples) {
-        if (!hasCoordinates(s)) continue;
-        const last = a.points[a.points.length - 1];
-        if (!farEnough(last, s.x, s.y, minSq)) continue;
-        const pos = smoothedPosition(last, s, streamline);
-        a.points.push({ x: pos.x, y: pos.y, pressure: normalisePressure(s.pressure) });
-        stored = true;
-      }
-      if (!stored) return;
-      this.renderActiveBuffer();
-    } else {
+    if (isShape(a.tool)) {
       let end: { x: number; y: number } | undefined;
       for (let i = samples.length - 1; i >= 0 && !end; i--) {
         const s = samples[i];
@@ -338,42 +288,73 @@ export class Engine {
       if (!end) return;
       const e = shapeEnd(a.tool, a.points[0], end, snap, this.snapStep);
       a.points[1] = { x: e.x, y: e.y };
+    } else {
+      if (!this.storeSamples(a, samples)) return;
+      if (isFreehand(a.tool)) {
+        this.layers.renderActiveStroke();
+      } else if (a.tool === 'laser') {
+        this.laserTimer.ensure();
+      } else if (this.objectErase) {
+        this.eraseObjects(this.objectErase, a);
+      } else {
+        this.layers.historyChanged();
+      }
     }
-    this.scheduler.previewDirty = true;
-    this.scheduler.request();
+    this.layers.previewChanged();
   }
 
-  /** Commits the stroke being drawn to the scene and the history. */
+  /** Commits the stroke being drawn: to the scene and history, to the fading trails (laser), or as an erase. */
   endDraw(): void {
     const a = this.active;
     this.drawing = false;
     if (!a || this.destroyed) return;
     this.active = null;
-    setCommitBounds(a);
-    if (isFreehand(a.tool)) this.clearActiveBuffer();
-    if (this.cacheValid && this.cacheCtx && this.cacheMatchesLayer()) {
-      const s = this.scale;
-      this.cacheCtx.setTransform(s, 0, 0, s, 0, 0);
-      this.painter.draw(this.cacheCtx, a, s);
+    if (a.tool === 'laser') {
+      this.fading.add(a);
+      this.bumpLaser();
+      this.laserTimer.ensure();
+      this.layers.repaint();
+    } else if (a.tool === 'eraser') {
+      this.commitEraser(a);
     } else {
-      this.cacheValid = false;
+      setCommitBounds(a);
+      if (isFreehand(a.tool)) this.layers.clearActiveStroke();
+      this.commitNew(a);
     }
-    this.scene.append(a);
-    this.history.push({ type: 'add', action: a });
-    this.bumpHistory();
-    this.scheduler.historyDirty = true;
-    this.scheduler.previewDirty = true;
-    this.scheduler.flush();
   }
 
-  /** Drops the stroke being drawn without recording anything. */
+  /** Drops the stroke being drawn without recording anything; an object eraser puts back what it took. */
   cancelDraw(): void {
     this.drawing = false;
-    if (!this.active) return;
+    const a = this.active;
+    if (!a) return;
     this.active = null;
-    this.clearActiveBuffer();
-    this.scheduler.previewDirty = true;
-    this.scheduler.flush();
+    if (isFreehand(a.tool)) this.layers.clearActiveStroke();
+    if (a.tool === 'eraser') {
+      const taken = this.objectErase?.removed ?? [];
+      this.objectErase = null;
+      for (let i = taken.length - 1; i >= 0; i--) this.scene.insertAt(taken[i].action, taken[i].index);
+      this.layers.invalidate();
+      if (taken.length > 0) this.bumpHistory();
+    }
+    this.layers.repaint();
+  }
+
+  /** Creates a text action on top of the scene; empty or unplaceable input creates nothing. */
+  addTextAction(text: string, anchor: Sample, fontSize: unknown, color: string, outline: unknown): Action | null {
+    if (this.destroyed || typeof text !== 'string' || !hasCoordinates(anchor)) return null;
+    const a = buildTextAction({ text, anchor, fontSize, color, outline, lineWidth: this.widths.text }, (font, line) => this.layers.measureText(font, line));
+    this.commitNew(a);
+    return a;
+  }
+
+  /** Creates a stamp on top of the scene, at the given or the `text` step's font size and in the given or current colour. */
+  addStampAction(label: string, centre: Sample, fontSize?: number, color?: string): Action | null {
+    if (this.destroyed || !hasCoordinates(centre)) return null;
+    const size = fontSize === undefined ? startFontSize(this.widths.text) : clampFontSize(fontSize);
+    const a = buildStampAction(String(label), centre, size, color ?? this.color, this.widths.text);
+    this.commitNew(a);
+    return a;
   }
 
   // ---- queries ----
@@ -387,25 +368,17 @@ export class Engine {
     return this.scene.index.findActionAt(x, y, pad);
   }
 
-  selectedActions(): readonly Action[] {
-    return this.scene.selected();
+  /** Topmost text at the point, looking past other actions above it (a double-click's own pen dots, say). */
+  findTextAt(x: number, y: number): ActionAt | null {
+    return this.scene.index.findActionAt(x, y, 0, (a) => a.tool === 'text');
   }
 
-  setSelection(list: readonly Action[]): void {
-    this.scene.setSelection(list);
-    this.scheduler.previewDirty = true;
-    this.scheduler.request();
+  findActionsInRect(rect: Box): Action[] {
+    return findActionsInRect(this.scene.actions, rect);
   }
 
-  isActionSelected(a: Action): boolean {
-    return this.scene.isSelected(a);
-  }
-
-  clearSelection(): void {
-    if (this.scene.selected().length === 0) return;
-    this.scene.clearSelection();
-    this.scheduler.previewDirty = true;
-    this.scheduler.request();
+  findSelectedActionAt(x: number, y: number): Action | null {
+    return findSelectedActionAt(this.scene, { x, y });
   }
 
   getActiveStrokeLineWidth(): number | null {
@@ -429,6 +402,94 @@ export class Engine {
     return { minDistSq: this.minDistSq(), smoothing: this.smoothingName, viewport: this.viewport() };
   }
 
+  // ---- selection and dragging ----
+
+  selectedActions(): readonly Action[] {
+    return this.scene.selected();
+  }
+
+  /** Selects the actions given; duplicates and actions outside the scene are dropped. */
+  setSelection(list: readonly Action[]): void {
+    this.selection.set(list);
+  }
+
+  toggleInSelection(a: Action): void {
+    this.selection.toggle(a);
+  }
+
+  isActionSelected(a: Action): boolean {
+    return this.scene.isSelected(a);
+  }
+
+  /** Cancels a drag and closes a marquee, then empties the selection. */
+  clearSelection(): void {
+    this.selection.clear();
+  }
+
+  /** A press with the `select` tool at the point, Shift held or not. */
+  pressSelect(x: number, y: number, shift: boolean): void {
+    if (!this.destroyed) this.selection.press(x, y, shift);
+  }
+
+  /** Deletes the selected actions undoably. */
+  removeSelected(): void {
+    if (!this.destroyed) this.selection.removeSelected();
+  }
+
+  /** The open marquee's start and current corner, or null. */
+  get marqueeRect(): Box | null {
+    const m = this.selection.marquee;
+    return m ? { ...m.rect } : null;
+  }
+
+  get marqueeOpen(): boolean {
+    return this.selection.marquee !== null;
+  }
+
+  openMarquee(x: number, y: number, additive: boolean): void {
+    this.selection.openMarquee(x, y, additive);
+  }
+
+  extendMarquee(x: number, y: number): void {
+    this.selection.extendMarquee(x, y);
+  }
+
+  /** Closes the marquee at the release point and selects what it framed. */
+  finishMarquee(x: number, y: number): void {
+    this.selection.finishMarquee(x, y);
+  }
+
+  /** Closes the marquee leaving the selection as it is. */
+  closeMarquee(): void {
+    this.selection.closeMarquee();
+  }
+
+  get isDragging(): boolean {
+    return this.selection.drag !== null;
+  }
+
+  beginDrag(a: Action): void {
+    this.beginDragMany([a]);
+  }
+
+  beginDragMany(list: readonly Action[]): void {
+    if (!this.destroyed) this.selection.beginDrag(list);
+  }
+
+  updateDragOffset(dx: number, dy: number): void {
+    this.selection.updateDragOffset(dx, dy);
+  }
+
+  /** Moves the dragged actions by the offset and raises them to the top. */
+  endDrag(): void {
+    this.selection.endDrag();
+  }
+
+  /** Ends a drag leaving everything where it was. */
+  cancelDrag(): void {
+    this.selection.cancelDrag();
+  }
+
   // ---- history ----
 
   canUndo(): boolean {
@@ -439,8 +500,9 @@ export class Engine {
     return this.history.canRedo;
   }
 
+  /** Something to clear: committed actions or a fading laser trail. */
   canClear(): boolean {
-    return this.scene.length > 0;
+    return this.scene.length > 0 || !this.fading.isEmpty;
   }
 
   undo(): void {
@@ -453,12 +515,19 @@ export class Engine {
     this.afterHistoryChange();
   }
 
-  /** Clears the scene undoably; an empty scene records nothing. */
+  /** Drops laser trails and clears the scene undoably; an empty scene records nothing. */
   clearAll(): void {
-    if (this.destroyed || !this.history.clearAll(this.historyTarget)) return;
-    this.active = null;
-    this.drawing = false;
-    this.clearActiveBuffer();
+    if (this.destroyed) return;
+    const hadTrails = this.fading.clear();
+    this.laserTimer.stop();
+    if (hadTrails) this.bumpLaser();
+    if (!this.history.clearAll(this.historyTarget)) {
+      if (!hadTrails) return;
+      this.dropGestures();
+      this.layers.repaint();
+      return;
+    }
+    this.dropGestures();
     this.afterHistoryChange();
   }
 
@@ -470,74 +539,51 @@ export class Engine {
     this.afterHistoryChange();
   }
 
-  /** Non-undoable wipe of the scene, the history and the stroke being drawn. */
+  /** Non-undoable wipe of the scene, the history, laser trails, selection and every gesture. */
   hardReset(): void {
     if (this.destroyed) return;
     this.scene.takeAll();
     this.history.reset();
+    this.fading.clear();
+    this.laserTimer.stop();
     this.painter.dropAllPaths();
-    this.active = null;
-    this.drawing = false;
-    this.clearActiveBuffer();
-    this.invalidate();
+    this.dropGestures();
+    this.layers.invalidate();
     this.historyVer++;
     this.laserVer++;
     this.changed();
-    this.scheduler.previewDirty = true;
-    this.scheduler.flush();
+    this.layers.repaint();
   }
 
   // ---- export and lifetime ----
 
-  /** PNG of the history layer in device pixels, over an optional background colour. */
+  /** PNG of the history layer in device pixels, over an optional background colour, with the fading laser trails. */
   exportAsDataURL(background?: string): string | null {
     if (this.destroyed) return null;
-    const src = this.historySurface;
-    const out = this.env.createSurface(src.width, src.height);
-    const ctx = out.getContext('2d');
-    if (!ctx) return src.toDataURL('image/png');
-    if (background) {
-      ctx.fillStyle = background;
-      ctx.fillRect(0, 0, out.width, out.height);
-    }
-    ctx.drawImage(asImage(src), 0, 0);
-    const url = out.toDataURL('image/png');
-    out.width = 0;
-    out.height = 0;
-    return url;
+    return this.layers.exportAsDataURL(background, this.env.now());
   }
 
-  /** Stops the pending frame and releases every surface. */
+  /** Stops the pending frame and the laser timer and releases every surface. */
   destroy(): void {
     if (this.destroyed) return;
     this.destroyed = true;
-    this.scheduler.cancel();
-    this.painter.release();
-    for (const s of [this.cache, this.activeBuffer]) {
-      if (s) {
-        s.width = 0;
-        s.height = 0;
-      }
-    }
-    this.cache = null;
-    this.cacheCtx = null;
-    this.activeBuffer = null;
-    this.activeCtx = null;
-    this.historyCtx = null;
-    this.previewCtx = null;
+    this.laserTimer.stop();
+    this.fading.clear();
+    this.selection.drop();
+    this.layers.destroy();
     this.active = null;
     this.drawing = false;
+    this.objectErase = null;
   }
 
   /** Renders whatever is dirty now instead of at the next frame. */
   flush(): void {
-    if (!this.destroyed) this.scheduler.flush();
+    if (!this.destroyed) this.layers.flush();
   }
 
-  /** Marks both layers for repainting from the committed cache and the live stroke. */
+  /** Marks both layers for repainting from the committed cache and the live overlay. */
   markLayersDirty(): void {
-    this.scheduler.historyDirty = true;
-    this.scheduler.previewDirty = true;
+    this.layers.markLayersDirty();
   }
 
   // ---- internals ----
@@ -556,6 +602,105 @@ export class Engine {
     return this.minDistValue;
   }
 
+  /** Appends the samples far enough from the last stored point, unsmoothed (laser ones with the time); says whether any was kept. */
+  private storeSamples(a: Action, samples: readonly Sample[]): boolean {
+    const minSq = this.minDistSq();
+    const freehand = isFreehand(a.tool);
+    const streamline = SMOOTHING_PRESETS[this.smoothingName].inputStreamline;
+    const t = a.tool === 'laser' ? this.env.now() : undefined;
+    let stored = false;
+    for (const s of samples) {
+      if (!hasCoordinates(s)) continue;
+      const last = a.points[a.points.length - 1];
+      if (!farEnough(last, s.x, s.y, minSq)) continue;
+      if (freehand) {
+        const pos = smoothedPosition(last, s, streamline);
+        a.points.push({ x: pos.x, y: pos.y, pressure: normalisePressure(s.pressure) });
+      } else if (t !== undefined) {
+        a.points.push({ x: s.x, y: s.y, t });
+      } else {
+        a.points.push({ x: s.x, y: s.y });
+      }
+      stored = true;
+    }
+    return stored;
+  }
+
+  /** Puts a finished action on top of the scene with an `add` record. */
+  private commitNew(a: Action): void {
+    this.scene.append(a);
+    this.history.push({ type: 'add', action: a });
+    this.bumpHistory();
+    this.layers.commit(a);
+  }
+
+  /** Stroke mode attaches the eraser to what it may cut; object mode records what the gesture removed. */
+  private commitEraser(a: Action): void {
+    const gesture = this.objectErase;
+    this.objectErase = null;
+    if (gesture) {
+      this.eraseObjects(gesture, a);
+      if (gesture.removed.length > 0) {
+        this.history.push({ type: 'removeBatch', removed: [...gesture.removed] });
+        this.bumpHistory();
+      }
+    } else {
+      setCommitBounds(a);
+      const targets = attachEraser(this.scene.actions, a);
+      for (const t of targets) this.painter.dropPath(t.action);
+      if (targets.length > 0) {
+        this.history.push({ type: 'erase', targets });
+        this.bumpHistory();
+        this.layers.invalidateRegion(eraseRegion(a, targets));
+      }
+      // The live eraser leaves the history layer either way.
+      this.layers.historyChanged();
+    }
+    this.layers.repaint();
+  }
+
+  /** Runs the object eraser over its new points; only where a removed action was is the cache redrawn. */
+  private eraseObjects(gesture: ObjectEraseGesture, eraser: Action): void {
+    const before = gesture.removed.length;
+    if (!gesture.process(this.scene, eraser.points, eraser.lineWidth / 2)) return;
+    for (const { action } of gesture.removed.slice(before)) {
+      if (action.bbox) this.layers.invalidateRegion(inkBounds(action, action.bbox));
+      else this.layers.invalidate();
+    }
+    this.bumpHistory();
+  }
+
+  /** Prunes faded laser points; says whether the fade goes on. */
+  private laserTick(): boolean {
+    if (this.destroyed) return false;
+    const live = this.active?.tool === 'laser' ? this.active : null;
+    if (this.fading.prune(this.env.now(), live)) this.bumpLaser();
+    this.layers.previewChanged();
+    return !this.fading.isEmpty || live !== null;
+  }
+
+  /** Forgets the stroke being drawn, a drag and a marquee (after a clear or reset). */
+  private dropGestures(): void {
+    this.active = null;
+    this.drawing = false;
+    this.objectErase = null;
+    this.layers.clearActiveStroke();
+    this.selection.drop();
+  }
+
+  private renderState(): RenderState {
+    return {
+      actions: this.scene.actions,
+      active: this.active,
+      liveEraser: this.active?.tool === 'eraser' && !this.objectErase,
+      drag: this.selection.drag,
+      fading: this.fading,
+      selected: this.scene.selected(),
+      marquee: this.selection.marquee?.rect ?? null,
+      version: this.historyVer,
+    };
+  }
+
   private changed(): void {
     this.env.onChange?.();
   }
@@ -565,122 +710,14 @@ export class Engine {
     this.changed();
   }
 
-  private invalidate(): void {
-    this.cacheValid = false;
-    this.scheduler.historyDirty = true;
+  private bumpLaser(): void {
+    this.laserVer++;
+    this.changed();
   }
 
   private afterHistoryChange(): void {
-    this.invalidate();
-    this.scheduler.previewDirty = true;
+    this.layers.invalidate();
     this.bumpHistory();
-    this.scheduler.flush();
-  }
-
-  private cacheMatchesLayer(): boolean {
-    return !!this.cache && this.cache.width === this.historySurface.width && this.cache.height === this.historySurface.height;
-  }
-
-  /** Brings the committed cache up to date with the scene, size and scale. */
-  private ensureCache(): Ctx2D | null {
-    const hs = this.historySurface;
-    if (!this.cache) {
-      this.cache = this.env.createSurface(hs.width, hs.height);
-      this.cacheCtx = this.cache.getContext('2d');
-      this.cacheValid = false;
-    } else if (!this.cacheMatchesLayer()) {
-      this.cache.width = hs.width;
-      this.cache.height = hs.height;
-      this.cacheValid = false;
-    }
-    const s = this.scale;
-    if (s !== this.cacheScale) this.cacheValid = false;
-    const ctx = this.cacheCtx;
-    if (!ctx) return null;
-    if (!this.cacheValid) {
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.clearRect(0, 0, this.cache.width, this.cache.height);
-      ctx.setTransform(s, 0, 0, s, 0, 0);
-      for (const a of this.scene.actions) this.painter.draw(ctx, a, s);
-      this.cacheScale = s;
-      this.cacheValid = true;
-    }
-    return ctx;
-  }
-
-  private renderHistory(): void {
-    const ctx = this.historyCtx;
-    if (!ctx) return;
-    const cacheCtx = this.ensureCache();
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.clearRect(0, 0, this.historySurface.width, this.historySurface.height);
-    if (cacheCtx && this.cache) ctx.drawImage(asImage(this.cache), 0, 0);
-  }
-
-  private renderPreview(): void {
-    const ctx = this.previewCtx;
-    if (!ctx) return;
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.clearRect(0, 0, this.previewSurface.width, this.previewSurface.height);
-    const a = this.active;
-    if (!a) return;
-    if (isFreehand(a.tool)) {
-      if (this.activeBuffer) ctx.drawImage(asImage(this.activeBuffer), 0, 0);
-      return;
-    }
-    const s = this.scale;
-    ctx.setTransform(s, 0, 0, s, 0, 0);
-    this.painter.draw(ctx, a, s);
-  }
-
-  private bufferMatchesPreview(): boolean {
-    const b = this.activeBuffer;
-    return !!b && b.width === this.previewSurface.width && b.height === this.previewSurface.height;
-  }
-
-  /** (Re)creates the active-stroke buffer at the preview layer's size, cleared. */
-  private resetActiveBuffer(): void {
-    const { width, height } = this.previewSurface;
-    if (!this.activeBuffer) {
-      this.activeBuffer = this.env.createSurface(width, height);
-      this.activeCtx = this.activeBuffer.getContext('2d');
-    } else if (!this.bufferMatchesPreview()) {
-      this.activeBuffer.width = width;
-      this.activeBuffer.height = height;
-    } else {
-      this.clearActiveBuffer();
-    }
-    this.activeInk = null;
-  }
-
-  private clearActiveBuffer(): void {
-    const ctx = this.activeCtx;
-    const ink = this.activeInk;
-    this.activeInk = null;
-    if (!ctx || !ink) return;
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.clearRect(ink.x, ink.y, ink.w, ink.h);
-  }
-
-  /** Redraws the live pen or highlighter stroke into its buffer. */
-  private renderActiveBuffer(): void {
-    const a = this.active;
-    const ctx = this.activeCtx;
-    if (!a || !ctx || !this.activeBuffer) return;
-    const s = this.scale;
-    this.clearActiveBuffer();
-    this.activeInk = inkRegion(a, s);
-    ctx.setTransform(s, 0, 0, s, 0, 0);
-    ctx.globalCompositeOperation = 'source-over';
-    ctx.globalAlpha = a.opacity;
-    ctx.fillStyle = a.color;
-    ctx.beginPath();
-    if (a.points.length === 1) {
-      const p = a.points[0];
-      ctx.arc(p.x, p.y, Math.max(MIN_LIVE_DOT_RADIUS, a.lineWidth / 2), 0, Math.PI * 2);
-    } else {
-      outlineToPath(ctx, freehandOutline(a, SMOOTHING_PRESETS[this.smoothingName], false));
-    }
-    ctx.fill('nonzero');
+    this.layers.repaint();
   }
 }

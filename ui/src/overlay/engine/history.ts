@@ -133,7 +133,10 @@ export class History {
         setErasers(t, rec.targets, 'before');
         break;
       case 'removeBatch':
-        for (const r of [...rec.removed].sort((a, b) => a.index - b.index)) scene.insertAt(r.action, r.index);
+        // Each index was taken after the earlier removals, so going back through
+        // them in reverse order puts every action exactly where it was (for a
+        // deletion in descending position order this is ascending order).
+        for (let i = rec.removed.length - 1; i >= 0; i--) scene.insertAt(rec.removed[i].action, rec.removed[i].index);
         break;
       case 'clear':
         scene.restoreAll(rec.actions);

@@ -1,7 +1,9 @@
 // Precise per-kind test of whether a point touches an action.
 import { distSq, distSqToSegment, type Vec } from './geometry';
-import { ellipseHitOf, rectHitOf } from './bounds';
-import type { Action } from './types';
+import { ellipseHitOf, pointExtremes, rectHitOf } from './bounds';
+import { stampGeometry } from './stamps';
+import { DEFAULT_FONT_SIZE, textBounds } from './text-style';
+import type { Action, Box } from './types';
 
 /** Shapes are hit within at least this many logical pixels of their line. */
 const MIN_TOLERANCE = 10;
@@ -18,18 +20,59 @@ const ELLIPSE_SAMPLES = 32;
 /** Radius below which an ellipse is treated as its centre. */
 const MIN_ELLIPSE_RADIUS = 1;
 
+/** Tolerance of pen and highlighter ink around its points. */
+function inkTolerance(a: Action): number {
+  return Math.max(MIN_TOLERANCE, INK_TOLERANCE_PER_WIDTH * a.lineWidth + INK_TOLERANCE_EXTRA);
+}
+
+/** Tolerance of shapes around their lines. */
+function shapeTolerance(a: Action): number {
+  return Math.max(MIN_TOLERANCE, (a.lineWidth || FALLBACK_TOLERANCE_WIDTH) / 2 + SHAPE_TOLERANCE_OVER_HALF_WIDTH);
+}
+
+/** A box no point lies in: for actions that are never hit. */
+const NOWHERE: Readonly<Box> = { x1: Infinity, y1: Infinity, x2: -Infinity, y2: -Infinity };
+
+/**
+ * A box outside which the action is never hit (before any pad): its points
+ * widened by its tolerance, cut to its bounds. A query can reject the action
+ * on this box without running the precise test.
+ */
+export function hitBox(a: Action): Box {
+  const e = pointExtremes(a.points);
+  if (!e || ((a.tool === 'text' || a.tool === 'stamp') && !a.text) || a.tool === 'laser' || a.tool === 'eraser') return NOWHERE;
+  if (a.tool === 'text') return textBounds(a);
+  let r: number;
+  if (a.tool === 'stamp') r = stampGeometry(a.fontSize ?? DEFAULT_FONT_SIZE, a.text ?? '').radius;
+  else if (a.tool === 'pen' || a.tool === 'highlighter') r = inkTolerance(a);
+  else r = shapeTolerance(a);
+  const b = a.bbox;
+  const box = { x1: e.x1 - r, y1: e.y1 - r, x2: e.x2 + r, y2: e.y2 + r };
+  return b ? { x1: Math.max(box.x1, b.x1), y1: Math.max(box.y1, b.y1), x2: Math.min(box.x2, b.x2), y2: Math.min(box.y2, b.y2) } : box;
+}
+
 /** Whether p touches the action, with the kind's tolerance widened by pad. */
 export function hitTest(a: Action, p: Vec, pad = 0): boolean {
   const pts = a.points;
   if (pts.length === 0) return false;
   const b = a.bbox;
   if (b && (p.x < b.x1 - pad || p.x > b.x2 + pad || p.y < b.y1 - pad || p.y > b.y2 + pad)) return false;
-  const tol = Math.max(MIN_TOLERANCE, (a.lineWidth || FALLBACK_TOLERANCE_WIDTH) / 2 + SHAPE_TOLERANCE_OVER_HALF_WIDTH) + pad;
+  const tol = shapeTolerance(a) + pad;
 
   switch (a.tool) {
+    case 'text': {
+      if (!a.text) return false;
+      const t = textBounds(a);
+      return p.x >= t.x1 && p.x <= t.x2 && p.y >= t.y1 && p.y <= t.y2;
+    }
+    case 'stamp': {
+      if (!a.text) return false;
+      const r = stampGeometry(a.fontSize ?? DEFAULT_FONT_SIZE, a.text).radius + pad;
+      return distSq(p, pts[0]) <= r * r;
+    }
     case 'pen':
     case 'highlighter': {
-      const f = Math.max(MIN_TOLERANCE, INK_TOLERANCE_PER_WIDTH * a.lineWidth + INK_TOLERANCE_EXTRA) + pad;
+      const f = inkTolerance(a) + pad;
       const f2 = f * f;
       if (pts.length === 1) return distSq(p, pts[0]) <= f2;
       for (let i = 1; i < pts.length; i++) {

@@ -1,7 +1,7 @@
 // Uniform grid over the actions' bounds, so that a point query tests only the
 // actions near the point, newest first.
 import { CellList } from './cell-list';
-import { hitTest } from './hittest';
+import { hitBox, hitTest } from './hittest';
 import type { Action, Box } from './types';
 
 /** Edge length of a grid cell in logical pixels. */
@@ -40,10 +40,17 @@ export class SpatialIndex {
   private entries = new Map<Action, string[] | null>();
   private counter = 1;
   private rebuildNeeded = true;
-  private positions = new Map<Action, number>();
-  private positionsStale = true;
 
-  constructor(private readonly scene: () => readonly Action[]) {}
+  constructor(
+    private readonly scene: () => readonly Action[],
+    /** Scene position of an action, -1 when it is not in the scene. */
+    private readonly positionOf: (a: Action) => number,
+  ) {}
+
+  /** Number of indexed actions (the grid is rebuilt lazily, so only meaningful after a query). */
+  get size(): number {
+    return this.entries.size;
+  }
 
   insert(a: Action): void {
     if (this.rebuildNeeded) return;
@@ -76,7 +83,6 @@ export class SpatialIndex {
   /** Every indexed action is dropped and rebuilt from the scene at the next query. */
   markRebuild(): void {
     this.rebuildNeeded = true;
-    this.positionsStale = true;
   }
 
   /** Empties the grid and keeps it valid (the scene is empty too). */
@@ -87,22 +93,14 @@ export class SpatialIndex {
     this.entries = new Map();
     this.counter = 1;
     this.rebuildNeeded = false;
-    this.positions = new Map();
-    this.positionsStale = true;
   }
 
-  /** The scene order changed: positions are recomputed at the next query. */
-  orderChanged(): void {
-    this.positionsStale = true;
-  }
-
-  /** Topmost action whose precise test passes at (x, y), widened by pad. */
-  findActionAt(x: number, y: number, pad = 0): ActionAt | null {
+  /** Topmost action whose precise test passes at (x, y), widened by pad (only actions `accept` takes, when given). */
+  findActionAt(x: number, y: number, pad = 0, accept?: (a: Action) => boolean): ActionAt | null {
     if (!Number.isFinite(x) || !Number.isFinite(y)) return null;
-    this.refresh();
+    if (this.rebuildNeeded) this.rebuild();
     const cell = this.cells.get(cellKey(Math.floor(x / CELL_SIZE), Math.floor(y / CELL_SIZE))) ?? EMPTY;
     const big = this.oversize;
-    const scene = this.scene();
     let i = cell.length - 1;
     let j = big.length - 1;
     const p = { x, y };
@@ -112,9 +110,9 @@ export class SpatialIndex {
       const k = fromCell ? i-- : j--;
       if (!list.covers(k, x, y, pad)) continue;
       const a = list.actions[k];
-      if (!hitTest(a, p, pad)) continue;
-      const index = this.positions.get(a);
-      if (index !== undefined && scene[index] === a) return { action: a, index };
+      if ((accept && !accept(a)) || !hitTest(a, p, pad)) continue;
+      const index = this.positionOf(a);
+      if (index >= 0) return { action: a, index };
     }
     return null;
   }
@@ -124,26 +122,18 @@ export class SpatialIndex {
     const seq = this.counter++;
     this.entries.set(a, keys);
     if (keys === null) {
-      this.oversize.push(a, a.bbox, seq);
+      this.oversize.push(a, hitBox(a), seq);
       return;
     }
     for (const k of keys) {
       let list = this.cells.get(k);
       if (!list) this.cells.set(k, (list = new CellList()));
-      list.push(a, a.bbox, seq);
+      list.push(a, hitBox(a), seq);
     }
   }
 
-  private refresh(): void {
-    if (this.rebuildNeeded) {
-      this.clear();
-      for (const a of this.scene()) this.place(a);
-    }
-    if (this.positionsStale) {
-      const map = new Map<Action, number>();
-      this.scene().forEach((a, i) => map.set(a, i));
-      this.positions = map;
-      this.positionsStale = false;
-    }
+  private rebuild(): void {
+    this.clear();
+    for (const a of this.scene()) this.place(a);
   }
 }

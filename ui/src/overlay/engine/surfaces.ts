@@ -1,4 +1,6 @@
-// What the engine needs from its environment: raster surfaces, paths and a frame clock.
+// What the engine needs from its environment: raster surfaces, paths, a frame
+// clock, a monotonic clock and timeouts.
+import type { TimerHost } from './laser';
 import type { Viewport } from './types';
 
 export type Ctx2D = CanvasRenderingContext2D;
@@ -25,6 +27,10 @@ export interface EngineEnv {
   createSurface(width: number, height: number): Surface;
   createPath(): Path2D;
   clock: FrameClock;
+  /** Monotonic milliseconds (laser point times). */
+  now(): number;
+  /** Timeouts (the laser fade tick). */
+  timers: TimerHost;
   /** The window's client size and raw device pixel ratio. */
   viewport(): Viewport;
   /** Called after tool state or a version counter changed. */

@@ -243,7 +243,8 @@ describe('engine: rendering', () => {
     expect([scratch.width, scratch.height]).toEqual([768, 256]);
     const cache = env.surfaces[0];
     const copy = calledWith(cache, 'drawImage').at(-1)!;
-    expect(copy[1].slice(1)).toEqual([0, 0, 600, 100, -20, -20, 600, 100]);
+    // The line's bounds widened by its width, 606 × 106 device pixels, copied pixel for pixel.
+    expect(copy[1].slice(1)).toEqual([0, 0, 606, 106, -23, -23, 606, 106]);
     engine.redrawAll();
     expect(env.surfaces.filter((s) => s.width === 768)).toHaveLength(1);
   });

@@ -9,13 +9,22 @@ export interface FakeSurface extends LayerSurface {
   calls: Call[];
 }
 
-/** A surface whose context records method calls and property writes. */
+/** Width the fake context measures for each character of a text. */
+export const FAKE_CHAR_WIDTH = 10;
+
+/** A surface whose context records method calls and property writes, and measures text at FAKE_CHAR_WIDTH per character. */
 export function fakeSurface(width = 0, height = 0): FakeSurface {
   const calls: Call[] = [];
   const state: Record<string | symbol, unknown> = {};
   const ctx = new Proxy(state, {
     get(t, prop) {
       if (prop in t) return t[prop];
+      if (prop === 'measureText') {
+        return (text: string) => {
+          calls.push(['measureText', [text]]);
+          return { width: [...text].length * FAKE_CHAR_WIDTH };
+        };
+      }
       return (...args: unknown[]) => {
         calls.push([String(prop), args]);
       };
@@ -59,6 +68,9 @@ export interface FakeEnv extends EngineEnv {
   pendingFrames(): number;
   runFrame(): void;
   setViewport(v: Viewport): void;
+  pendingTimers(): number;
+  /** Moves the clock on by ms, firing every timeout that falls due on the way, in order. */
+  advance(ms: number): void;
 }
 
 export function fakeEnv(viewport: Viewport = { w: 1920, h: 1080, dpr: 1 }): FakeEnv {
@@ -67,6 +79,8 @@ export function fakeEnv(viewport: Viewport = { w: 1920, h: 1080, dpr: 1 }): Fake
   let frames = new Map<number, () => void>();
   let nextId = 1;
   let vp = viewport;
+  let now = 1000;
+  const timers = new Map<number, { at: number; cb: () => void }>();
   return {
     surfaces,
     paths,
@@ -88,6 +102,29 @@ export function fakeEnv(viewport: Viewport = { w: 1920, h: 1080, dpr: 1 }): Fake
       cancelFrame(id) {
         frames.delete(id);
       },
+    },
+    now: () => now,
+    timers: {
+      setTimeout(cb, ms) {
+        timers.set(nextId, { at: now + ms, cb });
+        return nextId++;
+      },
+      clearTimeout(id) {
+        timers.delete(id);
+      },
+    },
+    pendingTimers: () => timers.size,
+    advance(ms) {
+      const end = now + ms;
+      for (;;) {
+        let next: [number, { at: number; cb: () => void }] | undefined;
+        for (const e of timers) if (e[1].at <= end && (!next || e[1].at < next[1].at)) next = e;
+        if (!next) break;
+        timers.delete(next[0]);
+        now = next[1].at;
+        next[1].cb();
+      }
+      now = end;
     },
     viewport: () => vp,
     setViewport(v) {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { setCommitBounds } from '../../../src/overlay/engine/bounds';
 import { History } from '../../../src/overlay/engine/history';
-import { hitTest } from '../../../src/overlay/engine/hittest';
+import { hitBox, hitTest } from '../../../src/overlay/engine/hittest';
 import { Scene } from '../../../src/overlay/engine/scene';
 import type { Action } from '../../../src/overlay/engine/types';
 
@@ -37,6 +37,27 @@ describe('precise hit test', () => {
     ['one-point pen beyond 10', dot, 58, 58, 0, false],
   ])('%s', (_name, action, x, y, pad, hit) => {
     expect(hitTest(action, { x, y }, pad)).toBe(hit);
+  });
+
+  it('no point outside an action\'s hit box (widened by the pad) hits it', () => {
+    let s = 7;
+    const r = () => ((s = (Math.imul(s, 1664525) + 1013904223) >>> 0) / 2 ** 32);
+    const tools = ['pen', 'highlighter', 'line', 'arrow', 'rect', 'ellipse'] as const;
+    let hits = 0;
+    for (let n = 0; n < 300; n++) {
+      const tool = tools[n % tools.length];
+      const count = tool === 'pen' || tool === 'highlighter' ? 1 + Math.floor(r() * 6) : 1 + Math.floor(r() * 2);
+      const a = committed(tool, Array.from({ length: count }, () => ({ x: r() * 300, y: r() * 300 })), [1, 3, 8, 21, 56][n % 5]);
+      const pad = r() < 0.5 ? 0 : r() * 30;
+      const b = hitBox(a);
+      for (let k = 0; k < 60; k++) {
+        const p = { x: -80 + r() * 460, y: -80 + r() * 460 };
+        if (!hitTest(a, p, pad)) continue;
+        hits++;
+        expect(p.x >= b.x1 - pad && p.x <= b.x2 + pad && p.y >= b.y1 - pad && p.y <= b.y2 + pad).toBe(true);
+      }
+    }
+    expect(hits).toBeGreaterThan(1000);
   });
 
   it.each(['laser', 'eraser'] as const)('%s never hits', (tool) => {

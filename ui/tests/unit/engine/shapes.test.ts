@@ -117,7 +117,20 @@ describe('bounds', () => {
     expect(a.points).toEqual([{ x: 5, y: -5, pressure: 0.7 }, { x: 25, y: 5 }]);
     expect(a.ellipseHit).toEqual({ cx: 15, cy: 0, rx: 10, ry: 5 });
     expect(a.bbox).toEqual({ x1: -15, y1: -25, x2: 45, y2: 25 });
-    expect(eraser.points[0]).toEqual({ x: 5, y: -5 });
-    expect(eraser.bbox?.x1).toBe(-17);
+    expect(a.attachedErasers[0].points[0]).toEqual({ x: 5, y: -5 });
+    expect(a.attachedErasers[0].bbox?.x1).toBe(-17);
+  });
+
+  it('a moved action takes shifted copies of its erasers: another action cut by the same eraser keeps its cut', () => {
+    const eraser = shape('eraser', 24, [{ x: 0, y: 0 }]);
+    setCommitBounds(eraser);
+    const a = shape('line', 3, [{ x: 0, y: 0 }, { x: 20, y: 0 }]);
+    const b = shape('line', 3, [{ x: 0, y: 5 }, { x: 20, y: 5 }]);
+    a.attachedErasers = [eraser];
+    b.attachedErasers = [eraser];
+    moveAction(a, 50, 0);
+    expect(a.attachedErasers[0]).not.toBe(eraser);
+    expect(eraser.points[0]).toEqual({ x: 0, y: 0 });
+    expect(b.attachedErasers[0]).toBe(eraser);
   });
 });

@@ -1,0 +1,125 @@
+// The borderless text box of the text tool: sized to its content, with a
+// block caret where the platform has one, a placeholder hint and a preview of
+// the text outline behind the glyphs.
+import { useEffect, useRef } from 'preact/hooks';
+import { lineHeight, placeholderHalo, resolveOutline, splitLines, textBoxOrigin, textBoxWidth, textFont, translucentColor, widestLine } from './engine/text-style';
+import type { TextBoxState } from './textTool';
+
+/** English text of the catalogue key `textBox.placeholder`. */
+const PLACEHOLDER = 'Type here...';
+/** Opacity of the placeholder hint drawn beside a block caret. */
+const HINT_ALPHA = 0.8;
+/** Horizontal padding of the box, matching the 2 px the glyphs sit right of the anchor. */
+const PADDING_X = 2;
+/** The box never grows wider than this share of the window. */
+const MAX_WIDTH = '80vw';
+
+const IS_MAC = typeof navigator !== 'undefined' && /Mac/.test(navigator.platform);
+
+/** Whether the platform draws a block-shaped caret. */
+export const BLOCK_CARET = typeof CSS !== 'undefined' && CSS.supports('caret-shape', 'block');
+
+let measureCtx: CanvasRenderingContext2D | null = null;
+
+/** Width of the widest line in the box's font. */
+function contentWidth(text: string, fontSize: number): number {
+  measureCtx ??= document.createElement('canvas').getContext('2d');
+  const ctx = measureCtx;
+  if (!ctx) return 0;
+  ctx.font = textFont(fontSize);
+  return widestLine(splitLines(text), (line) => ctx.measureText(line).width);
+}
+
+export interface TextBoxProps {
+  state: TextBoxState;
+  onInput(text: string): void;
+  onWheel(deltaY: number): void;
+  onCommit(): void;
+  onCancel(): void;
+  onContextMenu(x: number, y: number): void;
+}
+
+export function TextBox({ state, onInput, onWheel, onCommit, onCancel, onContextMenu }: TextBoxProps) {
+  const ref = useRef<HTMLTextAreaElement>(null);
+  const { anchor, color, fontSize, text, outline } = state;
+  const lh = lineHeight(fontSize);
+  const origin = textBoxOrigin(anchor, fontSize);
+  const lines = splitLines(text).length;
+  const width = textBoxWidth(contentWidth(text, fontSize), fontSize, BLOCK_CARET);
+  const resolved = text !== '' ? resolveOutline(outline, color) : null;
+
+  useEffect(() => {
+    const el = ref.current;
+    if (!el) return;
+    el.focus();
+    const frame = requestAnimationFrame(() => el.focus());
+    return () => cancelAnimationFrame(frame);
+  }, []);
+
+  const layer = {
+    left: `${origin.x}px`,
+    top: `${origin.y}px`,
+    width: `${width}px`,
+    height: `${lines * lh}px`,
+    maxWidth: MAX_WIDTH,
+    font: textFont(fontSize),
+    lineHeight: `${lh}px`,
+    padding: `0 ${PADDING_X}px`,
+  };
+
+  return (
+    <>
+      {resolved && (
+        <div class="text-box-outline" aria-hidden="true" style={{ ...layer, WebkitTextStroke: `${resolved.width}px ${resolved.color}` }}>
+          {text}
+        </div>
+      )}
+      <textarea
+        ref={ref}
+        class={`text-box${BLOCK_CARET ? ' block-caret' : ''}`}
+        style={{ ...layer, color, caretColor: color }}
+        value={text}
+        placeholder={BLOCK_CARET ? undefined : PLACEHOLDER}
+        wrap="off"
+        spellcheck={false}
+        onInput={(e) => onInput(e.currentTarget.value)}
+        onKeyDown={(e) => {
+          e.stopPropagation();
+          if (e.key === 'Escape') {
+            e.preventDefault();
+            onCancel();
+          } else if (e.key === 'Enter' && (IS_MAC ? e.metaKey : e.ctrlKey)) {
+            e.preventDefault();
+            onCommit();
+          }
+        }}
+        onWheel={(e) => {
+          e.preventDefault();
+          e.stopPropagation();
+          onWheel(e.deltaY);
+        }}
+        onContextMenu={(e) => {
+          e.preventDefault();
+          e.stopPropagation();
+          onContextMenu(e.clientX, e.clientY);
+        }}
+        onPointerDown={(e) => e.stopPropagation()}
+      />
+      {BLOCK_CARET && text === '' && (
+        <div
+          class="text-box-hint"
+          aria-hidden="true"
+          style={{
+            ...layer,
+            width: 'auto',
+            paddingLeft: `calc(${PADDING_X}px + 1ch + 0.25em)`,
+            color: translucentColor(color, HINT_ALPHA),
+            textShadow: placeholderHalo(color),
+          }}
+        >
+          {PLACEHOLDER}
+        </div>
+      )}
+    </>
+  );
+}

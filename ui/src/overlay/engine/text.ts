@@ -1,0 +1,54 @@
+// Text and stamp actions as the text box and the stamp tool create them.
+import type { Vec } from './geometry';
+import { stampBounds } from './stamps';
+import { clampFontSize, normalizeTextOutline, splitLines, textBounds, textFont, widestLine } from './text-style';
+import type { Action } from './types';
+
+export interface TextSpec {
+  text: string;
+  anchor: Vec;
+  fontSize: unknown;
+  color: string;
+  /** Any outline record; it is normalised and kept only when enabled. */
+  outline: unknown;
+  /** The `text` width step. */
+  lineWidth: number;
+}
+
+/** A text line's width with a given canvas font. */
+export type MeasureText = (font: string, line: string) => number;
+
+/** A committed text action: every line measured for `textWidth`, bounds from it. */
+export function buildTextAction(spec: TextSpec, measure: MeasureText): Action {
+  const fontSize = clampFontSize(spec.fontSize);
+  const outline = normalizeTextOutline(spec.outline);
+  const font = textFont(fontSize);
+  const a: Action = {
+    tool: 'text',
+    color: spec.color,
+    lineWidth: spec.lineWidth,
+    opacity: 1,
+    points: [{ x: spec.anchor.x, y: spec.anchor.y }],
+    text: spec.text,
+    fontSize,
+    textWidth: widestLine(splitLines(spec.text), (line) => measure(font, line)),
+  };
+  if (outline.enabled) a.textOutline = outline;
+  a.bbox = textBounds(a);
+  return a;
+}
+
+/** A committed stamp action with its label, centre and bounds. */
+export function buildStampAction(label: string, centre: Vec, fontSize: number, color: string, lineWidth: number): Action {
+  const a: Action = {
+    tool: 'stamp',
+    color,
+    lineWidth,
+    opacity: 1,
+    points: [{ x: centre.x, y: centre.y }],
+    text: label,
+    fontSize,
+  };
+  a.bbox = stampBounds(a);
+  return a;
+}
