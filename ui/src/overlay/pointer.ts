@@ -363,8 +363,9 @@ export class PointerInput {
     if (cancel || e.button === 2) this.secondaryHeld = false;
     // A press still waiting for the layout or the host is finished first.
     const pending = this.pressing;
-    if (pending) void pending.then(() => this.release(e));
-    else this.release(e);
+    const run = () => this.release(e);
+    if (pending) void pending.then(run, run);
+    else run();
   };
 
   private release(e: PointerEvent): void {

@@ -112,6 +112,24 @@ describe('eraser', () => {
     await view.page.context().close();
   });
 
+  it('a text of 10,000 lines cut by the eraser keeps showing its other lines', async () => {
+    const view = await openOverlay(browser);
+    const inked = await view.page.evaluate(() => {
+      const e = window.__quilletOverlay!.engine;
+      e.addTextAction(Array.from({ length: 10_000 }, () => 'line of text').join('\n'), { x: 100, y: 100 }, 24, '#000000', undefined);
+      e.currentTool = 'eraser';
+      e.startDraw({ x: 100, y: 90 });
+      e.drawBatch([{ x: 200, y: 110 }]);
+      e.endDraw();
+      const d = document.querySelector<HTMLCanvasElement>('.overlay-history')!.getContext('2d')!.getImageData(100, 150, 120, 300).data;
+      let n = 0;
+      for (let i = 3; i < d.length; i += 4) if (d[i] > 0) n++;
+      return n;
+    });
+    expect(inked).toBeGreaterThan(1000);
+    await view.page.context().close();
+  });
+
   it('object mode: a sweep over three stacked shapes removes them topmost first; one undo restores all three in place', async () => {
     const view = await openOverlay(browser);
     await lines(view, [300, 300, 300], 100, 500);

@@ -14,6 +14,11 @@ function deviceRect(b: Box, scale: number, s: Surface): { x: number; y: number; 
   return w > 0 && h > 0 ? { x, y, w, h } : null;
 }
 
+/** The logical box a surface of w × h device pixels shows at the scale. */
+export function layerArea(w: number, h: number, scale: number): Box {
+  return { x1: 0, y1: 0, x2: w / scale, y2: h / scale };
+}
+
 export class CommittedCache {
   private surface: Surface | null = null;
   private ctx: Ctx2D | null = null;
@@ -53,7 +58,8 @@ export class CommittedCache {
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.clearRect(0, 0, width, height);
       ctx.setTransform(scale, 0, 0, scale, 0, 0);
-      for (const a of actions) if (!skip?.has(a)) this.painter.draw(ctx, a, scale);
+      const area = layerArea(width, height, scale);
+      for (const a of actions) if (!skip?.has(a)) this.painter.draw(ctx, a, scale, area);
       this.drawnScale = scale;
       this.valid = true;
     }
@@ -68,7 +74,7 @@ export class CommittedCache {
       return;
     }
     this.ctx.setTransform(scale, 0, 0, scale, 0, 0);
-    this.painter.draw(this.ctx, a, scale);
+    this.painter.draw(this.ctx, a, scale, layerArea(width, height, scale));
   }
 
   /**
@@ -98,7 +104,8 @@ export class CommittedCache {
     }
     rc.clearRect(r.x, r.y, r.w, r.h);
     rc.setTransform(scale, 0, 0, scale, 0, 0);
-    for (const a of redrawn) this.painter.draw(rc, a, scale);
+    const layer = layerArea(s.width, s.height, scale);
+    for (const a of redrawn) this.painter.draw(rc, a, scale, layer);
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.clearRect(r.x, r.y, r.w, r.h);
     ctx.drawImage(asImage(this.region), r.x, r.y, r.w, r.h, r.x, r.y, r.w, r.h);

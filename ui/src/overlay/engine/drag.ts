@@ -6,16 +6,12 @@ import { snapshotGeometry, type HistoryRecord, type MoveItem } from './history';
 import type { Scene } from './scene';
 import { drawOutlines } from './selection';
 import { stampBounds } from './stamps';
-import { asImage, type Ctx2D, type Surface } from './surfaces';
+import { asImage, surfaceFits, type Ctx2D, type Surface } from './surfaces';
 import { textBounds } from './text-style';
 import type { Action, Box } from './types';
 
 /** The snapshot reaches this far beyond the padded point bounds of ink and shapes, and beyond outlines. */
 const SNAPSHOT_MARGIN = 2;
-/** Largest side, in device pixels, of a snapshot (larger ones are not made). */
-const MAX_SNAPSHOT_SIDE = 16384;
-/** Largest area, in device pixels, of a snapshot: four full layers. */
-const MAX_SNAPSHOT_AREA = 36_000_000;
 
 /** What a dragged action occupies in the snapshot. */
 export function dragBounds(a: Action): Box | undefined {
@@ -87,7 +83,7 @@ export class DragSnapshot {
     y1 = Math.floor(y1 * scale) / scale;
     const w = Math.ceil((x2 - x1) * scale);
     const h = Math.ceil((y2 - y1) * scale);
-    if (!(w > 0) || !(h > 0) || w > MAX_SNAPSHOT_SIDE || h > MAX_SNAPSHOT_SIDE || w * h > MAX_SNAPSHOT_AREA) return;
+    if (!surfaceFits(w, h)) return;
     if (!this.surface) {
       this.surface = this.createSurface(w, h);
       this.ctx = this.surface.getContext('2d');
@@ -100,7 +96,8 @@ export class DragSnapshot {
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.clearRect(0, 0, w, h);
     ctx.setTransform(scale, 0, 0, scale, -x1 * scale, -y1 * scale);
-    for (const a of actions) this.painter.draw(ctx, a, scale);
+    const area = { x1, y1, x2: x1 + w / scale, y2: y1 + h / scale };
+    for (const a of actions) this.painter.draw(ctx, a, scale, area);
     drawOutlines(ctx, outlines);
     this.left = x1;
     this.top = y1;

@@ -1,7 +1,7 @@
 // Drawing one action onto a 2D context, with a path cache for committed
 // strokes and per-action compositing of attached erasers in a scratch buffer.
 import { inkBounds } from './bounds';
-import { eraserReach, eraserReaches } from './eraser';
+import { ERASER_COLOR, eraserReach, eraserReaches } from './eraser';
 import { freehandOutline } from './freehand';
 import type { Vec } from './geometry';
 import { centreLineNear, centreLinePath, outlineToPath } from './paths';
@@ -13,8 +13,6 @@ import { drawText } from './text-style';
 import { asImage, type Ctx2D, type Surface } from './surfaces';
 import type { Action, Box } from './types';
 
-/** Colour of the disc and path of an eraser action (its alpha is what cuts). */
-const ERASER_COLOR = 'rgba(0,0,0,1)';
 
 /** What one eraser cuts out of an action: its centre line pieces near it, or its disc. */
 interface EraserCut {
@@ -87,9 +85,14 @@ export class ActionPainter {
     return { w: this.scratch?.width ?? 0, h: this.scratch?.height ?? 0 };
   }
 
-  /** Draws the action, cut by its attached erasers when it has any; ctx carries the layer scale. */
-  draw(ctx: Ctx2D, a: Action, scale: number): void {
-    if (a.tool !== 'eraser' && a.attachedErasers && a.attachedErasers.length > 0 && a.bbox) this.drawErased(ctx, a, scale);
+  /**
+   * Draws the action, cut by its attached erasers when it has any; ctx
+   * carries the layer scale. `area` is the logical part of the target that
+   * can be seen: an erased action is composited only there, so that a huge
+   * one never needs a scratch buffer larger than the target.
+   */
+  draw(ctx: Ctx2D, a: Action, scale: number, area: Box): void {
+    if (a.tool !== 'eraser' && a.attachedErasers && a.attachedErasers.length > 0 && a.bbox) this.drawErased(ctx, a, scale, area);
     else this.drawPlain(ctx, a, scale);
   }
 
@@ -137,21 +140,23 @@ export class ActionPainter {
   /**
    * Renders the action and the parts of its erasers that reach it into the
    * scratch buffer, then copies that region onto ctx; an action no eraser
-   * reaches is drawn plainly. The region is the action's ink bounds on whole
-   * device pixels, so the copy is pixel for pixel: the action looks exactly
-   * as drawn plainly except where it is cut.
+   * reaches is drawn plainly. The region is the seen part of the action's ink
+   * bounds on whole device pixels, so the copy is pixel for pixel: the action
+   * looks exactly as drawn plainly except where it is cut.
    */
-  private drawErased(ctx: Ctx2D, a: Action, scale: number): void {
+  private drawErased(ctx: Ctx2D, a: Action, scale: number, area: Box): void {
     const ink = inkBounds(a, a.bbox!);
-    const cuts = (a.attachedErasers ?? []).map((e) => this.cutWithin(e, ink)).filter((c): c is EraserCut => c !== null);
+    const seen = { x1: Math.max(ink.x1, area.x1), y1: Math.max(ink.y1, area.y1), x2: Math.min(ink.x2, area.x2), y2: Math.min(ink.y2, area.y2) };
+    if (!(seen.x2 > seen.x1) || !(seen.y2 > seen.y1)) return;
+    const cuts = (a.attachedErasers ?? []).map((e) => this.cutWithin(e, seen)).filter((c): c is EraserCut => c !== null);
     if (cuts.length === 0) {
       this.drawPlain(ctx, a, scale);
       return;
     }
-    const X = Math.floor(ink.x1 * scale);
-    const Y = Math.floor(ink.y1 * scale);
-    const W = Math.ceil(ink.x2 * scale) - X;
-    const H = Math.ceil(ink.y2 * scale) - Y;
+    const X = Math.floor(seen.x1 * scale);
+    const Y = Math.floor(seen.y1 * scale);
+    const W = Math.ceil(seen.x2 * scale) - X;
+    const H = Math.ceil(seen.y2 * scale) - Y;
     if (!(W > 0) || !(H > 0)) return;
     const sc = this.scratchFor(W, H);
     if (!sc) return;

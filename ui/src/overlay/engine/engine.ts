@@ -2,61 +2,33 @@
 // the two on-screen layers with their off-screen buffers, history, selection
 // and dragging, laser trails and tool state.
 import { readLineWidths, readWidthStep, type EraserMode, type StrokeSmoothing } from '../../shared/config';
-import { inkBounds, setCommitBounds } from './bounds';
 import { ActionPainter } from './draw';
-import { attachEraser, eraseRegion, ObjectEraseGesture } from './eraser';
 import { History, type HistoryTarget } from './history';
-import { FadingTrails, LaserTimer } from './laser';
 import type { LayerSize } from './layer';
 import { LayerRenderer, type RenderState } from './render';
-import { farEnough, minDistSq, normalisePressure } from './sampling';
+import { minDistSq } from './sampling';
 import { Scene } from './scene';
 import { findActionsInRect, findSelectedActionAt } from './selection';
 import { SelectionState } from './selection-state';
-import { readAngleSnapStep, shapeEnd, DEFAULT_SNAP_STEP } from './shapes';
-import { SMOOTHING_PRESETS, smoothedPosition } from './smoothing';
+import { readAngleSnapStep, DEFAULT_SNAP_STEP } from './shapes';
+import { SMOOTHING_PRESETS } from './smoothing';
 import type { ActionAt } from './spatial';
+import { hasCoordinates, StrokeInput, type Sample } from './strokes';
 import type { EngineEnv, LayerSurface } from './surfaces';
 import { buildStampAction, buildTextAction } from './text';
 import { clampFontSize, startFontSize } from './text-style';
-import type { Action, ActionTool, Box, LineWidths, Point, PointerKind, ToolId, Viewport } from './types';
+import type { Action, Box, LineWidths, Point, PointerKind, ToolId, Viewport } from './types';
 import { toolLineWidth, widthCategory } from './widths';
 
-/** Opacity of highlighter ink. */
-const HIGHLIGHTER_OPACITY = 0.35;
+export type { Sample } from './strokes';
+
 /** Colour selected when the engine starts. */
 const INITIAL_COLOR = '#FF0000';
-/** Colour every eraser action carries (only its alpha matters). */
-const ERASER_COLOR = 'rgba(0,0,0,1)';
-
-/** A pointer sample handed to the engine; coordinates may be missing on bad input. */
-export interface Sample {
-  x?: number;
-  y?: number;
-  pressure?: number;
-}
 
 export interface SamplingStats {
   minDistSq: number;
   smoothing: StrokeSmoothing;
   viewport: Viewport;
-}
-
-function isFreehand(tool: ActionTool): boolean {
-  return tool === 'pen' || tool === 'highlighter';
-}
-
-function isShape(tool: ActionTool): boolean {
-  return tool === 'line' || tool === 'arrow' || tool === 'rect' || tool === 'ellipse';
-}
-
-/** Tools whose actions are drawn by pointer strokes. */
-function drawsStrokes(tool: ToolId): tool is ActionTool {
-  return tool !== 'select' && tool !== 'text' && tool !== 'stamp';
-}
-
-function hasCoordinates(s: Sample): s is Sample & { x: number; y: number } {
-  return typeof s.x === 'number' && typeof s.y === 'number' && Number.isFinite(s.x) && Number.isFinite(s.y);
 }
 
 export class Engine {
@@ -65,14 +37,8 @@ export class Engine {
   private readonly painter: ActionPainter;
   private readonly layers: LayerRenderer;
   private readonly historyTarget: HistoryTarget;
-  private readonly fading = new FadingTrails();
-  private readonly laserTimer: LaserTimer;
+  private readonly strokes: StrokeInput;
   private readonly selection: SelectionState;
-
-  private active: Action | null = null;
-  private drawing = false;
-  /** The object-mode eraser gesture in progress (none in stroke mode). */
-  private objectErase: ObjectEraseGesture | null = null;
 
   private minDistKey = '';
   private minDistValue = 0;
@@ -92,13 +58,30 @@ export class Engine {
     const preset = () => SMOOTHING_PRESETS[this.smoothingName];
     this.painter = new ActionPainter(env.createPath, env.createSurface, preset);
     this.layers = new LayerRenderer(historySurface, previewSurface, env, this.painter, () => this.renderState(), preset);
-    this.laserTimer = new LaserTimer(env.timers, () => this.laserTick());
+    this.strokes = new StrokeInput({
+      scene: this.scene,
+      history: this.history,
+      layers: this.layers,
+      env,
+      tool: () => this.tool,
+      color: () => this.color,
+      widthStep: (tool) => this.widths[widthCategory(tool)],
+      objectMode: () => this.eraser === 'object',
+      preset,
+      snapStep: () => this.snapStep,
+      minDistSq: () => this.minDistSq(),
+      dragging: () => this.selection.drag !== null,
+      commit: (a) => this.commitNew(a),
+      dropPath: (a) => this.painter.dropPath(a),
+      bumpHistory: () => this.bumpHistory(),
+      bumpLaser: () => this.bumpLaser(),
+    });
     this.selection = new SelectionState({
       scene: this.scene,
       history: this.history,
       layers: this.layers,
       dropPath: (a) => this.painter.dropPath(a),
-      isDrawing: () => this.drawing,
+      isDrawing: () => this.strokes.isDrawing,
       bumpHistory: () => this.bumpHistory(),
     });
     this.historyTarget = {
@@ -164,20 +147,7 @@ export class Engine {
   setLineWidth(step: number, at?: Sample): void {
     const s = readWidthStep(step);
     this.widths = { ...this.widths, [widthCategory(this.tool)]: s };
-    const a = this.active;
-    const w = toolLineWidth(this.tool, s);
-    if (a && a.lineWidth !== w) {
-      if (isFreehand(a.tool) || a.tool === 'laser') {
-        a.lineWidth = w;
-        if (isFreehand(a.tool)) this.layers.renderActiveStroke();
-        this.layers.previewChanged();
-      } else if (a.tool === 'eraser') {
-        const from = at && hasCoordinates(at) ? at : a.points[a.points.length - 1];
-        const type = a.pointerType;
-        this.endDraw();
-        this.startDraw({ x: from.x, y: from.y }, type);
-      }
-    }
+    if (!this.destroyed) this.strokes.setWidth(toolLineWidth(this.tool, s), at);
     this.changed();
   }
 
@@ -208,7 +178,7 @@ export class Engine {
   }
 
   get isDrawing(): boolean {
-    return this.drawing;
+    return this.strokes.isDrawing;
   }
 
   get historyVersion(): number {
@@ -245,30 +215,7 @@ export class Engine {
 
   /** Starts a stroke at the point with the current tool (pen, highlighter, shapes, laser or eraser). */
   startDraw(point: Sample, pointerType?: PointerKind): void {
-    if (this.destroyed || this.drawing || this.selection.drag || !hasCoordinates(point)) return;
-    const tool = this.tool;
-    if (!drawsStrokes(tool)) return;
-    if (this.history.clearRedo()) this.bumpHistory();
-    const first: Point = { x: point.x, y: point.y, pressure: normalisePressure(point.pressure) };
-    if (tool === 'laser') first.t = this.env.now();
-    this.active = {
-      tool,
-      color: tool === 'eraser' ? ERASER_COLOR : this.color,
-      lineWidth: toolLineWidth(tool, this.widths[widthCategory(tool)]),
-      opacity: tool === 'highlighter' ? HIGHLIGHTER_OPACITY : 1,
-      points: [first],
-      pointerType: pointerType ?? 'mouse',
-    };
-    this.drawing = true;
-    if (isFreehand(tool)) {
-      this.layers.startActiveStroke();
-    } else if (tool === 'eraser') {
-      if (this.eraser === 'object') this.objectErase = new ObjectEraseGesture();
-      else this.layers.historyChanged();
-    } else if (tool === 'laser') {
-      this.laserTimer.ensure();
-    }
-    this.layers.previewChanged();
+    if (!this.destroyed) this.strokes.start(point, pointerType);
   }
 
   draw(sample: Sample, snap = false): void {
@@ -277,70 +224,20 @@ export class Engine {
 
   /** Adds the samples of one input event to the stroke being drawn. */
   drawBatch(samples: readonly Sample[], snap = false): void {
-    const a = this.active;
-    if (!a || this.destroyed) return;
-    if (isShape(a.tool)) {
-      let end: { x: number; y: number } | undefined;
-      for (let i = samples.length - 1; i >= 0 && !end; i--) {
-        const s = samples[i];
-        if (hasCoordinates(s)) end = s;
-      }
-      if (!end) return;
-      const e = shapeEnd(a.tool, a.points[0], end, snap, this.snapStep);
-      a.points[1] = { x: e.x, y: e.y };
-    } else {
-      if (!this.storeSamples(a, samples)) return;
-      if (isFreehand(a.tool)) {
-        this.layers.renderActiveStroke();
-      } else if (a.tool === 'laser') {
-        this.laserTimer.ensure();
-      } else if (this.objectErase) {
-        this.eraseObjects(this.objectErase, a);
-      } else {
-        this.layers.historyChanged();
-      }
-    }
-    this.layers.previewChanged();
+    if (!this.destroyed) this.strokes.add(samples, snap);
   }
 
   /** Commits the stroke being drawn: to the scene and history, to the fading trails (laser), or as an erase. */
   endDraw(): void {
-    const a = this.active;
-    this.drawing = false;
-    if (!a || this.destroyed) return;
-    this.active = null;
-    if (a.tool === 'laser') {
-      this.fading.add(a);
-      this.bumpLaser();
-      this.laserTimer.ensure();
-      this.layers.repaint();
-    } else if (a.tool === 'eraser') {
-      this.commitEraser(a);
-    } else {
-      setCommitBounds(a);
-      if (isFreehand(a.tool)) this.layers.clearActiveStroke();
-      this.commitNew(a);
-    }
+    if (!this.destroyed) this.strokes.end();
   }
 
   /** Drops the stroke being drawn without recording anything; an object eraser puts back what it took. */
   cancelDraw(): void {
-    this.drawing = false;
-    const a = this.active;
-    if (!a) return;
-    this.active = null;
-    if (isFreehand(a.tool)) this.layers.clearActiveStroke();
-    if (a.tool === 'eraser') {
-      const taken = this.objectErase?.removed ?? [];
-      this.objectErase = null;
-      for (let i = taken.length - 1; i >= 0; i--) this.scene.insertAt(taken[i].action, taken[i].index);
-      this.layers.invalidate();
-      if (taken.length > 0) this.bumpHistory();
-    }
-    this.layers.repaint();
+    if (!this.destroyed) this.strokes.cancel();
   }
 
-  /** Creates a text action on top of the scene; empty or unplaceable input creates nothing. */
+  /** Creates a text action on top of the scene; without a string or a usable anchor it creates nothing. */
   addTextAction(text: string, anchor: Sample, fontSize: unknown, color: string, outline: unknown): Action | null {
     if (this.destroyed || typeof text !== 'string' || !hasCoordinates(anchor)) return null;
     const a = buildTextAction({ text, anchor, fontSize, color, outline, lineWidth: this.widths.text }, (font, line) => this.layers.measureText(font, line));
@@ -382,20 +279,20 @@ export class Engine {
   }
 
   getActiveStrokeLineWidth(): number | null {
-    return this.active?.lineWidth ?? null;
+    return this.strokes.active?.lineWidth ?? null;
   }
 
   getActiveStrokePointerType(): PointerKind | null {
-    return this.active?.pointerType ?? null;
+    return this.strokes.active?.pointerType ?? null;
   }
 
   getActiveStrokeFirstPoint(): Point | null {
-    const p = this.active?.points[0];
+    const p = this.strokes.active?.points[0];
     return p ? { ...p } : null;
   }
 
   getActiveStrokePointCount(): number {
-    return this.active?.points.length ?? 0;
+    return this.strokes.active?.points.length ?? 0;
   }
 
   getStrokeSamplingStats(): SamplingStats {
@@ -502,7 +399,7 @@ export class Engine {
 
   /** Something to clear: committed actions or a fading laser trail. */
   canClear(): boolean {
-    return this.scene.length > 0 || !this.fading.isEmpty;
+    return this.scene.length > 0 || !this.strokes.fading.isEmpty;
   }
 
   undo(): void {
@@ -518,8 +415,7 @@ export class Engine {
   /** Drops laser trails and clears the scene undoably; an empty scene records nothing. */
   clearAll(): void {
     if (this.destroyed) return;
-    const hadTrails = this.fading.clear();
-    this.laserTimer.stop();
+    const hadTrails = this.strokes.dropTrails();
     if (hadTrails) this.bumpLaser();
     if (!this.history.clearAll(this.historyTarget)) {
       if (!hadTrails) return;
@@ -544,8 +440,7 @@ export class Engine {
     if (this.destroyed) return;
     this.scene.takeAll();
     this.history.reset();
-    this.fading.clear();
-    this.laserTimer.stop();
+    this.strokes.dropTrails();
     this.painter.dropAllPaths();
     this.dropGestures();
     this.layers.invalidate();
@@ -567,13 +462,10 @@ export class Engine {
   destroy(): void {
     if (this.destroyed) return;
     this.destroyed = true;
-    this.laserTimer.stop();
-    this.fading.clear();
+    this.strokes.dropTrails();
+    this.strokes.drop();
     this.selection.drop();
     this.layers.destroy();
-    this.active = null;
-    this.drawing = false;
-    this.objectErase = null;
   }
 
   /** Renders whatever is dirty now instead of at the next frame. */
@@ -602,30 +494,6 @@ export class Engine {
     return this.minDistValue;
   }
 
-  /** Appends the samples far enough from the last stored point, unsmoothed (laser ones with the time); says whether any was kept. */
-  private storeSamples(a: Action, samples: readonly Sample[]): boolean {
-    const minSq = this.minDistSq();
-    const freehand = isFreehand(a.tool);
-    const streamline = SMOOTHING_PRESETS[this.smoothingName].inputStreamline;
-    const t = a.tool === 'laser' ? this.env.now() : undefined;
-    let stored = false;
-    for (const s of samples) {
-      if (!hasCoordinates(s)) continue;
-      const last = a.points[a.points.length - 1];
-      if (!farEnough(last, s.x, s.y, minSq)) continue;
-      if (freehand) {
-        const pos = smoothedPosition(last, s, streamline);
-        a.points.push({ x: pos.x, y: pos.y, pressure: normalisePressure(s.pressure) });
-      } else if (t !== undefined) {
-        a.points.push({ x: s.x, y: s.y, t });
-      } else {
-        a.points.push({ x: s.x, y: s.y });
-      }
-      stored = true;
-    }
-    return stored;
-  }
-
   /** Puts a finished action on top of the scene with an `add` record. */
   private commitNew(a: Action): void {
     this.scene.append(a);
@@ -634,67 +502,19 @@ export class Engine {
     this.layers.commit(a);
   }
 
-  /** Stroke mode attaches the eraser to what it may cut; object mode records what the gesture removed. */
-  private commitEraser(a: Action): void {
-    const gesture = this.objectErase;
-    this.objectErase = null;
-    if (gesture) {
-      this.eraseObjects(gesture, a);
-      if (gesture.removed.length > 0) {
-        this.history.push({ type: 'removeBatch', removed: [...gesture.removed] });
-        this.bumpHistory();
-      }
-    } else {
-      setCommitBounds(a);
-      const targets = attachEraser(this.scene.actions, a);
-      for (const t of targets) this.painter.dropPath(t.action);
-      if (targets.length > 0) {
-        this.history.push({ type: 'erase', targets });
-        this.bumpHistory();
-        this.layers.invalidateRegion(eraseRegion(a, targets));
-      }
-      // The live eraser leaves the history layer either way.
-      this.layers.historyChanged();
-    }
-    this.layers.repaint();
-  }
-
-  /** Runs the object eraser over its new points; only where a removed action was is the cache redrawn. */
-  private eraseObjects(gesture: ObjectEraseGesture, eraser: Action): void {
-    const before = gesture.removed.length;
-    if (!gesture.process(this.scene, eraser.points, eraser.lineWidth / 2)) return;
-    for (const { action } of gesture.removed.slice(before)) {
-      if (action.bbox) this.layers.invalidateRegion(inkBounds(action, action.bbox));
-      else this.layers.invalidate();
-    }
-    this.bumpHistory();
-  }
-
-  /** Prunes faded laser points; says whether the fade goes on. */
-  private laserTick(): boolean {
-    if (this.destroyed) return false;
-    const live = this.active?.tool === 'laser' ? this.active : null;
-    if (this.fading.prune(this.env.now(), live)) this.bumpLaser();
-    this.layers.previewChanged();
-    return !this.fading.isEmpty || live !== null;
-  }
-
   /** Forgets the stroke being drawn, a drag and a marquee (after a clear or reset). */
   private dropGestures(): void {
-    this.active = null;
-    this.drawing = false;
-    this.objectErase = null;
-    this.layers.clearActiveStroke();
+    this.strokes.drop();
     this.selection.drop();
   }
 
   private renderState(): RenderState {
     return {
       actions: this.scene.actions,
-      active: this.active,
-      liveEraser: this.active?.tool === 'eraser' && !this.objectErase,
+      active: this.strokes.active,
+      liveEraser: this.strokes.liveEraser,
       drag: this.selection.drag,
-      fading: this.fading,
+      fading: this.strokes.fading,
       selected: this.scene.selected(),
       marquee: this.selection.marquee?.rect ?? null,
       version: this.historyVer,

@@ -6,6 +6,8 @@ import { centreLineNear } from './paths';
 import type { Scene } from './scene';
 import type { Action, Box } from './types';
 
+/** Colour every eraser action carries (only its alpha matters: it cuts). */
+export const ERASER_COLOR = 'rgba(0,0,0,1)';
 /** An eraser reaches this far (logical pixels) beyond its half width: the anti-aliased fringe of its edge. */
 const CUT_MARGIN = 1;
 

@@ -1,8 +1,9 @@
 // Selection outlines rendered once into a surface sized to their union and
 // copied on every frame, shifted while their actions are dragged: dashed
 // outlines are slow to rasterise and a drag redraws the preview each frame.
+// Outlines spanning more than a surface may hold are drawn directly.
 import { drawOutlines } from './selection';
-import { asImage, type Ctx2D, type Surface } from './surfaces';
+import { asImage, surfaceFits, type Ctx2D, type Surface } from './surfaces';
 import type { Box } from './types';
 
 /** Room (logical pixels) round the outlines for their width and anti-aliasing. */
@@ -14,12 +15,15 @@ export class OutlineLayer {
   private left = 0;
   private top = 0;
   private drawn = false;
+  /** Outlines too large for a surface, drawn directly on every frame instead. */
+  private direct: readonly Box[] = [];
 
   constructor(private readonly createSurface: (w: number, h: number) => Surface) {}
 
   /** Renders the outlines of the boxes; none leaves the layer empty. */
   render(boxes: readonly Box[], scale: number): void {
     this.drawn = false;
+    this.direct = [];
     if (boxes.length === 0) return;
     let x1 = Infinity;
     let y1 = Infinity;
@@ -36,7 +40,10 @@ export class OutlineLayer {
     y1 = Math.floor((y1 - OUTLINE_MARGIN) * scale) / scale;
     const w = Math.ceil((x2 + OUTLINE_MARGIN - x1) * scale);
     const h = Math.ceil((y2 + OUTLINE_MARGIN - y1) * scale);
-    if (!(w > 0) || !(h > 0)) return;
+    if (!surfaceFits(w, h)) {
+      this.direct = boxes;
+      return;
+    }
     if (!this.surface) {
       this.surface = this.createSurface(w, h);
       this.ctx = this.surface.getContext('2d');
@@ -57,6 +64,13 @@ export class OutlineLayer {
 
   /** Copies the outlines shifted by (dx, dy) logical pixels, in whole device pixels. */
   drawAt(ctx: Ctx2D, dx: number, dy: number, scale: number): void {
+    if (this.direct.length > 0) {
+      ctx.save();
+      ctx.setTransform(scale, 0, 0, scale, dx * scale, dy * scale);
+      drawOutlines(ctx, this.direct);
+      ctx.restore();
+      return;
+    }
     if (!this.drawn || !this.surface) return;
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);

@@ -1,16 +1,17 @@
 // The two on-screen layers and their off-screen buffers: sizing, the layer
 // scale, render scheduling, and what each layer shows.
 import { ActiveStrokeBuffer } from './active-buffer';
-import { CommittedCache } from './committed-cache';
+import { selectionBounds } from './bounds';
+import { CommittedCache, layerArea } from './committed-cache';
 import { DragSnapshot, type DragSession } from './drag';
 import type { ActionPainter } from './draw';
 import { drawLaserTrail, type FadingTrails } from './laser';
 import { layerScale, type LayerSize } from './layer';
-import { RenderScheduler } from './scheduler';
-import { selectionBounds } from './bounds';
 import { OutlineLayer } from './outlines';
+import { RenderScheduler } from './scheduler';
 import { drawMarquee } from './selection';
 import type { SmoothingPreset } from './smoothing';
+import { isFreehand } from './strokes';
 import { asImage, type Ctx2D, type EngineEnv, type LayerSurface } from './surfaces';
 import type { Action, Box } from './types';
 
@@ -35,10 +36,6 @@ interface OutlineKey {
   drag: DragSession | null;
   version: number;
   scale: number;
-}
-
-function isFreehand(a: Action): boolean {
-  return a.tool === 'pen' || a.tool === 'highlighter';
 }
 
 export class LayerRenderer {
@@ -139,7 +136,7 @@ export class LayerRenderer {
     this.invalidate();
     const { active, drag } = this.state();
     const { width, height } = this.previewSurface;
-    if (active && isFreehand(active)) {
+    if (active && isFreehand(active.tool)) {
       this.buffer.reset(width, height);
       this.renderActiveStroke();
     } else if (this.buffer.exists && !this.buffer.matches(width, height)) {
@@ -325,7 +322,7 @@ export class LayerRenderer {
       fading.draw(ctx, now);
       if (a?.tool === 'laser') {
         drawLaserTrail(ctx, a, now, true);
-      } else if (a && isFreehand(a)) {
+      } else if (a && isFreehand(a.tool)) {
         const buf = this.buffer.surface;
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         if (buf) ctx.drawImage(asImage(buf), 0, 0);
@@ -335,7 +332,8 @@ export class LayerRenderer {
       }
       if (d) {
         ctx.setTransform(s, 0, 0, s, d.dx * s, d.dy * s);
-        this.painter.draw(ctx, d.primary, s);
+        const seen = layerArea(this.previewSurface.width, this.previewSurface.height, s);
+        this.painter.draw(ctx, d.primary, s, { x1: seen.x1 - d.dx, y1: seen.y1 - d.dy, x2: seen.x2 - d.dx, y2: seen.y2 - d.dy });
         ctx.setTransform(s, 0, 0, s, 0, 0);
       }
       this.stillOutlines.drawAt(ctx, 0, 0, s);

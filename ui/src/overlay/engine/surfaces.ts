@@ -41,3 +41,13 @@ export interface EngineEnv {
 export function asImage(s: Surface): CanvasImageSource {
   return s as unknown as CanvasImageSource;
 }
+
+/** Largest side, in device pixels, of an off-screen surface made for a drag or for outlines. */
+const MAX_SURFACE_SIDE = 16384;
+/** Largest area, in device pixels, of such a surface: four full layers. */
+const MAX_SURFACE_AREA = 36_000_000;
+
+/** Whether a w × h surface is worth making: positive, and small enough for the platform to back it. */
+export function surfaceFits(w: number, h: number): boolean {
+  return w > 0 && h > 0 && w <= MAX_SURFACE_SIDE && h <= MAX_SURFACE_SIDE && w * h <= MAX_SURFACE_AREA;
+}

@@ -4,7 +4,7 @@ import { stampBounds } from './stamps';
 import { clampFontSize, normalizeTextOutline, splitLines, textBounds, textFont, widestLine } from './text-style';
 import type { Action } from './types';
 
-export interface TextSpec {
+export interface TextFields {
   text: string;
   anchor: Vec;
   fontSize: unknown;
@@ -19,19 +19,19 @@ export interface TextSpec {
 export type MeasureText = (font: string, line: string) => number;
 
 /** A committed text action: every line measured for `textWidth`, bounds from it. */
-export function buildTextAction(spec: TextSpec, measure: MeasureText): Action {
-  const fontSize = clampFontSize(spec.fontSize);
-  const outline = normalizeTextOutline(spec.outline);
+export function buildTextAction(fields: TextFields, measure: MeasureText): Action {
+  const fontSize = clampFontSize(fields.fontSize);
+  const outline = normalizeTextOutline(fields.outline);
   const font = textFont(fontSize);
   const a: Action = {
     tool: 'text',
-    color: spec.color,
-    lineWidth: spec.lineWidth,
+    color: fields.color,
+    lineWidth: fields.lineWidth,
     opacity: 1,
-    points: [{ x: spec.anchor.x, y: spec.anchor.y }],
-    text: spec.text,
+    points: [{ x: fields.anchor.x, y: fields.anchor.y }],
+    text: fields.text,
     fontSize,
-    textWidth: widestLine(splitLines(spec.text), (line) => measure(font, line)),
+    textWidth: widestLine(splitLines(fields.text), (line) => measure(font, line)),
   };
   if (outline.enabled) a.textOutline = outline;
   a.bbox = textBounds(a);

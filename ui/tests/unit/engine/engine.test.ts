@@ -235,8 +235,8 @@ describe('engine: rendering', () => {
 
   it('an erased action is composited through a scratch buffer that grows in 256-px steps and is reused', () => {
     const { engine, env } = setup();
-    const a = stroke(engine, 'line', [[0, 0], [560, 60]]);
-    const eraser = { tool: 'eraser' as const, color: 'rgba(0,0,0,1)', lineWidth: 24, opacity: 1, points: [{ x: 10, y: 10 }, { x: 50, y: 50 }] };
+    const a = stroke(engine, 'line', [[100, 100], [660, 160]]);
+    const eraser = { tool: 'eraser' as const, color: 'rgba(0,0,0,1)', lineWidth: 24, opacity: 1, points: [{ x: 110, y: 110 }, { x: 150, y: 150 }] };
     a.attachedErasers = [eraser];
     engine.redrawAll();
     const scratch = env.surfaces.find((s) => s.calls.some((c) => c[0] === '=globalCompositeOperation' && c[1][0] === 'destination-out'))!;
@@ -244,7 +244,7 @@ describe('engine: rendering', () => {
     const cache = env.surfaces[0];
     const copy = calledWith(cache, 'drawImage').at(-1)!;
     // The line's bounds widened by its width, 606 × 106 device pixels, copied pixel for pixel.
-    expect(copy[1].slice(1)).toEqual([0, 0, 606, 106, -23, -23, 606, 106]);
+    expect(copy[1].slice(1)).toEqual([0, 0, 606, 106, 77, 77, 606, 106]);
     engine.redrawAll();
     expect(env.surfaces.filter((s) => s.width === 768)).toHaveLength(1);
   });

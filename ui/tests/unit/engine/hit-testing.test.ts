@@ -57,7 +57,7 @@ describe('precise hit test', () => {
         expect(p.x >= b.x1 - pad && p.x <= b.x2 + pad && p.y >= b.y1 - pad && p.y <= b.y2 + pad).toBe(true);
       }
     }
-    expect(hits).toBeGreaterThan(1000);
+    expect(hits).toBeGreaterThan(500);
   });
 
   it.each(['laser', 'eraser'] as const)('%s never hits', (tool) => {

@@ -187,6 +187,25 @@ describe('dragging', () => {
   });
 });
 
+describe('dragging without a snapshot', () => {
+  it('an action too large for a snapshot is drawn itself at the offset, with its outline', () => {
+    const { engine, env, preview } = setup();
+    const tall = engine.addTextAction(Array.from({ length: 2000 }, () => 'line').join('\n'), { x: 100, y: 100 }, 24, '#000000', undefined)!;
+    engine.setSelection([tall]);
+    engine.beginDrag(tall);
+    engine.updateDragOffset(10, 20);
+    preview.calls.length = 0;
+    env.runFrame();
+    expect(callsNamed(preview, 'fillText')).toHaveLength(2000);
+    expect(callsNamed(preview, 'setTransform').some((c) => c[1][4] === 10 && c[1][5] === 20)).toBe(true);
+    // The outline, some 62,000 px tall, is drawn directly rather than cached.
+    expect(callsNamed(preview, 'strokeRect')).toEqual([['strokeRect', [90, 74.5, 70, 62_051]]]);
+    expect(env.surfaces.some((x) => callsNamed(x, 'strokeRect').length > 0)).toBe(false);
+    engine.endDrag();
+    expect(tall.points[0]).toEqual({ x: 110, y: 120 });
+  });
+});
+
 describe('selection overlay', () => {
   it('dashed outlines are rendered once and copied; a dragged action\'s outline moves with it inside its snapshot', () => {
     const { engine, env, preview, lines } = fiveLines();

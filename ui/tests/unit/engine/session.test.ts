@@ -192,7 +192,7 @@ function roundTrip(engine: Engine): void {
 }
 
 describe('randomised session', () => {
-  it.each([1, 2, 3])('seed %i: 1,500 mixed steps keep scene, index and selection in agreement; undo and redo round-trip', (seed) => {
+  it.each([1, 2, 3])('seed %i: 1,500 mixed steps keep scene, index and selection in agreement; undo and redo round-trip', { timeout: 60_000 }, (seed) => {
     const s = setup({ w: W, h: H, dpr: 1 });
     const r = rng(seed);
     for (let step = 1; step <= 1500; step++) {
