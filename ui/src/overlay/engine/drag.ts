@@ -6,7 +6,7 @@ import { snapshotGeometry, type HistoryRecord, type MoveItem } from './history';
 import type { Scene } from './scene';
 import { drawOutlines } from './selection';
 import { stampBounds } from './stamps';
-import { asImage, surfaceFits, type Ctx2D, type Surface } from './surfaces';
+import { RegionImage, unionBox, type Ctx2D, type Surface } from './surfaces';
 import { textBounds } from './text-style';
 import type { Action, Box } from './types';
 
@@ -39,23 +39,21 @@ export class DragSession {
 
 /** The dragged actions rendered once at drag start, copied at the offset on every frame. */
 export class DragSnapshot {
-  private surface: Surface | null = null;
-  private ctx: Ctx2D | null = null;
-  private left = 0;
-  private top = 0;
-  private valid = false;
+  private readonly image: RegionImage;
 
   constructor(
-    private readonly createSurface: (w: number, h: number) => Surface,
+    createSurface: (w: number, h: number) => Surface,
     private readonly painter: ActionPainter,
-  ) {}
+  ) {
+    this.image = new RegionImage(createSurface);
+  }
 
   get isValid(): boolean {
-    return this.valid;
+    return this.image.ready;
   }
 
   invalidate(): void {
-    this.valid = false;
+    this.image.ready = false;
   }
 
   /**
@@ -64,61 +62,25 @@ export class DragSnapshot {
    * invalid when that is empty or too large.
    */
   render(actions: readonly Action[], outlines: readonly Box[], scale: number): void {
-    this.valid = false;
     const m = SNAPSHOT_MARGIN;
-    const boxes = [...actions.map(dragBounds), ...outlines.map((b) => ({ x1: b.x1 - m, y1: b.y1 - m, x2: b.x2 + m, y2: b.y2 + m }))];
-    let x1 = Infinity;
-    let y1 = Infinity;
-    let x2 = -Infinity;
-    let y2 = -Infinity;
-    for (const b of boxes) {
-      if (!b) continue;
-      x1 = Math.min(x1, b.x1);
-      y1 = Math.min(y1, b.y1);
-      x2 = Math.max(x2, b.x2);
-      y2 = Math.max(y2, b.y2);
+    const union = unionBox([...actions.map(dragBounds), ...outlines.map((b) => ({ x1: b.x1 - m, y1: b.y1 - m, x2: b.x2 + m, y2: b.y2 + m }))]);
+    if (!union) {
+      this.image.ready = false;
+      return;
     }
-    // The origin sits on a whole device pixel, so that what is drawn into the snapshot is not resampled.
-    x1 = Math.floor(x1 * scale) / scale;
-    y1 = Math.floor(y1 * scale) / scale;
-    const w = Math.ceil((x2 - x1) * scale);
-    const h = Math.ceil((y2 - y1) * scale);
-    if (!surfaceFits(w, h)) return;
-    if (!this.surface) {
-      this.surface = this.createSurface(w, h);
-      this.ctx = this.surface.getContext('2d');
-    } else {
-      this.surface.width = w;
-      this.surface.height = h;
-    }
-    const ctx = this.ctx;
-    if (!ctx) return;
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.clearRect(0, 0, w, h);
-    ctx.setTransform(scale, 0, 0, scale, -x1 * scale, -y1 * scale);
-    const area = { x1, y1, x2: x1 + w / scale, y2: y1 + h / scale };
-    for (const a of actions) this.painter.draw(ctx, a, scale, area);
-    drawOutlines(ctx, outlines);
-    this.left = x1;
-    this.top = y1;
-    this.valid = true;
+    const begun = this.image.begin(union, scale);
+    if (!begun || begun === 'too-large') return;
+    for (const a of actions) this.painter.draw(begun.ctx, a, scale, begun.area);
+    drawOutlines(begun.ctx, outlines);
   }
 
   /** Copies the snapshot at its origin shifted by (dx, dy), in whole device pixels. */
   drawAt(ctx: Ctx2D, dx: number, dy: number, scale: number): void {
-    if (!this.valid || !this.surface) return;
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.drawImage(asImage(this.surface), Math.round((this.left + dx) * scale), Math.round((this.top + dy) * scale));
+    this.image.drawAt(ctx, dx, dy, scale);
   }
 
   release(): void {
-    if (this.surface) {
-      this.surface.width = 0;
-      this.surface.height = 0;
-    }
-    this.surface = null;
-    this.ctx = null;
-    this.valid = false;
+    this.image.release();
   }
 }
 

@@ -1,7 +1,7 @@
 // What the engine needs from its environment: raster surfaces, paths, a frame
 // clock, a monotonic clock and timeouts.
 import type { TimerHost } from './laser';
-import type { Viewport } from './types';
+import type { Box, Viewport } from './types';
 
 export type Ctx2D = CanvasRenderingContext2D;
 
@@ -50,4 +50,86 @@ const MAX_SURFACE_AREA = 36_000_000;
 /** Whether a w × h surface is worth making: positive, and small enough for the platform to back it. */
 export function surfaceFits(w: number, h: number): boolean {
   return w > 0 && h > 0 && w <= MAX_SURFACE_SIDE && h <= MAX_SURFACE_SIDE && w * h <= MAX_SURFACE_AREA;
+}
+
+/** The smallest box holding every given box; null when there is none. */
+export function unionBox(boxes: readonly (Box | undefined)[]): Box | null {
+  let x1 = Infinity;
+  let y1 = Infinity;
+  let x2 = -Infinity;
+  let y2 = -Infinity;
+  for (const b of boxes) {
+    if (!b) continue;
+    x1 = Math.min(x1, b.x1);
+    y1 = Math.min(y1, b.y1);
+    x2 = Math.max(x2, b.x2);
+    y2 = Math.max(y2, b.y2);
+  }
+  return x1 <= x2 && y1 <= y2 ? { x1, y1, x2, y2 } : null;
+}
+
+/**
+ * An off-screen copy of a region of the layer, reused between renders. Its
+ * origin sits on a whole device pixel, so that a copy drawn back unshifted
+ * lands exactly where drawing directly would have.
+ */
+export class RegionImage {
+  private surface: Surface | null = null;
+  private ctx: Ctx2D | null = null;
+  private left = 0;
+  private top = 0;
+  /** Whether the last begin() succeeded, so drawAt() has something to copy. */
+  ready = false;
+
+  constructor(private readonly createSurface: (w: number, h: number) => Surface) {}
+
+  /**
+   * Clears the image to cover the box in layer coordinates and returns a
+   * context drawing in those coordinates with the region it covers; "too-large"
+   * when no surface of that size should be made, null without a 2D context.
+   */
+  begin(box: Box, scale: number): { ctx: Ctx2D; area: Box } | 'too-large' | null {
+    this.ready = false;
+    const x1 = Math.floor(box.x1 * scale) / scale;
+    const y1 = Math.floor(box.y1 * scale) / scale;
+    const w = Math.ceil((box.x2 - x1) * scale);
+    const h = Math.ceil((box.y2 - y1) * scale);
+    if (!surfaceFits(w, h)) return 'too-large';
+    if (!this.surface) {
+      this.surface = this.createSurface(w, h);
+      this.ctx = this.surface.getContext('2d');
+    } else {
+      this.surface.width = w;
+      this.surface.height = h;
+    }
+    const ctx = this.ctx;
+    if (!ctx) return null;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.clearRect(0, 0, w, h);
+    ctx.setTransform(scale, 0, 0, scale, -x1 * scale, -y1 * scale);
+    this.left = x1;
+    this.top = y1;
+    this.ready = true;
+    return { ctx, area: { x1, y1, x2: x1 + w / scale, y2: y1 + h / scale } };
+  }
+
+  /** Copies the image at its origin shifted by (dx, dy) logical pixels, in whole device pixels. */
+  drawAt(ctx: Ctx2D, dx: number, dy: number, scale: number): void {
+    if (!this.ready || !this.surface) return;
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.drawImage(asImage(this.surface), Math.round((this.left + dx) * scale), Math.round((this.top + dy) * scale));
+    ctx.restore();
+  }
+
+  /** Gives the backing store back. */
+  release(): void {
+    if (this.surface) {
+      this.surface.width = 0;
+      this.surface.height = 0;
+    }
+    this.surface = null;
+    this.ctx = null;
+    this.ready = false;
+  }
 }
