@@ -22,7 +22,10 @@ describe('start-up and shutdown', () => {
 
     const logDir = join(app.home, '.local', 'state', 'com.quillet.app', 'logs');
     expect(readdirSync(logDir)).toEqual([`quillet.log.${today()}`]);
-    const log = readFileSync(join(logDir, `quillet.log.${today()}`), 'utf8');
+    // The writer thread flushes the file just after the terminal line appears.
+    const logFile = join(logDir, `quillet.log.${today()}`);
+    await expect.poll(() => readFileSync(logFile, 'utf8'), { timeout: 5000 }).toContain(OVERLAY_READY);
+    const log = readFileSync(logFile, 'utf8');
     expect(log).toContain(`Diagnostic log directory: ${logDir}`);
     expect(log).toContain('Starting Quillet');
     expect(log).toContain('No config file found, using defaults');
