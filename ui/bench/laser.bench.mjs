@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'vite';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './chromium.mjs';
 
 const laserModule = fileURLToPath(new URL('../src/overlay/engine/laser.ts', import.meta.url));
 /** Points in the trail; one every 4 ms spans the whole 1.2 s fade. */
@@ -56,18 +56,7 @@ window.runLaserBench = (points, spacing, warmup, batches, perBatch) => {
 `;
 
 const dir = mkdtempSync(join(tmpdir(), 'quillet-laser-bench-'));
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: [
-    '--no-sandbox',
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-  ],
-});
+const browser = await launchChromium();
 try {
   const entryFile = join(dir, 'entry.js');
   writeFileSync(entryFile, entry);

@@ -118,3 +118,10 @@ export function historyDigest(view: ViewUnderTest): Promise<string> {
     return `${(h1 >>> 0).toString(16)}/${inked}`;
   });
 }
+
+/** Selects a tool through the overlay's engine (keys and the toolbar arrive later). */
+export function setTool(view: ViewUnderTest, tool: string): Promise<void> {
+  return view.page.evaluate((t) => {
+    window.__quilletOverlay!.engine.currentTool = t as never;
+  }, tool);
+}

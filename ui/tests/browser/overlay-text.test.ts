@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser } from 'playwright-core';
 import { launchBrowser, type ViewUnderTest } from './harness';
-import { mouseDrag, openOverlay, waitForActions, waitForLayout } from './overlay-helpers';
+import { mouseDrag, openOverlay, setTool, waitForActions, waitForLayout } from './overlay-helpers';
 
 let browser: Browser;
 beforeAll(async () => {
@@ -10,11 +10,6 @@ beforeAll(async () => {
 afterAll(async () => {
   await browser?.close();
 });
-
-const setTool = (view: ViewUnderTest, tool: string) =>
-  view.page.evaluate((t) => {
-    window.__quilletOverlay!.engine.currentTool = t as never;
-  }, tool);
 
 /** The text box's place, size and look, or null while none is open. */
 const box = (view: ViewUnderTest) =>

@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser } from 'playwright-core';
 import { launchBrowser, type ViewUnderTest } from './harness';
-import { configWith, historyDigest, historyPixel, mouseDrag, nextFrame, openOverlay, previewPixel, waitForActions } from './overlay-helpers';
+import { configWith, historyDigest, historyPixel, mouseDrag, nextFrame, openOverlay, previewPixel, setTool, waitForActions } from './overlay-helpers';
 
 let browser: Browser;
 beforeAll(async () => {
@@ -10,11 +10,6 @@ beforeAll(async () => {
 afterAll(async () => {
   await browser?.close();
 });
-
-const setTool = (view: ViewUnderTest, tool: string) =>
-  view.page.evaluate((t) => {
-    window.__quilletOverlay!.engine.currentTool = t as never;
-  }, tool);
 
 const engineCall = (view: ViewUnderTest, op: 'undo' | 'redo') => view.page.evaluate((o) => window.__quilletOverlay!.engine[o](), op);
 
