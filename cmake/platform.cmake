@@ -5,7 +5,10 @@ add_library(quillet_platform STATIC
   host/platform/qt/clipboard.cpp
   host/platform/qt/event_loop.cpp
   host/platform/qt/image_decoder.cpp
+  host/platform/qt/ink_trail.cpp
+  host/platform/qt/live_ink.cpp
   host/platform/qt/opener.cpp
+  host/platform/qt/render_path.cpp
   host/platform/qt/system_locale.cpp
   host/platform/qt/web_window.cpp
   host/platform/qt/window_service.cpp
@@ -13,7 +16,7 @@ add_library(quillet_platform STATIC
 )
 target_include_directories(quillet_platform PUBLIC host)
 target_link_libraries(quillet_platform PUBLIC quillet_core
-  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::WebEngineWidgets Qt6::WebChannel)
+  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Quick Qt6::WebEngineWidgets Qt6::WebChannel)
 set_target_properties(quillet_platform PROPERTIES AUTOMOC ON)
 
 if(WIN32)

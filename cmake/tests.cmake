@@ -4,6 +4,8 @@ include(GoogleTest)
 file(GLOB CORE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/tests/*_test.cpp)
 add_executable(core_tests ${CORE_TEST_SOURCES})
 target_link_libraries(core_tests PRIVATE quillet_core GTest::gtest GTest::gtest_main GTest::gmock)
+# Fixtures shared with the UI's tests.
+target_compile_definitions(core_tests PRIVATE QUILLET_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
 gtest_discover_tests(core_tests DISCOVERY_TIMEOUT 30)
 
 # Bare Qt WebEngine window for the start-up benchmark's reference figure.
@@ -11,8 +13,10 @@ add_executable(bare_webengine host/bench/bare_webengine.cpp)
 target_link_libraries(bare_webengine PRIVATE Qt6::Widgets Qt6::WebEngineWidgets Qt6::WebChannel)
 set_target_properties(bare_webengine PROPERTIES AUTOMOC ON)
 
-# XTest-driven probe for the toggle-latency benchmark.
+# XTest-driven probes for the toggle-latency and ink benchmarks.
 if(NOT WIN32)
   add_executable(toggle_probe host/bench/toggle_probe.cpp)
   target_link_libraries(toggle_probe PRIVATE X11::X11 X11::Xtst)
+  add_executable(ink_probe host/bench/ink_probe.cpp)
+  target_link_libraries(ink_probe PRIVATE X11::X11 X11::Xtst)
 endif()

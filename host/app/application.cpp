@@ -22,7 +22,8 @@ std::optional<std::string> env(const char* name) {
 
 }  // namespace
 
-Application::Application(DataLocations locations) : locations_(std::move(locations)) {
+Application::Application(DataLocations locations, RenderPathChoice render_path)
+    : locations_(std::move(locations)), render_path_(std::move(render_path)) {
     BridgeHandlers handlers;
     handlers.dispatch = [this](const std::string& caller, const std::string& command,
                                const std::string& args) -> Result<std::string> {
@@ -45,6 +46,7 @@ Application::Application(DataLocations locations) : locations_(std::move(locatio
     windows_ = std::make_unique<WindowRegistry>(use_webview_dir ? QString::fromStdString(webview->string()) : QString(),
                                                 std::move(handlers));
     window_service_ = std::make_unique<QtWindowService>(*windows_);
+    live_ink_ = std::make_unique<QtLiveInk>(*windows_);
     os_ = make_os_services();
 }
 
@@ -57,7 +59,7 @@ Result<Unit> Application::start() {
     overlay_ = std::make_unique<OverlayServices>(
         state_,
         PlatformPorts{*window_service_, *os_.screens, *os_.cursor_clip, *os_.hotkeys, *os_.screen_capture, clipboard_,
-                      image_decoder_, loop_, *windows_},
+                      image_decoder_, loop_, *windows_, *live_ink_},
         config_file_);
     config_effects_.push_back(overlay_.get());
     register_commands();
@@ -86,6 +88,7 @@ Result<Unit> Application::setup() {
 
     spdlog::info("Diagnostic log directory: {}", log_dir.value().string());
     spdlog::info(locations_.portable() ? "Starting Quillet (portable mode)" : "Starting Quillet");
+    spdlog::info("Render path: {} scene graph ({})", render_path_name(render_path_.path), render_path_.reason);
 
     AppConfig config = load_config(config_file_);
     state_.tray_chinese = decide_tray_chinese(config.general.locale, env("LANG"), env("LANGUAGE"),

@@ -11,10 +11,12 @@
 #include "core/commands.hpp"
 #include "core/config_commands.hpp"
 #include "core/overlay_services.hpp"
+#include "core/render_path.hpp"
 #include "platform/os_services.hpp"
 #include "platform/qt/clipboard.hpp"
 #include "platform/qt/event_loop.hpp"
 #include "platform/qt/image_decoder.hpp"
+#include "platform/qt/live_ink.hpp"
 #include "platform/qt/opener.hpp"
 #include "platform/qt/system_locale.hpp"
 #include "platform/qt/window_service.hpp"
@@ -27,7 +29,8 @@ class QuitSignals;
 class Application : public QObject {
     Q_OBJECT
 public:
-    explicit Application(DataLocations locations);
+    // `render_path` is the views' scene graph, already applied; start-up logs it.
+    Application(DataLocations locations, RenderPathChoice render_path);
     ~Application() override;
 
     // Creates the windows of the window table, then runs the set-up routine.
@@ -41,6 +44,7 @@ private:
     void on_quit_signal();
 
     DataLocations locations_;
+    RenderPathChoice render_path_;
     std::filesystem::path config_file_;
     AppState state_;
     CommandCatalogue commands_;
@@ -50,6 +54,7 @@ private:
     std::unique_ptr<WindowRegistry> windows_;
     QtEventLoop loop_;
     std::unique_ptr<QtWindowService> window_service_;
+    std::unique_ptr<QtLiveInk> live_ink_;
     QtClipboard clipboard_{loop_};
     QtImageDecoder image_decoder_;
     OsServices os_;

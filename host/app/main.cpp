@@ -8,6 +8,7 @@
 #include "application.hpp"
 #include "core/logging.hpp"
 #include "platform/qt/asset_scheme.hpp"
+#include "platform/qt/render_path.hpp"
 #include "platform/user_folders.hpp"
 
 namespace {
@@ -51,7 +52,12 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName("Quillet");
     QApplication::setOrganizationDomain("quillet.app");
     QApplication::setApplicationVersion(QUILLET_VERSION);
+    // Every pointer sample the window system delivers goes on to the views:
+    // merged motion events would turn quick circles into polygons.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QApplication app(argc, argv);
+    const auto render_path = quillet::choose_render_path(quillet::gather_render_path_facts());
+    quillet::apply_render_path(render_path.path);
     app.setQuitOnLastWindowClosed(false);
     app.setWindowIcon(QIcon(":/icons/quillet.svg"));
 
@@ -65,7 +71,7 @@ int main(int argc, char* argv[]) {
 
     int code = 0;
     {
-        quillet::Application quillet(locations);
+        quillet::Application quillet(locations, render_path);
         auto started = quillet.start();
         if (!started) return fail(started.error());
         code = app.exec();

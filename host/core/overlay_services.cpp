@@ -1,5 +1,9 @@
 #include "overlay_services.hpp"
 
+#include <cmath>
+
+#include <fmt/format.h>
+
 namespace quillet {
 
 namespace {
@@ -12,6 +16,37 @@ Json bounds_json(const LogicalBounds& b) {
 
 Json pointer_json(const PointerPosition& p) {
     return {{"x", p.x}, {"y", p.y}, {"screenX", p.screen_x}, {"screenY", p.screen_y}};
+}
+
+// Longest colour text a trace accepts (CSS colours are short).
+constexpr size_t kMaxInkColorLength = 64;
+// Widest trace in logical pixels (the widest ink is 64).
+constexpr double kMaxInkWidth = 256;
+
+// Largest thinning distance a trace accepts (squared logical pixels).
+constexpr double kMaxInkMinDistSq = 10000;
+
+double smoothing_share(const Args& args, const char* key) {
+    double v = args.optional_number(key).value_or(0);
+    if (!std::isfinite(v) || v < 0 || v >= 1) args.wrong_type(key, fmt::format("invalid value: {}, expected at least 0 and below 1", v));
+    return v;
+}
+
+// Colour and width arm the trace, neither disarms it; the smoothing keys default to none.
+std::optional<LiveInkStyle> decode_live_ink(const Args& args) {
+    auto color = args.optional_string("color");
+    auto width = args.optional_number("width");
+    if (!color && !width) return std::nullopt;
+    if (!color || !width) throw ArgError{"invalid args for command `set_live_ink`: color and width go together"};
+    if (color->empty() || color->size() > kMaxInkColorLength)
+        args.wrong_type("color", fmt::format("invalid value: {} characters, expected 1 to {}", color->size(), kMaxInkColorLength));
+    if (!std::isfinite(*width) || *width <= 0 || *width > kMaxInkWidth)
+        args.wrong_type("width", fmt::format("invalid value: {}, expected above 0 and at most {}", *width, kMaxInkWidth));
+    TraceSmoothing smoothing{smoothing_share(args, "inputStreamline"), smoothing_share(args, "strokeStreamline"),
+                             args.optional_number("minDistSq").value_or(0)};
+    if (!std::isfinite(smoothing.min_dist_sq) || smoothing.min_dist_sq < 0 || smoothing.min_dist_sq > kMaxInkMinDistSq)
+        args.wrong_type("minDistSq", fmt::format("invalid value: {}, expected 0 to {}", smoothing.min_dist_sq, kMaxInkMinDistSq));
+    return LiveInkStyle{*color, *width, smoothing};
 }
 
 }  // namespace
@@ -68,6 +103,16 @@ void OverlayServices::add_commands(CommandCatalogue& catalogue) {
         return [this, request] { toolbar.popup(request); };
     });
     on_loop("raise_toolbar", [this](const Args&) { return [this] { toolbar.raise_above_overlay(); }; });
+
+    catalogue.add("set_live_ink", [this, &loop](const CommandCall& call) -> Result<Json> {
+        auto style = decode_live_ink(call.args);
+        loop.run_sync([this, &call, &style] { ports_.ink.set_style(call.caller, style); });
+        return Json(nullptr);
+    });
+    catalogue.add("clear_live_ink", [this, &loop](const CommandCall& call) -> Result<Json> {
+        loop.run_sync([this, &call] { ports_.ink.clear_finished(call.caller); });
+        return Json(nullptr);
+    });
 
     catalogue.add("suppress_penetration", [this](const CommandCall& call) -> Result<Json> {
         auto duration = call.args.optional_u64("durationMs").value_or(kDefaultSuppression.count());

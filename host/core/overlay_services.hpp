@@ -7,6 +7,7 @@
 #include "capture.hpp"
 #include "commands.hpp"
 #include "config_commands.hpp"
+#include "platform/live_ink.hpp"
 #include "overlay_modes.hpp"
 #include "shortcuts.hpp"
 
@@ -22,6 +23,7 @@ struct PlatformPorts {
     ImageDecoder& decoder;
     EventLoop& loop;
     EventSink& events;
+    LiveInk& ink;
 };
 
 class OverlayServices : public ConfigEffects {

@@ -152,3 +152,36 @@ TEST_F(OverlayCommandsTest, WindowCommandsAnswerNullWhenTheLoopHasEnded) {
 }
 
 }  // namespace
+
+TEST_F(OverlayCommandsTest, LiveInkIsArmedWithAStyleAndDisarmedWithout) {
+    struct Case {
+        const char* args;
+        const char* answer;
+        const char* traced;  // nullptr: nothing reaches the window
+    };
+    for (auto c : {
+             Case{R"({"color": "#FF3B30", "width": 3})", "null", "live ink overlay #FF3B30 3 0 0 0"},
+             Case{R"({"color": "#FF3B30", "width": 3, "inputStreamline": 0.35, "strokeStreamline": 0.1, "minDistSq": 6.4})", "null",
+                  "live ink overlay #FF3B30 3 0.35 0.1 6.4"},
+             Case{R"({"color": "#FF3B30", "width": 3, "inputStreamline": 1})",
+                  "invalid args `inputStreamline` for command `set_live_ink`: invalid value: 1, expected at least 0 and below 1", nullptr},
+             Case{R"({"color": "#FF3B30", "width": 3, "minDistSq": -1})",
+                  "invalid args `minDistSq` for command `set_live_ink`: invalid value: -1, expected 0 to 10000", nullptr},
+             Case{"{}", "null", "live ink overlay off"},
+             Case{R"({"color": null, "width": null})", "null", "live ink overlay off"},
+             Case{R"({"color": "#000000"})", "invalid args for command `set_live_ink`: color and width go together", nullptr},
+             Case{R"({"color": "", "width": 3})",
+                  "invalid args `color` for command `set_live_ink`: invalid value: 0 characters, expected 1 to 64", nullptr},
+             Case{R"({"color": "#000000", "width": 0})",
+                  "invalid args `width` for command `set_live_ink`: invalid value: 0, expected above 0 and at most 256", nullptr},
+             Case{R"({"color": "#000000", "width": 1e308})",
+                  "invalid args `width` for command `set_live_ink`: invalid value: 1e+308, expected above 0 and at most 256", nullptr},
+         }) {
+        trace.clear();
+        EXPECT_EQ(answer("set_live_ink", c.args), c.answer) << c.args;
+        EXPECT_EQ(trace.lines(), c.traced ? std::vector<std::string>{c.traced} : std::vector<std::string>{}) << c.args;
+    }
+    trace.clear();
+    EXPECT_EQ(answer("clear_live_ink"), "null");
+    EXPECT_EQ(trace.lines(), std::vector<std::string>{"live ink overlay clear"});
+}

@@ -12,6 +12,7 @@
 #include "platform/fake/fake_cursor_clip.hpp"
 #include "platform/fake/fake_event_loop.hpp"
 #include "platform/fake/fake_hotkeys.hpp"
+#include "platform/fake/fake_live_ink.hpp"
 #include "platform/fake/fake_screens.hpp"
 #include "platform/fake/fake_windows.hpp"
 #include "platform/fake/tracing_events.hpp"
@@ -61,7 +62,8 @@ protected:
     FakeImageDecoder decoder;
     FakeEventLoop loop{trace};
     TracingEvents events{trace};
-    OverlayServices services{state, PlatformPorts{windows, screens, clip, hotkeys, screen, clipboard, decoder, loop, events},
+    FakeLiveInk ink{trace};
+    OverlayServices services{state, PlatformPorts{windows, screens, clip, hotkeys, screen, clipboard, decoder, loop, events, ink},
                              dir.path() / "config.json"};
     OverlayModes& modes = services.modes;
 };

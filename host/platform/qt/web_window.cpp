@@ -12,6 +12,7 @@
 #include <spdlog/spdlog.h>
 
 #include "asset_scheme.hpp"
+#include "ink_trail.hpp"
 
 namespace quillet {
 
@@ -74,6 +75,11 @@ WebWindow::WebWindow(const WebWindowOptions& o, QWebEngineProfile* profile, cons
     view_->setPage(page);
     layout->addWidget(view_);
     view_->setUrl(app_page_url(o.page));
+}
+
+InkTrail* WebWindow::ink_trail() {
+    if (!ink_trail_) ink_trail_ = new InkTrail(this, view_);
+    return ink_trail_;
 }
 
 void WebWindow::closeEvent(QCloseEvent* event) {

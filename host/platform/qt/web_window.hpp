@@ -12,6 +12,8 @@ class QWebChannel;
 
 namespace quillet {
 
+class InkTrail;
+
 struct WebWindowOptions {
     QString label;
     QString page;  // "index.html", "index.html#toolbar", ...
@@ -43,6 +45,9 @@ public:
     const QString& label() const { return label_; }
     Bridge* bridge() const { return bridge_; }
     QWebEngineView* view() const { return view_; }
+    // The window's wet-ink layer, made on first use.
+    InkTrail* ink_trail();
+    InkTrail* existing_ink_trail() const { return ink_trail_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -53,6 +58,7 @@ private:
     QWebEngineView* view_;
     QWebChannel* channel_;
     Bridge* bridge_;
+    InkTrail* ink_trail_ = nullptr;
 };
 
 }  // namespace quillet

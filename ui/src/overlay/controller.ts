@@ -21,6 +21,7 @@ import { Engine } from './engine/engine';
 import { StampCounters } from './engine/stamps';
 import { toolLineWidth } from './engine/widths';
 import { OverlayLayout, windowViewport } from './layout';
+import { LiveInkLink, liveInkStyle } from './liveInk';
 import { PointerInput } from './pointer';
 import { TextTool } from './textTool';
 import { Toast } from './toast';
@@ -70,6 +71,7 @@ export class OverlayController {
   readonly text: TextTool;
   /** Stamp counters: they run on across clears, undo and modes for the life of the view. */
   readonly stamps = new StampCounters();
+  readonly liveInk = new LiveInkLink();
   readonly view = signal<OverlayViewState>({ drawingMode: false, interactive: false, cursor: 'default', sprite: null });
 
   private mode: OverlayMode = 'hidden';
@@ -125,7 +127,10 @@ export class OverlayController {
       widthChanged: (step) => {
         this.toast.showWidth(step);
         this.widthSaver.schedule();
+        this.syncLiveInk();
       },
+      gestureEnded: () => this.liveInk.gestureEnded(),
+      liveInkArmed: () => this.liveInk.armed,
     });
   }
 
@@ -158,6 +163,7 @@ export class OverlayController {
     this.pointer.detach();
     this.widthSaver.flush();
     this.toast.dispose();
+    this.liveInk.dispose();
     this.engine.destroy();
   }
 
@@ -268,14 +274,35 @@ export class OverlayController {
       tool,
     });
     const eraserWidth = toolLineWidth('eraser', this.engine.lineWidths.eraser);
-    const sprite = shown ? spriteFor(tool, { pen: this.penStyle, crosshair: this.crosshairStyle }, this.engine.currentColor, eraserWidth) : null;
+    // While the host's wet ink traces a stroke its tip is the cursor: a drawn
+    // cursor would only trail behind it and redraw the whole view at every move.
+    const traced = this.engine.isTracedStroke;
+    const sprite =
+      shown && !traced ? spriteFor(tool, { pen: this.penStyle, crosshair: this.crosshairStyle }, this.engine.currentColor, eraserWidth) : null;
     const next: OverlayViewState = {
       drawingMode,
       interactive: drawingMode,
-      cursor: systemCursor({ penetration, moveCursor: move, tool, spriteShown: !!sprite }),
+      cursor: traced ? 'none' : systemCursor({ penetration, moveCursor: move, tool, spriteShown: !!sprite }),
       sprite,
     };
     if (!sameView(this.view.value, next)) this.view.value = next;
+    this.syncLiveInk();
+  }
+
+  private syncLiveInk(): void {
+    this.liveInk.sync(
+      liveInkStyle({
+        drawingMode: this.mode === 'drawing',
+        penetration: this.mode === 'penetration',
+        tool: this.engine.currentTool,
+        color: this.engine.currentColor,
+        step: this.engine.lineWidths.stroke,
+        textBoxOpen: this.text.isOpen,
+        dragMode: this.dragMode,
+        smoothing: this.engine.smoothing,
+        minDistSq: this.engine.getStrokeSamplingStats().minDistSq,
+      }),
+    );
   }
 
   /** A stamp with the next label of the current kind at the point. */

@@ -57,6 +57,10 @@ export interface PointerHost {
   refreshCursor(): void;
   moveSprite(x: number, y: number): void;
   widthChanged(step: number): void;
+  /** A press's gesture is over (released, cancelled or ended by force). */
+  gestureEnded(): void;
+  /** The host traces left-button mouse drags without modifiers in the pen's look (wet ink). */
+  liveInkArmed(): boolean;
 }
 
 /** A right-button erase: the pointer doing it and the tool to return to. */
@@ -240,7 +244,8 @@ export class PointerInput {
       }
       this.capture(e.pointerId);
       if (type === 'pen') this.subscribeRaw();
-      engine.startDraw({ ...point, pressure }, type);
+      const traced = !temp && type === 'mouse' && engine.currentTool === 'pen' && this.host.liveInkArmed();
+      engine.startDraw({ ...point, pressure }, type, traced);
     }
     this.host.refreshCursor();
   }
@@ -378,6 +383,7 @@ export class PointerInput {
     const engine = this.host.engine;
     if (this.capturedId === null && !engine.isDrawing && !engine.isDragging && !engine.marqueeOpen) {
       this.pressPos = null;
+      this.host.gestureEnded();
       return;
     }
     this.releaseCapture();
@@ -394,6 +400,7 @@ export class PointerInput {
     this.endRaw();
     this.pressPos = null;
     this.host.refreshCursor();
+    this.host.gestureEnded();
   }
 
   private readonly onDoubleClick = (e: MouseEvent) => {
@@ -466,6 +473,7 @@ export class PointerInput {
     this.secondaryHeld = false;
     this.pressPos = null;
     this.host.refreshCursor();
+    this.host.gestureEnded();
   }
 
   private capture(id: number): void {

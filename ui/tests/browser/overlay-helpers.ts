@@ -6,6 +6,8 @@ import { DEFAULT_CONFIG, openView, type ViewOptions, type ViewUnderTest } from '
 /** Answers for every command the overlay uses while drawing. */
 export const OVERLAY_ANSWERS = {
   raise_toolbar: null,
+  set_live_ink: null,
+  clear_live_ink: null,
   append_diagnostic_event: null,
   save_line_widths: null,
   get_overlay_pointer_position: { x: 10, y: 10, screenX: 10, screenY: 10 },

@@ -213,9 +213,18 @@ export class Engine {
 
   // ---- drawing ----
 
-  /** Starts a stroke at the point with the current tool (pen, highlighter, shapes, laser or eraser). */
-  startDraw(point: Sample, pointerType?: PointerKind): void {
-    if (!this.destroyed) this.strokes.start(point, pointerType);
+  /**
+   * Starts a stroke at the point with the current tool (pen, highlighter,
+   * shapes, laser or eraser). A `traced` pen or highlighter stroke is shown
+   * live by the host's wet ink: it is only recorded until it is committed.
+   */
+  startDraw(point: Sample, pointerType?: PointerKind, traced = false): void {
+    if (!this.destroyed) this.strokes.start(point, pointerType, traced);
+  }
+
+  /** The stroke being drawn is shown live by the host, not by this engine. */
+  get isTracedStroke(): boolean {
+    return this.strokes.traced;
   }
 
   draw(sample: Sample, snap = false): void {

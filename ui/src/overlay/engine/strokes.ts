@@ -65,11 +65,18 @@ export interface StrokeHost {
   bumpLaser(): void;
 }
 
+/** A stroke end closer than this (squared, logical pixels) to the lifted pointer is left as it is. */
+const PIN_END_MIN_DIST_SQ = 0.25;
+
 export class StrokeInput {
   /** Finished laser strokes still fading. */
   readonly fading = new FadingTrails();
   private current: Action | null = null;
   private drawing = false;
+  /** The freehand stroke being drawn is shown live elsewhere: it is recorded, not rendered, until it is committed. */
+  private tracedStroke = false;
+  /** Where the pointer last was during a freehand stroke, before smoothing and thinning. */
+  private lastSample: { x: number; y: number } | null = null;
   /** The object-mode eraser gesture in progress (none in stroke mode). */
   private objectErase: ObjectEraseGesture | null = null;
   private readonly timer: LaserTimer;
@@ -87,12 +94,16 @@ export class StrokeInput {
     return this.drawing;
   }
 
+  get traced(): boolean {
+    return this.drawing && this.tracedStroke;
+  }
+
   /** The stroke being drawn is a stroke-mode eraser, which cuts the history layer live. */
   get liveEraser(): boolean {
     return this.current?.tool === 'eraser' && !this.objectErase;
   }
 
-  start(point: Sample, pointerType?: PointerKind): void {
+  start(point: Sample, pointerType?: PointerKind, traced = false): void {
     const { history, layers, env } = this.host;
     const tool = this.host.tool();
     if (this.drawing || this.host.dragging() || !hasCoordinates(point) || !drawsStrokes(tool)) return;
@@ -108,6 +119,9 @@ export class StrokeInput {
       pointerType: pointerType ?? 'mouse',
     };
     this.drawing = true;
+    this.lastSample = null;
+    this.tracedStroke = traced && isFreehand(tool);
+    if (this.tracedStroke) return;
     if (isFreehand(tool)) {
       layers.startActiveStroke();
     } else if (tool === 'eraser') {
@@ -134,7 +148,7 @@ export class StrokeInput {
       const e = shapeEnd(a.tool, a.points[0], end, snap, this.host.snapStep());
       a.points[1] = { x: e.x, y: e.y };
     } else {
-      if (!this.store(a, samples)) return;
+      if (!this.store(a, samples) || this.tracedStroke) return;
       if (isFreehand(a.tool)) layers.renderActiveStroke();
       else if (a.tool === 'laser') this.timer.ensure();
       else if (this.objectErase) this.eraseObjects(this.objectErase, a);
@@ -157,6 +171,7 @@ export class StrokeInput {
     } else if (a.tool === 'eraser') {
       this.commitEraser(a);
     } else {
+      if (isFreehand(a.tool)) this.pinEnd(a);
       setCommitBounds(a);
       if (isFreehand(a.tool)) this.host.layers.clearActiveStroke();
       this.host.commit(a);
@@ -215,6 +230,19 @@ export class StrokeInput {
     this.host.layers.clearActiveStroke();
   }
 
+  /**
+   * Smoothing keeps the stored points a few pixels behind a moving pointer
+   * and thinning drops the last short step: the ink ends where the pointer
+   * was lifted, not short of it.
+   */
+  private pinEnd(a: Action): void {
+    const s = this.lastSample;
+    this.lastSample = null;
+    const last = a.points[a.points.length - 1];
+    if (!s || (s.x - last.x) ** 2 + (s.y - last.y) ** 2 < PIN_END_MIN_DIST_SQ) return;
+    a.points.push({ x: s.x, y: s.y, pressure: last.pressure });
+  }
+
   /** Appends the samples far enough from the last stored point: ink smoothed, laser ones with the time; says whether any was kept. */
   private store(a: Action, samples: readonly Sample[]): boolean {
     const minSq = this.host.minDistSq();
@@ -224,6 +252,7 @@ export class StrokeInput {
     let stored = false;
     for (const s of samples) {
       if (!hasCoordinates(s)) continue;
+      if (freehand) this.lastSample = { x: s.x, y: s.y };
       const last = a.points[a.points.length - 1];
       if (!farEnough(last, s.x, s.y, minSq)) continue;
       if (freehand) {

@@ -72,8 +72,21 @@ describe('engine: freehand input', () => {
     engine.startDraw({ x: 0, y: 0 });
     engine.drawBatch([{ x: 10, y: 0 }, { x: 10, y: 0 }, { x: 20, y: 0 }]);
     engine.endDraw();
-    // 0 → 6.5 → (10 is 3.5 away: 6.5 + 3.5 × 0.65 = 8.775) → 8.775 + 11.225 × 0.65.
-    expect(engine.actions[0].points.map((p) => +p.x.toFixed(3))).toEqual([0, 6.5, 8.775, 16.071]);
+    // 0 → 6.5 → (10 is 3.5 away: 6.5 + 3.5 × 0.65 = 8.775) → 8.775 + 11.225 × 0.65, then the lifted pointer.
+    expect(engine.actions[0].points.map((p) => +p.x.toFixed(3))).toEqual([0, 6.5, 8.775, 16.071, 20]);
+  });
+
+  it.each([
+    ['smoothing lag', 'standard', [{ x: 10, y: 0 }, { x: 20, y: 0 }], [0, 6.5, 15.275, 20]],
+    ['a last step too short to keep', 'off', [{ x: 10, y: 0 }, { x: 11, y: 0 }], [0, 10, 11]],
+    ['an end already on the pointer', 'off', [{ x: 10, y: 0 }, { x: 20, y: 0 }], [0, 10, 20]],
+  ] as const)('ends the ink where the pointer was lifted despite %s', (_name, smoothing, samples, xs) => {
+    const { engine } = setup();
+    engine.smoothing = smoothing;
+    engine.startDraw({ x: 0, y: 0 });
+    engine.drawBatch([...samples]);
+    engine.endDraw();
+    expect(engine.actions[0].points.map((p) => +p.x.toFixed(3))).toEqual(xs);
   });
 
   it.each([

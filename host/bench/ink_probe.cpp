@@ -1,0 +1,213 @@
+// Measures ink as a user sees it, through XTest input and read-backs of the
+// root window (what the compositor shows). Subcommands:
+//
+//   stroke X Y LENGTH STEP INTERVAL_MS
+//       Presses the left button at (X, Y), moves STEP px right every
+//       INTERVAL_MS until LENGTH, releases, then watches the row Y until it
+//       stops changing. Prints "settle_ms <ms> inked_pct <pct> extent <px>
+//       row_settle_ms <ms>": the time from the last move until the ink last
+//       advanced, how much of the path is inked (red) in the end, where the
+//       ink ends, and when anything on the row (the drawn cursor too) last
+//       changed.
+//   flick DELAY_MS X Y KEYSYM [MODIFIER...]
+//       Presses the hotkey, waits DELAY_MS, draws a 12-step flick from (X, Y)
+//       and prints "inked 1" or "inked 0" after the screen has settled.
+//   cursor X Y KEYSYM [MODIFIER...]
+//       With the pointer at (X, Y), presses the hotkey and prints
+//       "cursor_ms <ms>": until pixels near the pointer change (the drawn
+//       cursor appeared), or "timeout".
+//   hotkey KEYSYM [MODIFIER...]
+//       Presses the hotkey once.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+void sleep_ms(double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
+
+// The pixels of a rectangle of the root window, as 0xRRGGBB values.
+std::vector<unsigned long> grab(Display* d, int x, int y, int w, int h) {
+    std::vector<unsigned long> out;
+    XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    if (!img) return out;
+    out.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) out.push_back(XGetPixel(img, i, j) & 0xFFFFFF);
+    XDestroyImage(img);
+    return out;
+}
+
+// The probe draws in red ("#FF0000" and the palette's reds): strongly red pixels are ink.
+bool is_ink(unsigned long px) {
+    unsigned long r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, b = px & 0xFF;
+    return r > 150 && g < 110 && b < 110;
+}
+
+// The rightmost inked pixel of the first `length` pixels of the row; -1 without ink.
+int ink_extent(const std::vector<unsigned long>& row, int length) {
+    for (int i = std::min(length, static_cast<int>(row.size()) - 1); i >= 0; --i)
+        if (is_ink(row[static_cast<size_t>(i)])) return i;
+    return -1;
+}
+
+int inked_count(const std::vector<unsigned long>& row, int length) {
+    int n = 0;
+    for (int i = 0; i <= length && i < static_cast<int>(row.size()); ++i) n += is_ink(row[static_cast<size_t>(i)]);
+    return n;
+}
+
+struct Hotkey {
+    KeyCode key = 0;
+    std::vector<KeyCode> modifiers;
+};
+
+Hotkey parse_hotkey(Display* d, int argc, char** argv, int first) {
+    Hotkey h;
+    h.key = XKeysymToKeycode(d, XStringToKeysym(argv[first]));
+    for (int i = first + 1; i < argc; ++i) h.modifiers.push_back(XKeysymToKeycode(d, XStringToKeysym(argv[i])));
+    return h;
+}
+
+void press_hotkey(Display* d, const Hotkey& h) {
+    for (auto m : h.modifiers) XTestFakeKeyEvent(d, m, True, CurrentTime);
+    XTestFakeKeyEvent(d, h.key, True, CurrentTime);
+    XTestFakeKeyEvent(d, h.key, False, CurrentTime);
+    for (auto it = h.modifiers.rbegin(); it != h.modifiers.rend(); ++it) XTestFakeKeyEvent(d, *it, False, CurrentTime);
+    XFlush(d);
+}
+
+void move_to(Display* d, int x, int y) {
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+    XFlush(d);
+}
+
+void button(Display* d, bool down) {
+    XTestFakeButtonEvent(d, 1, down ? True : False, CurrentTime);
+    XFlush(d);
+}
+
+int stroke(Display* d, int x, int y, int length, int step, double interval) {
+    const int width = length + 40;
+    move_to(d, x, y);
+    sleep_ms(150);
+    button(d, true);
+    int pos = 0;
+    auto next = Clock::now();
+    while (pos < length) {
+        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(interval));
+        std::this_thread::sleep_until(next);
+        pos = std::min(length, pos + step);
+        move_to(d, x + pos, y);
+    }
+    auto last_move = Clock::now();
+    button(d, false);
+    // Watch the row until it has not changed for 600 ms (or 3 s in all).
+    int extent = -1;
+    double last_change = 0;
+    double ink_settled = 0;
+    std::vector<unsigned long> prev;
+    while (ms_since(last_move) < 3000) {
+        auto row = grab(d, x, y, width, 1);
+        double now = ms_since(last_move);
+        int e = ink_extent(row, length);
+        if (e != extent) {
+            ink_settled = now;
+            extent = e;
+        }
+        if (row != prev) {  // ink or the drawn cursor moved: the screen has not settled
+            last_change = now;
+            prev = row;
+        }
+        if (now - last_change > 600) break;
+        sleep_ms(0.5);
+    }
+    int inked = inked_count(prev, length);
+    double pct = 100.0 * std::min(inked, length + 1) / (length + 1);
+    std::printf("settle_ms %.2f inked_pct %.1f extent %d row_settle_ms %.2f\n", ink_settled, pct, extent, last_change);
+    return 0;
+}
+
+int flick(Display* d, double delay, int x, int y, const Hotkey& h) {
+    move_to(d, x, y);
+    sleep_ms(100);
+    auto base = grab(d, x - 10, y - 10, 140, 20);
+    press_hotkey(d, h);
+    sleep_ms(delay);
+    button(d, true);
+    for (int i = 1; i <= 12; ++i) {
+        sleep_ms(4);
+        move_to(d, x + i * 8, y);
+    }
+    button(d, false);
+    move_to(d, x - 60, y + 60);  // the drawn cursor must not count as ink
+    sleep_ms(1500);
+    auto after = grab(d, x - 10, y - 10, 140, 20);
+    // Ink along the middle of the flick, away from where the cursor was.
+    int changed = 0;
+    for (int j = 8; j <= 12; ++j)
+        for (int i = 40; i <= 90; ++i) changed += is_ink(after[static_cast<size_t>(j * 140 + i)]) && !is_ink(base[static_cast<size_t>(j * 140 + i)]);
+    std::printf("inked %d\n", changed > 20 ? 1 : 0);
+    return 0;
+}
+
+int cursor(Display* d, int x, int y, const Hotkey& h) {
+    move_to(d, x, y);
+    sleep_ms(150);
+    // The drawn pen cursor sits up and to the right of its tip.
+    auto base = grab(d, x - 16, y - 30, 40, 40);
+    auto start = Clock::now();
+    press_hotkey(d, h);
+    while (ms_since(start) < 5000) {
+        if (grab(d, x - 16, y - 30, 40, 40) != base) {
+            std::printf("cursor_ms %.2f\n", ms_since(start));
+            return 0;
+        }
+        sleep_ms(0.5);
+    }
+    std::printf("timeout\n");
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s stroke|flick|cursor|hotkey ...\n", argv[0]);
+        return 2;
+    }
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::fprintf(stderr, "cannot open the display\n");
+        return 1;
+    }
+    std::string cmd = argv[1];
+    int rc = 2;
+    if (cmd == "stroke" && argc == 7)
+        rc = stroke(d, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atof(argv[6]));
+    else if (cmd == "flick" && argc >= 6)
+        rc = flick(d, std::atof(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), parse_hotkey(d, argc, argv, 5));
+    else if (cmd == "cursor" && argc >= 5)
+        rc = cursor(d, std::atoi(argv[2]), std::atoi(argv[3]), parse_hotkey(d, argc, argv, 4));
+    else if (cmd == "hotkey" && argc >= 3) {
+        press_hotkey(d, parse_hotkey(d, argc, argv, 2));
+        rc = 0;
+    } else
+        std::fprintf(stderr, "bad arguments\n");
+    std::fflush(stdout);
+    XCloseDisplay(d);
+    return rc;
+}

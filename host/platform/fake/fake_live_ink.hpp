@@ -1,0 +1,27 @@
+#pragma once
+// Test double for wet ink: records every call in the trace.
+
+#include <fmt/format.h>
+
+#include "platform/live_ink.hpp"
+#include "trace.hpp"
+
+namespace quillet {
+
+class FakeLiveInk : public LiveInk {
+public:
+    explicit FakeLiveInk(Trace& trace) : trace_(trace) {}
+
+    void set_style(std::string_view label, const std::optional<LiveInkStyle>& style) override {
+        if (style)
+            trace_.add(fmt::format("live ink {} {} {} {} {} {}", label, style->color, style->width, style->smoothing.input_streamline,
+                                   style->smoothing.stroke_streamline, style->smoothing.min_dist_sq));
+        else trace_.add(fmt::format("live ink {} off", label));
+    }
+    void clear_finished(std::string_view label) override { trace_.add(fmt::format("live ink {} clear", label)); }
+
+private:
+    Trace& trace_;
+};
+
+}  // namespace quillet

@@ -1,0 +1,174 @@
+#include "ink_trail.hpp"
+
+#include <QChildEvent>
+#include <QInputDevice>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPaintEvent>
+#include <QTimer>
+
+namespace quillet {
+
+namespace {
+
+// Longest wait for the view's next paint before finished traces go anyway
+// (an idle view has already shown its last frame).
+constexpr int kClearFallbackMs = 100;
+
+// A press with one of these draws a shape or drags instead of inking.
+constexpr Qt::KeyboardModifiers kShapeModifiers = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+
+// Only a mouse draws uniform ink; a stylus's ink follows its pressure.
+bool from_mouse(const QMouseEvent* e) {
+    auto type = e->device() ? e->device()->type() : QInputDevice::DeviceType::Mouse;
+    return type == QInputDevice::DeviceType::Mouse || type == QInputDevice::DeviceType::TouchPad;
+}
+
+// The centre line as the view draws its ink: quadratic pieces through the
+// midpoints of consecutive points, with the points as control points.
+QPainterPath centre_path(const QPolygonF& pts) {
+    QPainterPath path(pts.front());
+    const qsizetype n = pts.size();
+    for (qsizetype i = 1; i + 1 < n; ++i) path.quadTo(pts[i], (pts[i] + pts[i + 1]) / 2);
+    if (n > 1) path.lineTo(pts.back());
+    return path;
+}
+
+}  // namespace
+
+InkTrail::InkTrail(QWidget* window, QWidget* view) : QWidget(window), view_(view), clear_timer_(new QTimer(this)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(window->rect());
+    window->installEventFilter(this);
+    watch(view_);
+    for (auto* child : view_->findChildren<QWidget*>()) watch(child);
+    clear_timer_->setSingleShot(true);
+    clear_timer_->setInterval(kClearFallbackMs);
+    connect(clear_timer_, &QTimer::timeout, this, &InkTrail::drop_finished);
+    raise();
+    show();
+}
+
+void InkTrail::watch(QObject* object) {
+    object->removeEventFilter(this);
+    object->installEventFilter(this);
+}
+
+void InkTrail::set_style(std::optional<TrailStyle> style) { style_ = std::move(style); }
+
+void InkTrail::clear_finished() {
+    clear_pending_ = true;
+    clear_timer_->start();
+}
+
+void InkTrail::clear_all() {
+    tracing_ = false;
+    clear_pending_ = false;
+    clear_timer_->stop();
+    for (const auto& t : traces_) repaint_area(t.bounds, t.width);
+    traces_.clear();
+}
+
+void InkTrail::drop_finished() {
+    clear_pending_ = false;
+    clear_timer_->stop();
+    std::vector<Trace> kept;
+    for (auto& t : traces_) {
+        if (t.finished) repaint_area(t.bounds, t.width);
+        else kept.push_back(std::move(t));
+    }
+    traces_ = std::move(kept);
+}
+
+bool InkTrail::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent()) {
+        if (event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+        else if (event->type() == QEvent::Hide) clear_all();
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        // The view makes its input widget when its page first renders, and again after a renderer restart.
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) watch(child);
+        break;
+    case QEvent::Paint:
+        // The view is about to paint a new frame: ink it drew for ended drags is in it.
+        if (clear_pending_ && watched != view_) QTimer::singleShot(0, this, &InkTrail::drop_finished);
+        break;
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton && !(e->modifiers() & kShapeModifiers) && from_mouse(e))
+            press(static_cast<QWidget*>(watched)->mapTo(parentWidget(), e->position()));
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (tracing_ && (e->buttons() & Qt::LeftButton)) extend(static_cast<QWidget*>(watched)->mapTo(parentWidget(), e->position()));
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) release();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void InkTrail::press(QPointF at) {
+    release();
+    if (!style_ || !isVisible()) return;
+    traces_.push_back(Trace{InkTrace({at.x(), at.y()}, style_->width, style_->smoothing), QPolygonF{at}, style_->color,
+                            style_->width, QRectF(at, at)});
+    tracing_ = true;
+    repaint_area(QRectF(at, at), style_->width);
+}
+
+void InkTrail::extend(QPointF to) {
+    if (auto point = traces_.back().line.add({to.x(), to.y()})) append(*point);
+}
+
+void InkTrail::append(TracePoint point) {
+    auto& t = traces_.back();
+    t.points.append(QPointF(point.x, point.y));
+    // The line curves through the midpoints between its points: a new point
+    // reshapes the piece around the one before it too.
+    const qsizetype n = t.points.size();
+    QRectF changed = QRectF(t.points[n - 1], t.points[n - 2]).normalized();
+    if (n >= 3) changed = changed.united(QRectF(t.points[n - 3], t.points[n - 2]).normalized());
+    t.bounds = t.bounds.united(changed);
+    repaint_area(changed, t.width);
+}
+
+void InkTrail::release() {
+    if (!tracing_) return;
+    tracing_ = false;
+    if (auto end = traces_.back().line.finish()) append(*end);
+    traces_.back().finished = true;
+}
+
+void InkTrail::repaint_area(QRectF area, qreal width) {
+    // Round caps reach half the width beyond the points; one more pixel for antialiasing.
+    qreal margin = width / 2 + 1;
+    update(area.adjusted(-margin, -margin, margin, margin).toAlignedRect());
+}
+
+void InkTrail::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF area = event->rect();
+    for (const auto& t : traces_) {
+        qreal margin = t.width / 2 + 1;
+        if (!t.bounds.adjusted(-margin, -margin, margin, margin).intersects(area)) continue;
+        painter.setPen(QPen(t.color, t.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (t.points.size() == 1) painter.drawPoint(t.points.front());
+        else painter.drawPath(centre_path(t.points));
+    }
+}
+
+}  // namespace quillet

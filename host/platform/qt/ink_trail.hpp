@@ -1,0 +1,66 @@
+#pragma once
+// A window's wet-ink layer: above its web view, never taking input, it
+// traces left-button drags from the view's own input events at once and
+// repaints only the area each new segment touches.
+
+#include <QColor>
+#include <QPolygonF>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "core/ink_trace.hpp"
+
+class QTimer;
+
+namespace quillet {
+
+struct TrailStyle {
+    QColor color;
+    qreal width = 3;
+    TraceSmoothing smoothing;
+};
+
+class InkTrail : public QWidget {
+    Q_OBJECT
+public:
+    // Covers `window` and traces what `view` and its child widgets receive.
+    InkTrail(QWidget* window, QWidget* view);
+
+    void set_style(std::optional<TrailStyle> style);
+    // Finished traces go with the view's next paint, or after a short wait.
+    void clear_finished();
+    // Every trace goes at once (the window is hidden).
+    void clear_all();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Trace {
+        InkTrace line;
+        QPolygonF points;  // the line's centre points as drawn
+        QColor color;
+        qreal width;
+        QRectF bounds;
+        bool finished = false;
+    };
+
+    void watch(QObject* object);
+    void press(QPointF at);
+    void extend(QPointF to);
+    void append(TracePoint point);
+    void release();
+    void drop_finished();
+    void repaint_area(QRectF area, qreal width);
+
+    QWidget* view_;
+    std::optional<TrailStyle> style_;
+    std::vector<Trace> traces_;
+    bool tracing_ = false;
+    bool clear_pending_ = false;
+    QTimer* clear_timer_;
+};
+
+}  // namespace quillet

@@ -1,0 +1,31 @@
+#include "live_ink.hpp"
+
+#include "ink_trail.hpp"
+#include "web_window.hpp"
+
+namespace quillet {
+
+namespace {
+
+QString qlabel(std::string_view label) { return QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())); }
+
+}  // namespace
+
+void QtLiveInk::set_style(std::string_view label, const std::optional<LiveInkStyle>& style) {
+    auto* window = windows_.find(qlabel(label));
+    if (!window) return;
+    QColor color = style ? QColor(QString::fromStdString(style->color)) : QColor();
+    if (!color.isValid()) {
+        // Nothing traced yet needs no layer.
+        if (auto* trail = window->existing_ink_trail()) trail->set_style(std::nullopt);
+        return;
+    }
+    window->ink_trail()->set_style(TrailStyle{color, style->width, style->smoothing});
+}
+
+void QtLiveInk::clear_finished(std::string_view label) {
+    if (auto* window = windows_.find(qlabel(label)))
+        if (auto* trail = window->existing_ink_trail()) trail->clear_finished();
+}
+
+}  // namespace quillet

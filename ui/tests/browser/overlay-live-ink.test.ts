@@ -1,0 +1,64 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Browser } from 'playwright-core';
+import { launchBrowser } from './harness';
+import { historyPixel, mouseDrag, nextFrame, openOverlay, previewPixel, setTool, waitForActions } from './overlay-helpers';
+
+let browser: Browser;
+beforeAll(async () => {
+  browser = await launchBrowser();
+});
+afterAll(async () => {
+  await browser?.close();
+});
+
+describe('overlay wet ink', () => {
+  it('arms the host trace for the pen, disarms it for other tools and when hidden, and lets traces go after a stroke', async () => {
+    const view = await openOverlay(browser);
+    const styles = async () => (await view.calls()).filter((c) => c.command === 'set_live_ink').map((c) => c.args);
+    expect((await styles()).at(-1)).toMatchObject({ color: '#FF0000', width: 3, inputStreamline: 0.35, strokeStreamline: 0.1, minDistSq: 4 });
+
+    await mouseDrag(view, [[100, 100], [300, 200]]);
+    await waitForActions(view, 1);
+    await view.waitForCall('clear_live_ink');
+
+    await setTool(view, 'highlighter');
+    expect((await styles()).at(-1)).toEqual({});
+    await setTool(view, 'pen');
+    await view.page.evaluate(() => {
+      window.__quilletOverlay!.engine.currentColor = '#007AFF';
+      window.__quilletOverlay!.engine.setLineWidth(8);
+    });
+    await view.hostEvent('overlay-mode-changed', 'hidden');
+    const sent = await styles();
+    expect(sent).toContainEqual(expect.objectContaining({ color: '#007AFF', width: 8 }));
+    expect(sent.at(-1)).toEqual({});
+    // Unchanged state sends nothing more.
+    const count = sent.length;
+    await view.hostEvent('overlay-mode-changed', 'hidden');
+    expect((await styles()).length).toBe(count);
+    await view.page.context().close();
+  });
+
+  it.each([
+    ['armed: the view only records the stroke and hides its cursor', {}, 0, false],
+    ['the host refused: the view draws the stroke live itself', { set_live_ink: 'no window' }, 255, true],
+  ] as const)('%s', async (_name, failures, liveAlpha, spriteDuring) => {
+    const view = await openOverlay(browser, { failures });
+    await view.waitForCall('set_live_ink');
+    await nextFrame(view);
+    const m = view.page.mouse;
+    await m.move(100, 300);
+    await m.down();
+    await m.move(400, 300, { steps: 10 });
+    await nextFrame(view);
+    await nextFrame(view);
+    expect((await previewPixel(view, 250, 300))[3]).toBe(liveAlpha);
+    const spriteShown = () => view.page.evaluate(() => getComputedStyle(document.querySelector('.cursor-sprite')!).display !== 'none');
+    expect(await spriteShown()).toBe(spriteDuring);
+    await m.up();
+    await waitForActions(view, 1);
+    expect((await historyPixel(view, 250, 300))[3]).toBeGreaterThan(200);
+    expect(await spriteShown()).toBe(true);
+    await view.page.context().close();
+  });
+});

@@ -1,0 +1,34 @@
+import { describe, expect, it } from 'vitest';
+import { liveInkStyle, type LiveInkState } from '../../src/overlay/liveInk';
+
+const pen: LiveInkState = {
+  drawingMode: true,
+  penetration: false,
+  tool: 'pen',
+  color: '#FF3B30',
+  step: 3,
+  textBoxOpen: false,
+  dragMode: 'off',
+  smoothing: 'standard',
+  minDistSq: 6.4,
+};
+
+const look = (color: string, width: number) => ({ color, width, inputStreamline: 0.35, strokeStreamline: 0.1, minDistSq: 6.4 });
+
+describe('wet ink style', () => {
+  it.each<[string, Partial<LiveInkState>, ReturnType<typeof look> | null]>([
+    ['pen in drawing mode', {}, look('#FF3B30', 3)],
+    ['thinnest pen', { step: 1 }, look('#FF3B30', 1)],
+    ['strong smoothing', { smoothing: 'strong' }, { ...look('#FF3B30', 3), inputStreamline: 0.5, strokeStreamline: 0.15 }],
+    ['drag mode modifier (the host skips presses with modifiers)', { dragMode: 'modifier' }, look('#FF3B30', 3)],
+    ['hidden', { drawingMode: false }, null],
+    ['click-through', { penetration: true }, null],
+    ['highlighter (translucent ink would double up)', { tool: 'highlighter' }, null],
+    ['a shape tool', { tool: 'rect' }, null],
+    ['eraser', { tool: 'eraser' }, null],
+    ['a press commits the open text box', { textBoxOpen: true }, null],
+    ['drag mode hover (a press may drag an action)', { dragMode: 'hover' }, null],
+  ])('%s', (_name, patch, expected) => {
+    expect(liveInkStyle({ ...pen, ...patch })).toEqual(expected);
+  });
+});
