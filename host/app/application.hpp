@@ -10,7 +10,9 @@
 #include "core/app_state.hpp"
 #include "core/commands.hpp"
 #include "core/config_commands.hpp"
+#include "core/config_store.hpp"
 #include "core/overlay_services.hpp"
+#include "platform/file_store.hpp"
 #include "platform/os_services.hpp"
 #include "platform/qt/clipboard.hpp"
 #include "platform/qt/event_loop.hpp"
@@ -41,7 +43,8 @@ private:
     void on_quit_signal();
 
     DataLocations locations_;
-    std::filesystem::path config_file_;
+    std::unique_ptr<FileStore> files_ = make_file_store();
+    std::unique_ptr<ConfigStore> config_store_;
     AppState state_;
     CommandCatalogue commands_;
     QtOpener opener_;
