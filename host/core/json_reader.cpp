@@ -22,6 +22,7 @@ struct TextPosition {
 class Reader {
 public:
     // target: the path (object keys and array indices) whose positions are wanted, or nullptr.
+    // With a target the text is only scanned: values are not kept and repeated keys not checked.
     Reader(std::string_view text, const std::vector<std::string>* target) : s_(text), target_(target) {}
 
     nlohmann::json document() {
@@ -108,7 +109,7 @@ private:
             if (s_[i_] != '"') fail("key must be a string");
             TextPosition key_pos = here();
             std::string key = string();
-            if (obj.contains(key)) {
+            if (!target_ && obj.contains(key)) {
                 throw Failure{fmt::format("duplicate field {} at line {} column {}", quote_clipped(key, '`', '`'), key_pos.line,
                                           key_pos.column)};
             }
@@ -117,7 +118,8 @@ private:
             advance();
             skip_ws();
             bool child = child_on_path(depth, on_path, key);
-            obj[std::move(key)] = value(depth + 1, child);
+            nlohmann::json member = value(depth + 1, child);
+            if (!target_) obj[std::move(key)] = std::move(member);
             skip_ws();
             if (at_end()) fail("EOF while parsing an object");
             if (s_[i_] == ',') {
@@ -144,10 +146,11 @@ private:
             advance();
             return arr;
         }
-        for (;;) {
+        for (size_t index = 0;; ++index) {
             skip_ws();
-            bool child = on_path && child_on_path(depth, on_path, std::to_string(arr.size()));
-            arr.push_back(value(depth + 1, child));
+            bool child = on_path && child_on_path(depth, on_path, std::to_string(index));
+            nlohmann::json element = value(depth + 1, child);
+            if (!target_) arr.push_back(std::move(element));
             skip_ws();
             if (at_end()) fail("EOF while parsing a list");
             if (s_[i_] == ',') {

@@ -15,9 +15,12 @@
 
 namespace {
 
-// Heap budget for one input: this many bytes per input byte, plus a fixed allowance.
-constexpr size_t kBytesPerInputByte = 64;
-constexpr size_t kFixedAllowance = 1 << 20;
+// Heap budget for one input: this many bytes per input byte, plus a fixed
+// allowance. The reader needs up to about 30 bytes per input byte (a list of
+// empty lists) and 4 KB for a small file; keeping a position for every value
+// took 60 to 90 bytes per byte on files of a few kilobytes.
+constexpr size_t kBytesPerInputByte = 48;
+constexpr size_t kFixedAllowance = 16 << 10;
 
 // Heap accounting while one input is being read (libFuzzer runs inputs on one thread).
 bool counting = false;

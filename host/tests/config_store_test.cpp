@@ -247,8 +247,8 @@ TEST_F(ConfigFile, SurvivesTheProcessBeingKilledMidSave) {
 // finds one of the two records whole, and no temporary file stays behind.
 TEST_F(ConfigFile, ConcurrentSavesFromTwoProcessesNeverMix) {
     AppConfig records[2] = {default_config(), default_config()};
-    records[0].general.locale = std::string(256 << 10, 'a');  // long enough that writes overlap
-    records[1].general.locale = std::string(128 << 10, 'b');
+    records[0].general.locale = std::string(64 << 10, 'a');  // long enough that writes overlap
+    records[1].general.locale = std::string(32 << 10, 'b');
     records[1].general.theme = ThemePreference::Light;
     ASSERT_TRUE(store.save(records[0]).ok());
     pid_t writers[2];
@@ -259,7 +259,7 @@ TEST_F(ConfigFile, ConcurrentSavesFromTwoProcessesNeverMix) {
             PosixFileStore own_files;
             ConfigStore own(path(), own_files);
             int failures = 0;
-            for (int i = 0; i < 300; ++i) failures += !own.save(records[w]).ok();
+            for (int i = 0; i < 400; ++i) failures += !own.save(records[w]).ok();
             _exit(failures == 0 ? 0 : 1);
         }
     }
