@@ -1,6 +1,7 @@
 #include "json_reader.hpp"
 
 #include <cstdint>
+#include <cerrno>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <optional>
