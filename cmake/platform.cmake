@@ -22,6 +22,11 @@ set_target_properties(quillet_platform PROPERTIES AUTOMOC ON)
 if(WIN32)
   target_sources(quillet_platform PRIVATE host/platform/win32/user_folders.cpp)
 else()
+  # Plain POSIX services without Qt; the core's tests use them too.
+  add_library(quillet_posix STATIC host/platform/posix/file_store.cpp)
+  target_include_directories(quillet_posix PUBLIC host)
+  target_link_libraries(quillet_posix PUBLIC quillet_core)
+  target_link_libraries(quillet_platform PUBLIC quillet_posix)
   find_package(X11 REQUIRED COMPONENTS Xrandr xcb)
   target_sources(quillet_platform PRIVATE
     host/platform/x11/cursor_clip.cpp

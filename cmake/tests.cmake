@@ -3,7 +3,7 @@ include(GoogleTest)
 
 file(GLOB CORE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/tests/*_test.cpp)
 add_executable(core_tests ${CORE_TEST_SOURCES})
-target_link_libraries(core_tests PRIVATE quillet_core GTest::gtest GTest::gtest_main GTest::gmock)
+target_link_libraries(core_tests PRIVATE quillet_core quillet_posix GTest::gtest GTest::gtest_main GTest::gmock)
 # Fixtures shared with the UI's tests.
 target_compile_definitions(core_tests PRIVATE QUILLET_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
 gtest_discover_tests(core_tests DISCOVERY_TIMEOUT 30)

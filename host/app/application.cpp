@@ -6,6 +6,7 @@
 
 #include "core/app_commands.hpp"
 #include "core/config_store.hpp"
+#include "core/guarded.hpp"
 #include "core/logging.hpp"
 #include "core/tray_language.hpp"
 #include "quit_signals.hpp"
@@ -32,11 +33,13 @@ Application::Application(DataLocations locations, RenderPathChoice render_path)
         return result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     };
     handlers.relay = [this](const std::string& event, const std::string& payload) {
-        if (!nlohmann::json::accept(payload)) {
-            spdlog::warn("Dropped view event {}: payload is not JSON", event);
-            return;
-        }
-        windows_->relay(QString::fromStdString(event), QString::fromStdString(payload));
+        run_guarded("view event", [&] {
+            if (!nlohmann::json::accept(payload)) {
+                spdlog::warn("Dropped view event {}: payload is not JSON", clip_text(event));
+                return;
+            }
+            windows_->relay(QString::fromStdString(event), QString::fromStdString(payload));
+        });
     };
     // Portable mode keeps web-view data beside the executable when that folder
     // could be made; otherwise the web view's default applies.
@@ -55,12 +58,12 @@ Application::~Application() = default;
 Result<Unit> Application::start() {
     auto config_dir = locations_.config_dir();
     if (!config_dir) return Error{"failed to get config dir"};
-    config_file_ = config_dir.value() / "config.json";
+    config_store_ = std::make_unique<ConfigStore>(config_dir.value() / "config.json", *files_);
     overlay_ = std::make_unique<OverlayServices>(
         state_,
         PlatformPorts{*window_service_, *os_.screens, *os_.cursor_clip, *os_.hotkeys, *os_.screen_capture, clipboard_,
                       image_decoder_, loop_, *windows_, *live_ink_},
-        config_file_);
+        *config_store_);
     config_effects_.push_back(overlay_.get());
     register_commands();
     create_window_table();
@@ -68,7 +71,7 @@ Result<Unit> Application::start() {
 }
 
 void Application::register_commands() {
-    add_config_commands(commands_, ConfigCommandDeps{&state_, windows_.get(), config_file_, config_effects_});
+    add_config_commands(commands_, ConfigCommandDeps{&state_, windows_.get(), config_store_.get(), config_effects_});
     add_app_commands(commands_, opener_, locations_.portable());
     overlay_->add_commands(commands_);
 }
@@ -90,7 +93,7 @@ Result<Unit> Application::setup() {
     spdlog::info(locations_.portable() ? "Starting Quillet (portable mode)" : "Starting Quillet");
     spdlog::info("Render path: {} scene graph ({})", render_path_name(render_path_.path), render_path_.reason);
 
-    AppConfig config = load_config(config_file_);
+    AppConfig config = config_store_->load();
     state_.tray_chinese = decide_tray_chinese(config.general.locale, env("LANG"), env("LANGUAGE"),
                                               system_locale_.ui_language_is_chinese());
     state_.set_config(std::move(config));

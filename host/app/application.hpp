@@ -10,8 +10,10 @@
 #include "core/app_state.hpp"
 #include "core/commands.hpp"
 #include "core/config_commands.hpp"
+#include "core/config_store.hpp"
 #include "core/overlay_services.hpp"
 #include "core/render_path.hpp"
+#include "platform/file_store.hpp"
 #include "platform/os_services.hpp"
 #include "platform/qt/clipboard.hpp"
 #include "platform/qt/event_loop.hpp"
@@ -45,7 +47,8 @@ private:
 
     DataLocations locations_;
     RenderPathChoice render_path_;
-    std::filesystem::path config_file_;
+    std::unique_ptr<FileStore> files_ = make_file_store();
+    std::unique_ptr<ConfigStore> config_store_;
     AppState state_;
     CommandCatalogue commands_;
     QtOpener opener_;

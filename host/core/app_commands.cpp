@@ -2,22 +2,23 @@
 
 #include <spdlog/spdlog.h>
 
+#include "text_clip.hpp"
 #include "url_allowlist.hpp"
 
 namespace quillet {
 
 void add_app_commands(CommandCatalogue& catalogue, Opener& opener, bool portable) {
-    catalogue.add("is_portable", [portable](const CommandCall&) -> Result<nlohmann::json> { return nlohmann::json(portable); });
+    catalogue.add("is_portable", [portable](const CommandCall&) -> Result<nlohmann::ordered_json> { return nlohmann::ordered_json(portable); });
 
-    catalogue.add("open_url", [&opener](const CommandCall& call) -> Result<nlohmann::json> {
+    catalogue.add("open_url", [&opener](const CommandCall& call) -> Result<nlohmann::ordered_json> {
         std::string url = call.args.required_string("url");
         if (!is_allowed_url(url)) {
-            spdlog::warn("Blocked open_url for untrusted URL: {}", url);
+            spdlog::warn("Blocked open_url for untrusted URL: {}", clip_text(url));
             return Error{"URL not allowed"};
         }
         auto opened = opener.open_url(url);
         if (!opened) return Error{opened.error()};
-        return nlohmann::json(nullptr);
+        return nlohmann::ordered_json(nullptr);
     });
 }
 

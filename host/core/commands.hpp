@@ -19,7 +19,7 @@ struct CommandCall {
     Args args;
 };
 
-using CommandHandler = std::function<Result<nlohmann::json>(const CommandCall&)>;
+using CommandHandler = std::function<Result<nlohmann::ordered_json>(const CommandCall&)>;
 
 class CommandCatalogue {
 public:
@@ -27,9 +27,10 @@ public:
     bool contains(std::string_view name) const;
 
     // Decodes the argument text and runs the handler. Errors: "Command {} not
-    // found", "command {} missing required key {}", a decoding error, or the
-    // handler's own error text. Safe to call from several threads at once.
-    Result<nlohmann::json> dispatch(const std::string& caller, const std::string& name, std::string_view args_text) const;
+    // found", "command {} missing required key {}", a decoding error, the
+    // handler's own error text, or "Command {} failed: {}" when the handler
+    // threw (also logged). Safe to call from several threads at once.
+    Result<nlohmann::ordered_json> dispatch(const std::string& caller, const std::string& name, std::string_view args_text) const;
 
 private:
     std::map<std::string, CommandHandler, std::less<>> handlers_;

@@ -1,7 +1,9 @@
 #include "config.hpp"
 
 #include "json_describe.hpp"
+#include "text_clip.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fmt/format.h>
@@ -51,10 +53,11 @@ struct DecodeFailure {
 // and, for file text, its position.
 class Decoder {
 public:
-    explicit Decoder(const JsonPositions* positions) : pos_(positions) {}
+    // text: the file the value was read from, to name positions in messages; nullopt for command arguments.
+    explicit Decoder(std::optional<std::string_view> text) : text_(text) {}
 
     [[noreturn]] void fail_at(const std::string& ptr, const std::string& what) const {
-        throw DecodeFailure{what + (pos_ ? pos_->at_value(ptr) : std::string{})};
+        throw DecodeFailure{what + (text_ ? json_value_position(*text_, ptr) : std::string{})};
     }
 
     const nlohmann::json& object(const nlohmann::json& v, const std::string& ptr, const char* what) const {
@@ -69,7 +72,7 @@ public:
     }
 
     [[noreturn]] void missing(const std::string& obj_ptr, const char* key) const {
-        throw DecodeFailure{fmt::format("missing field `{}`", key) + (pos_ ? pos_->at_object_end(obj_ptr) : std::string{})};
+        throw DecodeFailure{fmt::format("missing field `{}`", key) + (text_ ? json_object_end_position(*text_, obj_ptr) : std::string{})};
     }
 
     bool boolean(const nlohmann::json& v, const std::string& ptr) const {
@@ -101,7 +104,7 @@ public:
         if (!v.is_string()) fail_at(ptr, fmt::format("invalid type: {}, expected one of {}", describe_json_value(v), names.expected()));
         auto s = v.get<std::string>();
         auto e = names.find(s);
-        if (!e) fail_at(ptr, fmt::format("unknown variant `{}`, expected one of {}", s, names.expected()));
+        if (!e) fail_at(ptr, fmt::format("unknown variant {}, expected one of {}", quote_clipped(s, '`', '`'), names.expected()));
         return *e;
     }
 
@@ -174,7 +177,7 @@ public:
     }
 
 private:
-    const JsonPositions* pos_;
+    std::optional<std::string_view> text_;
 };
 
 template <class T, class F>
@@ -200,20 +203,19 @@ AppConfig default_config() { return AppConfig{Shortcuts{}, default_general()}; }
 Result<AppConfig> parse_app_config(std::string_view text) {
     auto parsed = read_json_strict(text);
     if (!parsed) return Error{parsed.error()};
-    const auto& p = parsed.value();
-    return decode<AppConfig>([&] { return Decoder(&p.positions).app(p.value); });
+    return decode<AppConfig>([&] { return Decoder(text).app(parsed.value()); });
 }
 
 Result<GeneralConfig> decode_general(const nlohmann::json& value) {
-    return decode<GeneralConfig>([&] { return Decoder(nullptr).general(value, ""); });
+    return decode<GeneralConfig>([&] { return Decoder(std::nullopt).general(value, ""); });
 }
 
 Result<LineWidthsConfig> decode_line_widths(const nlohmann::json& value) {
-    return decode<LineWidthsConfig>([&] { return Decoder(nullptr).line_widths(value, ""); });
+    return decode<LineWidthsConfig>([&] { return Decoder(std::nullopt).line_widths(value, ""); });
 }
 
 Result<Shortcuts> decode_shortcuts(const nlohmann::json& value) {
-    return decode<Shortcuts>([&] { return Decoder(nullptr).shortcuts(value, ""); });
+    return decode<Shortcuts>([&] { return Decoder(std::nullopt).shortcuts(value, ""); });
 }
 
 nlohmann::ordered_json encode_config(const AppConfig& config) {
@@ -288,6 +290,25 @@ void normalise_loaded(AppConfig& config) {
     if (config.shortcuts.toggle_penetration == kLegacyPenetrationShortcut)
         config.shortcuts.toggle_penetration = std::string(kDefaultPenetrationShortcut);
     normalise_general(config.general);
+}
+
+bool is_locale_tag(std::string_view locale) {
+    constexpr size_t kMaxTagLength = 35;
+    constexpr size_t kMaxSubtagLength = 8;
+    if (locale.empty() || locale.size() > kMaxTagLength) return false;
+    size_t start = 0;
+    for (bool first = true;; first = false) {
+        size_t end = std::min(locale.find('-', start), locale.size());
+        auto subtag = locale.substr(start, end - start);
+        if (subtag.empty() || subtag.size() > kMaxSubtagLength) return false;
+        for (char c : subtag) {
+            bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            bool digit = c >= '0' && c <= '9';
+            if (!letter && !(digit && !first)) return false;
+        }
+        if (end == locale.size()) return true;
+        start = end + 1;
+    }
 }
 
 std::string_view theme_name(ThemePreference theme) { return kThemes.name(theme); }

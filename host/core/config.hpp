@@ -94,6 +94,11 @@ void normalise_general(GeneralConfig& general);
 // Everything above plus the legacy penetration shortcut; for the file loaded at start-up.
 void normalise_loaded(AppConfig& config);
 
+// A language tag such as "en", "zh-CN" or "zh-Hant-TW": subtags of 1 to 8
+// ASCII letters and digits joined by hyphens, the first of letters only, at
+// most 35 characters in all.
+bool is_locale_tag(std::string_view locale);
+
 std::string_view theme_name(ThemePreference theme);
 std::optional<ThemePreference> parse_theme(std::string_view name);
 

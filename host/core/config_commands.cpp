@@ -1,15 +1,18 @@
 #include "config_commands.hpp"
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "config_store.hpp"
+#include "text_clip.hpp"
 #include "tray_language.hpp"
 
 namespace quillet {
 
 namespace {
 
-nlohmann::json config_json(const AppConfig& config) { return nlohmann::json::parse(config_compact_text(config)); }
+// The record in declaration order, as get_config answers and config-changed carries it.
+nlohmann::ordered_json config_json(const AppConfig& config) { return encode_config(config); }
 
 void broadcast(EventSink& events, const AppConfig& config) {
     auto sent = events.emit_all("config-changed", config_json(config));
@@ -21,27 +24,27 @@ void broadcast(EventSink& events, const AppConfig& config) {
 void add_config_commands(CommandCatalogue& catalogue, ConfigCommandDeps deps) {
     auto d = std::make_shared<ConfigCommandDeps>(std::move(deps));
 
-    catalogue.add("get_config", [d](const CommandCall&) -> Result<nlohmann::json> {
+    catalogue.add("get_config", [d](const CommandCall&) -> Result<nlohmann::ordered_json> {
         return config_json(d->state->config());
     });
 
-    catalogue.add("save_general", [d](const CommandCall& call) -> Result<nlohmann::json> {
+    catalogue.add("save_general", [d](const CommandCall& call) -> Result<nlohmann::ordered_json> {
         auto decoded = decode_general(call.args.required("general"));
         if (!decoded) return Error{decoded.error()};
         GeneralConfig general = std::move(decoded).value();
         normalise_general(general);
         AppConfig saved = d->state->with_config([&](AppConfig& live) {
             live.general = general;
-            save_config(d->config_file, live);
+            d->store->save(live);
             return live;
         });
         broadcast(*d->events, saved);
         for (auto* e : d->effects) e->general_saved(saved.general);
         spdlog::info("General config saved");
-        return nlohmann::json(nullptr);
+        return nlohmann::ordered_json(nullptr);
     });
 
-    catalogue.add("save_line_widths", [d](const CommandCall& call) -> Result<nlohmann::json> {
+    catalogue.add("save_line_widths", [d](const CommandCall& call) -> Result<nlohmann::ordered_json> {
         auto decoded = decode_line_widths(call.args.required("lineWidths"));
         if (!decoded) return Error{decoded.error()};
         LineWidthsConfig widths = decoded.value();
@@ -49,32 +52,34 @@ void add_config_commands(CommandCatalogue& catalogue, ConfigCommandDeps deps) {
         auto saved = d->state->with_config([&](AppConfig& live) -> std::optional<AppConfig> {
             if (live.general.line_widths == widths) return std::nullopt;
             live.general.line_widths = widths;
-            save_config(d->config_file, live);
+            d->store->save(live);
             return live;
         });
-        if (!saved) return nlohmann::json(nullptr);
+        if (!saved) return nlohmann::ordered_json(nullptr);
         broadcast(*d->events, *saved);
         spdlog::info("Line widths saved");
-        return nlohmann::json(nullptr);
+        return nlohmann::ordered_json(nullptr);
     });
 
-    catalogue.add("save_locale", [d](const CommandCall& call) -> Result<nlohmann::json> {
+    catalogue.add("save_locale", [d](const CommandCall& call) -> Result<nlohmann::ordered_json> {
         std::string locale = call.args.required_string("locale");
+        if (!is_locale_tag(locale))
+            return Error{fmt::format("invalid locale {}: expected a language tag such as \"en\" or \"zh-CN\"", quote_clipped(locale))};
         d->state->with_config([&](AppConfig& live) {
             live.general.locale = locale;
-            save_config(d->config_file, live);
+            d->store->save(live);
         });
         bool chinese = is_chinese_locale(locale);
         d->state->tray_chinese = chinese;
         for (auto* e : d->effects) e->locale_saved(chinese);
         spdlog::info("Locale changed to {}", locale);
-        return nlohmann::json(nullptr);
+        return nlohmann::ordered_json(nullptr);
     });
 
-    catalogue.add("apply_app_theme", [d](const CommandCall& call) -> Result<nlohmann::json> {
+    catalogue.add("apply_app_theme", [d](const CommandCall& call) -> Result<nlohmann::ordered_json> {
         auto theme = parse_theme(call.args.required_string("preference")).value_or(ThemePreference::Dark);
         for (auto* e : d->effects) e->theme_applied(theme);
-        return nlohmann::json(nullptr);
+        return nlohmann::ordered_json(nullptr);
     });
 }
 

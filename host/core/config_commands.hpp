@@ -2,11 +2,11 @@
 // get_config and the save commands: change the live record, write config.json
 // and tell the views.
 
-#include <filesystem>
 #include <vector>
 
 #include "app_state.hpp"
 #include "commands.hpp"
+#include "config_store.hpp"
 #include "platform/events.hpp"
 
 namespace quillet {
@@ -25,7 +25,7 @@ public:
 struct ConfigCommandDeps {
     AppState* state;
     EventSink* events;
-    std::filesystem::path config_file;
+    ConfigStore* store;
     std::vector<ConfigEffects*> effects;
 };
 

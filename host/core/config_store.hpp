@@ -1,20 +1,38 @@
 #pragma once
 // config.json on disk: loading at start-up and saving after every change.
 
+#include <atomic>
 #include <filesystem>
 
 #include "config.hpp"
+#include "platform/file_store.hpp"
 #include "result.hpp"
 
 namespace quillet {
 
-// Reads, parses and normalises the file; any problem gives the default
-// record with the matching log line. The file itself is never changed here.
-AppConfig load_config(const std::filesystem::path& path);
+// A configuration file is refused beyond this size: the record is well under
+// a kilobyte, and reading a huge file at every start would cost time and memory.
+inline constexpr size_t kMaxConfigFileBytes = 1 << 20;
 
-// Writes the record through a temporary file in the same folder that is then
-// renamed over the old one, so a crash or a full disk never leaves a partial
-// file behind. Failures are logged and returned.
-Status save_config(const std::filesystem::path& path, const AppConfig& config);
+class ConfigStore {
+public:
+    ConfigStore(std::filesystem::path path, FileStore& files) : path_(std::move(path)), files_(files) {}
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // Reads, parses and normalises the file; any problem gives the default
+    // record with the matching log line. The file itself is never changed here.
+    AppConfig load();
+
+    // Writes the record (two-space indentation) replacing the file in one step
+    // (FileStore::replace). Failures are logged and returned. The first save
+    // over a file that load() could not read says so in the log.
+    Status save(const AppConfig& config);
+
+private:
+    std::filesystem::path path_;
+    FileStore& files_;
+    std::atomic<bool> replaces_unread_file_{false};
+};
 
 }  // namespace quillet

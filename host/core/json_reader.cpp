@@ -1,9 +1,13 @@
 #include "json_reader.hpp"
 
 #include <cstdint>
+#include <cerrno>
 #include <cstdlib>
 #include <fmt/format.h>
-#include <set>
+#include <optional>
+#include <vector>
+
+#include "text_clip.hpp"
 
 namespace quillet {
 
@@ -11,18 +15,27 @@ namespace {
 
 constexpr int kMaxDepth = 128;  // deeper nesting is refused rather than risking the stack
 
+struct TextPosition {
+    int line = 0;    // 1-based
+    int column = 0;  // 1-based, in bytes
+};
+
 class Reader {
 public:
-    explicit Reader(std::string_view text) : s_(text) {}
+    // target: the path (object keys and array indices) whose positions are wanted, or nullptr.
+    // With a target the text is only scanned: values are not kept and repeated keys not checked.
+    Reader(std::string_view text, const std::vector<std::string>* target) : s_(text), target_(target) {}
 
-    nlohmann::json document(JsonPositions& pos) {
-        pos_ = &pos;
+    nlohmann::json document() {
         skip_ws();
-        nlohmann::json v = value("", 0);
+        nlohmann::json v = value(0, target_ != nullptr);
         skip_ws();
         if (i_ < s_.size()) fail("trailing characters");
         return v;
     }
+
+    // Where the target value begins and where it ends when it is an object.
+    std::optional<TextPosition> value_start, object_end;
 
     struct Failure {
         std::string message;
@@ -33,7 +46,7 @@ private:
     size_t i_ = 0;
     int line_ = 1;
     size_t line_start_ = 0;
-    JsonPositions* pos_ = nullptr;
+    const std::vector<std::string>* target_;
 
     TextPosition here() const { return {line_, static_cast<int>(i_ - line_start_) + 1}; }
 
@@ -61,12 +74,18 @@ private:
         for (size_t k = 0; k < w.size(); ++k) advance();
     }
 
-    nlohmann::json value(const std::string& ptr, int depth) {
+    // on_path: the value at this depth lies on the target path so far.
+    bool is_target(int depth, bool on_path) const { return on_path && static_cast<size_t>(depth) == target_->size(); }
+    bool child_on_path(int depth, bool on_path, std::string_view segment) const {
+        return on_path && static_cast<size_t>(depth) < target_->size() && (*target_)[depth] == segment;
+    }
+
+    nlohmann::json value(int depth, bool on_path) {
         if (at_end()) fail("EOF while parsing a value");
-        pos_->value_start[ptr] = here();
+        if (is_target(depth, on_path)) value_start = here();
         switch (s_[i_]) {
-            case '{': return object(ptr, depth);
-            case '[': return array(ptr, depth);
+            case '{': return object(depth, on_path);
+            case '[': return array(depth, on_path);
             case '"': return string();
             case 't': expect_word("true"); return true;
             case 'f': expect_word("false"); return false;
@@ -75,14 +94,13 @@ private:
         }
     }
 
-    nlohmann::json object(const std::string& ptr, int depth) {
+    nlohmann::json object(int depth, bool on_path) {
         if (depth >= kMaxDepth) fail("recursion limit exceeded");
         advance();  // {
         nlohmann::json obj = nlohmann::json::object();
-        std::set<std::string> seen;
         skip_ws();
         if (!at_end() && s_[i_] == '}') {
-            pos_->object_end[ptr] = here();
+            if (is_target(depth, on_path)) object_end = here();
             advance();
             return obj;
         }
@@ -92,14 +110,17 @@ private:
             if (s_[i_] != '"') fail("key must be a string");
             TextPosition key_pos = here();
             std::string key = string();
-            if (!seen.insert(key).second) {
-                throw Failure{fmt::format("duplicate field `{}` at line {} column {}", key, key_pos.line, key_pos.column)};
+            if (!target_ && obj.contains(key)) {
+                throw Failure{fmt::format("duplicate field {} at line {} column {}", quote_clipped(key, '`', '`'), key_pos.line,
+                                          key_pos.column)};
             }
             skip_ws();
             if (at_end() || s_[i_] != ':') fail("expected `:`");
             advance();
             skip_ws();
-            obj[key] = value(json_pointer_child(ptr, key), depth + 1);
+            bool child = child_on_path(depth, on_path, key);
+            nlohmann::json member = value(depth + 1, child);
+            if (!target_) obj[std::move(key)] = std::move(member);
             skip_ws();
             if (at_end()) fail("EOF while parsing an object");
             if (s_[i_] == ',') {
@@ -109,7 +130,7 @@ private:
                 continue;
             }
             if (s_[i_] == '}') {
-                pos_->object_end[ptr] = here();
+                if (is_target(depth, on_path)) object_end = here();
                 advance();
                 return obj;
             }
@@ -117,7 +138,7 @@ private:
         }
     }
 
-    nlohmann::json array(const std::string& ptr, int depth) {
+    nlohmann::json array(int depth, bool on_path) {
         if (depth >= kMaxDepth) fail("recursion limit exceeded");
         advance();  // [
         nlohmann::json arr = nlohmann::json::array();
@@ -126,9 +147,11 @@ private:
             advance();
             return arr;
         }
-        for (;;) {
+        for (size_t index = 0;; ++index) {
             skip_ws();
-            arr.push_back(value(ptr + "/" + std::to_string(arr.size()), depth + 1));
+            bool child = on_path && child_on_path(depth, on_path, std::to_string(index));
+            nlohmann::json element = value(depth + 1, child);
+            if (!target_) arr.push_back(std::move(element));
             skip_ws();
             if (at_end()) fail("EOF while parsing a list");
             if (s_[i_] == ',') {
@@ -273,17 +296,56 @@ private:
     }
 };
 
-std::string at(const std::map<std::string, TextPosition>& m, const std::string& ptr) {
-    auto it = m.find(ptr);
-    if (it == m.end()) return {};
-    return fmt::format(" at line {} column {}", it->second.line, it->second.column);
+// "/a/b~1c" to {"a", "b/c"}.
+std::vector<std::string> pointer_segments(std::string_view pointer) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < pointer.size()) {
+        ++i;  // the '/'
+        std::string seg;
+        while (i < pointer.size() && pointer[i] != '/') {
+            if (pointer[i] == '~' && i + 1 < pointer.size()) {
+                seg += pointer[i + 1] == '1' ? '/' : '~';
+                i += 2;
+            } else {
+                seg += pointer[i++];
+            }
+        }
+        out.push_back(std::move(seg));
+    }
+    return out;
+}
+
+std::string position_text(const std::optional<TextPosition>& p) {
+    if (!p) return {};
+    return fmt::format(" at line {} column {}", p->line, p->column);
+}
+
+struct Located {
+    std::optional<TextPosition> value_start, object_end;
+};
+
+// Runs the reader once more with the pointer as its target.
+Located locate(std::string_view text, std::string_view pointer) {
+    auto segments = pointer_segments(pointer);
+    Reader reader(text, &segments);
+    try {
+        reader.document();
+    } catch (const Reader::Failure&) {
+        // Positions found before a syntax error still hold.
+    }
+    return {reader.value_start, reader.object_end};
 }
 
 }  // namespace
 
-std::string JsonPositions::at_value(const std::string& pointer) const { return at(value_start, pointer); }
+std::string json_value_position(std::string_view text, std::string_view pointer) {
+    return position_text(locate(text, pointer).value_start);
+}
 
-std::string JsonPositions::at_object_end(const std::string& pointer) const { return at(object_end, pointer); }
+std::string json_object_end_position(std::string_view text, std::string_view pointer) {
+    return position_text(locate(text, pointer).object_end);
+}
 
 std::string json_pointer_child(const std::string& pointer, const std::string& key) {
     std::string out = pointer + "/";
@@ -295,14 +357,12 @@ std::string json_pointer_child(const std::string& pointer, const std::string& ke
     return out;
 }
 
-Result<ParsedJson> read_json_strict(std::string_view text) {
-    ParsedJson parsed;
+Result<nlohmann::json> read_json_strict(std::string_view text) {
     try {
-        parsed.value = Reader(text).document(parsed.positions);
+        return Reader(text, nullptr).document();
     } catch (const Reader::Failure& f) {
         return Error{f.message};
     }
-    return parsed;
 }
 
 }  // namespace quillet

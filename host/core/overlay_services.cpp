@@ -4,11 +4,13 @@
 
 #include <fmt/format.h>
 
+#include "guarded.hpp"
+
 namespace quillet {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 Json bounds_json(const LogicalBounds& b) {
     return {{"left", b.left}, {"top", b.top}, {"width", b.width}, {"height", b.height}};
@@ -51,18 +53,20 @@ std::optional<LiveInkStyle> decode_live_ink(const Args& args) {
 
 }  // namespace
 
-OverlayServices::OverlayServices(AppState& state, PlatformPorts ports, std::filesystem::path config_file)
+OverlayServices::OverlayServices(AppState& state, PlatformPorts ports, ConfigStore& store)
     : confinement(ports.clip),
       overlay(ports.windows, ports.screens, ports.events, ports.loop),
       toolbar(ports.windows, ports.screens, overlay, state, ports.events, ports.loop),
       modes(state, ports.windows, overlay, toolbar, confinement, ports.events, ports.loop),
-      shortcuts(state, ports.hotkeys, modes, ports.events, std::move(config_file)),
+      shortcuts(state, ports.hotkeys, modes, ports.events, store),
       capture(ports.windows, ports.screens, toolbar, ports.screen, ports.clipboard, ports.decoder, ports.loop),
       state_(state),
       ports_(ports) {}
 
 void OverlayServices::start() {
-    ports_.windows.set_event_handler([this](std::string_view label, WindowEvent event) { modes.on_window_event(label, event); });
+    ports_.windows.set_event_handler([this](std::string_view label, WindowEvent event) {
+        run_guarded("window event", [&] { modes.on_window_event(label, event); });
+    });
     overlay.place_on_cursor_monitor();
     shortcuts.register_all();
 }

@@ -2,8 +2,6 @@
 // The overlay, toolbar, modes, shortcuts and capture, wired to the platform,
 // with their view commands.
 
-#include <filesystem>
-
 #include "capture.hpp"
 #include "commands.hpp"
 #include "config_commands.hpp"
@@ -28,7 +26,7 @@ struct PlatformPorts {
 
 class OverlayServices : public ConfigEffects {
 public:
-    OverlayServices(AppState& state, PlatformPorts ports, std::filesystem::path config_file);
+    OverlayServices(AppState& state, PlatformPorts ports, ConfigStore& store);
 
     // Set-up on the event-loop thread: window events, the overlay placed on the
     // monitor under the cursor, the hotkeys registered.

@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include "config_store.hpp"
+#include "guarded.hpp"
 
 namespace quillet {
 
@@ -59,7 +60,9 @@ void ShortcutService::register_all() {
     for (const auto& b : bindings(shortcuts)) {
         auto hotkey = parse_hotkey(b.text);
         Status registered = hotkey ? hotkeys_.register_hotkey(hotkey.value(),
-                                                              [this, action = b.action](KeyState key) { on_hotkey(action, key); })
+                                                              [this, action = b.action](KeyState key) {
+                                                                  run_guarded("hotkey", [&] { on_hotkey(action, key); });
+                                                              })
                                    : Status{Error{hotkey.error()}};
         if (!registered) {
             spdlog::warn("Failed to register {} shortcut: {}", b.name, registered.error());
@@ -88,7 +91,7 @@ SaveShortcutsResult ShortcutService::save(const Shortcuts& shortcuts) {
 
     state_.with_config([&](AppConfig& live) {
         live.shortcuts = shortcuts;
-        save_config(config_file_, live);
+        store_.save(live);
     });
     register_all();
     if (warnings.empty()) spdlog::info("Shortcuts saved successfully");

@@ -2,12 +2,12 @@
 // The three global shortcuts: validation and saving of new bindings,
 // registration with the system, and what each hotkey does.
 
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "app_state.hpp"
+#include "config_store.hpp"
 #include "overlay_modes.hpp"
 #include "platform/global_hotkeys.hpp"
 
@@ -30,8 +30,8 @@ struct SaveShortcutsResult {
 class ShortcutService {
 public:
     ShortcutService(AppState& state, GlobalHotkeys& hotkeys, OverlayModes& modes, EventSink& events,
-                    std::filesystem::path config_file)
-        : state_(state), hotkeys_(hotkeys), modes_(modes), events_(events), config_file_(std::move(config_file)) {}
+                    ConfigStore& store)
+        : state_(state), hotkeys_(hotkeys), modes_(modes), events_(events), store_(store) {}
 
     // Replaces every registered hotkey with the bindings of the live configuration.
     void register_all();
@@ -46,7 +46,7 @@ private:
     GlobalHotkeys& hotkeys_;
     OverlayModes& modes_;
     EventSink& events_;
-    std::filesystem::path config_file_;
+    ConfigStore& store_;
     std::mutex save_mutex_;  // one save at a time, so trial and real registrations do not interleave
 };
 

@@ -4,8 +4,11 @@
 #include "core/app_commands.hpp"
 #include "core/config_commands.hpp"
 #include "core/config_store.hpp"
+#include "core/guarded.hpp"
+#include "core/text_clip.hpp"
 #include "log_capture.hpp"
 #include "platform/fake/recording_events.hpp"
+#include "platform/posix/file_store.hpp"
 #include "temp_dir.hpp"
 
 using namespace quillet;
@@ -38,10 +41,10 @@ public:
 class ConfigCommands : public ::testing::Test {
 protected:
     ConfigCommands() {
-        add_config_commands(catalogue, ConfigCommandDeps{&state, &events, file(), {&effects}});
+        add_config_commands(catalogue, ConfigCommandDeps{&state, &events, &store, {&effects}});
     }
     std::filesystem::path file() const { return dir.path() / "config.json"; }
-    Result<nlohmann::json> call(const std::string& name, const nlohmann::json& args) {
+    Result<nlohmann::ordered_json> call(const std::string& name, const nlohmann::json& args) {
         return catalogue.dispatch("settings", name, args.dump());
     }
     std::vector<std::string> event_names() const {
@@ -51,6 +54,8 @@ protected:
     }
 
     test_support::TempDir dir;
+    PosixFileStore files;
+    ConfigStore store{file(), files};
     AppState state;
     RecordingEvents events;
     RecordingEffects effects;
@@ -73,11 +78,11 @@ TEST(CommandDispatch, DecodingErrorsStopTheBodyFromRunning) {
     };
     CommandCatalogue catalogue;
     int ran = 0;
-    catalogue.add("set_flag", [&](const CommandCall& c) -> Result<nlohmann::json> {
+    catalogue.add("set_flag", [&](const CommandCall& c) -> Result<nlohmann::ordered_json> {
         c.args.required_bool("active");
         c.args.optional_u64("durationMs");
         ++ran;
-        return nlohmann::json(nullptr);
+        return nlohmann::ordered_json(nullptr);
     });
     for (auto c : std::vector<Case>{
              {"nope", "{}", "Command nope not found"},
@@ -102,9 +107,51 @@ TEST(CommandDispatch, DecodingErrorsStopTheBodyFromRunning) {
     EXPECT_EQ(ran, 1);
 }
 
+TEST(CommandDispatch, AThrowingHandlerFailsItsCallAndIsLogged) {
+    struct Case {
+        const char* name;
+        std::function<void()> body;
+        std::string error;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"runtime_error", [] { throw std::runtime_error("boom"); }, "Command runtime_error failed: boom"},
+             {"long_message", [] { throw std::runtime_error(std::string(1000, 'x')); },
+              "Command long_message failed: " + std::string(512, 'x') + "... (1000 bytes)"},
+             {"not_an_exception", [] { throw 42; }, "Command not_an_exception failed: unknown exception"},
+             {"json_error", [] { nlohmann::json::parse("{").dump(); },
+              "Command json_error failed: [json.exception.parse_error.101] parse error at line 1, column 2: syntax error "
+              "while parsing object key - unexpected end of input; expected string literal"},
+         }) {
+        CommandCatalogue catalogue;
+        catalogue.add(c.name, [&](const CommandCall&) -> Result<nlohmann::ordered_json> {
+            c.body();
+            return nlohmann::ordered_json(nullptr);
+        });
+        test_support::LogCapture logs;
+        auto r = catalogue.dispatch("settings", c.name, "{}");
+        ASSERT_FALSE(r.ok()) << c.name;
+        EXPECT_EQ(r.error(), c.error);
+        EXPECT_EQ(logs.lines(), std::vector<std::string>{"warn: " + c.error});
+    }
+}
+
+TEST(GuardedEvents, AThrowingHandlerIsLoggedAndTheCallerCarriesOn) {
+    test_support::LogCapture logs;
+    run_guarded("hotkey", [] { throw std::runtime_error("no window"); });
+    run_guarded("window event", [] { throw 7; });
+    int ran = 0;
+    run_guarded("view event", [&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(logs.lines(), (std::vector<std::string>{"warn: Event handler hotkey failed: no window",
+                                                      "warn: Event handler window event failed: unknown exception"}));
+}
+
 TEST_F(ConfigCommands, GetConfigAnswersTheLiveRecord) {
+    state.with_config([](AppConfig& c) { c.general.locale = "en"; });
     auto r = call("get_config", nlohmann::json::object());
     ASSERT_TRUE(r.ok());
+    // One JSON shape everywhere: keys in declaration order, as in the file.
+    EXPECT_EQ(r.value().dump(), config_compact_text(state.config()));
     EXPECT_EQ(r.value()["general"]["angleSnapStep"], 15.0);
     EXPECT_EQ(r.value()["shortcuts"]["toggleDrawing"], "Ctrl+Shift+D");
     EXPECT_FALSE(r.value()["general"].contains("enableDragging"));
@@ -117,11 +164,12 @@ TEST_F(ConfigCommands, SaveGeneralNormalisesStoresWritesAndBroadcasts) {
     test_support::LogCapture logs;
     ASSERT_TRUE(call("save_general", {{"general", general_json(g)}}).ok());
     EXPECT_EQ(state.config().general.angle_snap_step, 15.0);
-    EXPECT_EQ(load_config(file()).general.theme, ThemePreference::System);
+    EXPECT_EQ(store.load().general.theme, ThemePreference::System);
     auto sent = events.events();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].event, "config-changed");
     EXPECT_EQ(sent[0].payload["general"]["angleSnapStep"], 15.0);
+    EXPECT_EQ(sent[0].payload.dump(), config_compact_text(state.config()));
     ASSERT_EQ(effects.general.size(), 1u);
     EXPECT_EQ(effects.general[0].theme, ThemePreference::System);
     EXPECT_TRUE(logs.contains("info: General config saved"));
@@ -156,13 +204,13 @@ TEST_F(ConfigCommands, SaveLineWidthsSnapsAndSkipsUnchangedValues) {
 
     ASSERT_TRUE(call("save_line_widths", {{"lineWidths", {{"stroke", 4}, {"highlighter", 8}}}}).ok());
     EXPECT_EQ(state.config().general.line_widths, (LineWidthsConfig{3, 8, 3, 3}));
-    EXPECT_EQ(load_config(file()).general.line_widths, (LineWidthsConfig{3, 8, 3, 3}));
+    EXPECT_EQ(store.load().general.line_widths, (LineWidthsConfig{3, 8, 3, 3}));
     EXPECT_THAT(event_names(), ElementsAre("config-changed"));
     EXPECT_TRUE(logs.contains("info: Line widths saved"));
 }
 
 TEST_F(ConfigCommands, WriteAndBroadcastFailuresAreLoggedButTheCommandSucceeds) {
-    ASSERT_TRUE(save_config(file(), default_config()).ok());
+    ASSERT_TRUE(store.save(default_config()).ok());
     std::filesystem::permissions(file(), std::filesystem::perms::owner_read);
     events.fail_with("webview gone");
     test_support::LogCapture logs;
@@ -182,10 +230,28 @@ TEST_F(ConfigCommands, SaveLocaleSetsTheTrayLanguageWithoutBroadcasting) {
         ASSERT_TRUE(call("save_locale", {{"locale", locale}}).ok());
         EXPECT_EQ(state.tray_chinese.load(), chinese) << locale;
         EXPECT_EQ(effects.locales.back(), chinese);
-        EXPECT_EQ(load_config(file()).general.locale, std::optional<std::string>(locale));
+        EXPECT_EQ(store.load().general.locale, std::optional<std::string>(locale));
         EXPECT_TRUE(logs.contains(std::string("info: Locale changed to ") + locale));
     }
     EXPECT_TRUE(events.events().empty());
+}
+
+TEST_F(ConfigCommands, SaveLocaleRefusesWhatIsNotALanguageTag) {
+    ASSERT_TRUE(call("save_locale", {{"locale", "zh-Hant-TW"}}).ok());
+    for (const std::string& locale : {std::string(""), std::string("en_US"), std::string("en-"),
+                                      std::string("-en"), std::string("en--US"), std::string("1en"), std::string("en US"),
+                                      std::string("en-toolongsub"), std::string("zh-\xe4\xb8\xad"), std::string(40, 'a'),
+                                      std::string(10 << 20, 'z')}) {
+        test_support::LogCapture logs;
+        auto r = call("save_locale", {{"locale", locale}});
+        ASSERT_FALSE(r.ok()) << locale.substr(0, 20);
+        EXPECT_EQ(r.error(), "invalid locale " + quote_clipped(locale) + ": expected a language tag such as \"en\" or \"zh-CN\"");
+        EXPECT_LT(r.error().size(), 200u);
+        EXPECT_TRUE(logs.lines().empty());
+    }
+    EXPECT_EQ(state.config().general.locale, std::optional<std::string>("zh-Hant-TW"));
+    EXPECT_EQ(store.load().general.locale, std::optional<std::string>("zh-Hant-TW"));
+    EXPECT_TRUE(state.tray_chinese.load());
 }
 
 TEST_F(ConfigCommands, ApplyAppThemeOnlyNotifies) {
@@ -219,6 +285,11 @@ TEST(OpenUrl, OnlyTheFourPrefixesReachTheOpener) {
             EXPECT_TRUE(logs.contains(std::string("warn: Blocked open_url for untrusted URL: ") + url));
         }
     }
+    test_support::LogCapture logs;
+    std::string huge = "https://evil.example/" + std::string(10 << 20, 'a');
+    EXPECT_FALSE(catalogue.dispatch("settings", "open_url", nlohmann::json{{"url", huge}}.dump()).ok());
+    EXPECT_EQ(logs.lines(), std::vector<std::string>{"warn: Blocked open_url for untrusted URL: " + huge.substr(0, 64) + "... (" +
+                                                     std::to_string(huge.size()) + " bytes)"});
     opener.failure = "no browser";
     auto r = catalogue.dispatch("settings", "open_url", R"({"url": "https://quillet.app/help"})");
     ASSERT_FALSE(r.ok());
@@ -230,6 +301,6 @@ TEST(IsPortable, AnswersTheModeItWasGiven) {
     for (bool portable : {true, false}) {
         CommandCatalogue catalogue;
         add_app_commands(catalogue, opener, portable);
-        EXPECT_EQ(catalogue.dispatch("settings", "is_portable", "{}").value(), nlohmann::json(portable));
+        EXPECT_EQ(catalogue.dispatch("settings", "is_portable", "{}").value(), nlohmann::ordered_json(portable));
     }
 }

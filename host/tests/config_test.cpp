@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "core/config.hpp"
 
 using namespace quillet;
@@ -16,6 +21,12 @@ AppConfig parse_ok(const std::string& text) {
 
 // The general object starts on line 2, column 12.
 std::string with_general(const std::string& general) { return std::string("{") + kShortcuts + ",\n\"general\": " + general + "}"; }
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
 
 }  // namespace
 
@@ -79,7 +90,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "invalid type: string \"yes\", expected a boolean at line 2 column 26"},
         BadFile{"syntax", "{\"shortcuts\": ", "EOF while parsing a value at line 1 column 15"},
         BadFile{"trailing_comma", "{\"a\": 1,}", "trailing comma at line 1 column 9"},
-        BadFile{"not_object", "[]", "invalid type: sequence, expected struct AppConfig at line 1 column 1"}),
+        BadFile{"not_object", "[]", "invalid type: sequence, expected struct AppConfig at line 1 column 1"},
+        // Long values are quoted by their head and length only.
+        BadFile{"long_theme", with_general("{\"theme\": \"" + std::string(5000, 'b') + "\"}"),
+                "unknown variant `" + std::string(64, 'b') + "...` (5000 bytes), expected one of `dark`, `light` or `system` at line 2 column 22"},
+        BadFile{"long_string_for_bool", with_general("{\"autoStart\": \"" + std::string(300, 'y') + "\"}"),
+                "invalid type: string \"" + std::string(64, 'y') + "...\" (300 bytes), expected a boolean at line 2 column 26"},
+        // Cut at a character boundary: "a" and 31 two-byte characters make 63 bytes.
+        BadFile{"long_utf8_theme", with_general("{\"theme\": \"a" + repeat("\xC3\xA9", 50) + "\"}"),
+                "unknown variant `a" + repeat("\xC3\xA9", 31) +
+                    "...` (101 bytes), expected one of `dark`, `light` or `system` at line 2 column 22"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConfigNormalise, SnapStep) {
@@ -176,4 +196,31 @@ TEST(ConfigDecode, CommandArgumentsUseFieldDefaults) {
     auto not_obj = decode_line_widths(nlohmann::json("3"));
     ASSERT_FALSE(not_obj.ok());
     EXPECT_EQ(not_obj.error(), "invalid type: string \"3\", expected struct LineWidthsConfig");
+}
+
+// Reading costs memory in proportion to the file, whatever its shape: a long
+// unknown key over many small values once took gigabytes for a 148 KB file.
+TEST(ConfigParse, MemoryStaysProportionalToTheFile) {
+    std::string text = std::string("{") + kShortcuts + ", \"" + std::string(16 << 10, 'k') + "\": [";
+    for (int i = 0; i < (64 << 10); ++i) text += i ? ",0" : "0";
+    text += "]}";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Allow 256 MB beyond what the process already maps.
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (256u << 20);
+        rlimit r{limit, limit};
+        setrlimit(RLIMIT_AS, &r);
+        try {
+            _exit(parse_app_config(text).ok() ? 0 : 1);
+        } catch (const std::bad_alloc&) {
+            _exit(2);
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not parsed, 2: out of memory";
 }

@@ -17,7 +17,7 @@ TEST(JsonReader, AcceptsValidDocuments) {
          }) {
         auto r = read_json_strict(c.text);
         ASSERT_TRUE(r.ok()) << c.text << ": " << r.error();
-        EXPECT_EQ(r.value().value, c.value) << c.text;
+        EXPECT_EQ(r.value(), c.value) << c.text;
     }
 }
 
@@ -42,10 +42,29 @@ TEST(JsonReader, RejectsWithPosition) {
     }
 }
 
-TEST(JsonReader, RemembersWhereValuesStart) {
-    auto r = read_json_strict("{\n  \"general\": {\n    \"theme\": \"x\"\n  }\n}");
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.value().positions.at_value("/general/theme"), " at line 3 column 14");
-    EXPECT_EQ(r.value().positions.at_object_end("/general"), " at line 4 column 3");
-    EXPECT_EQ(r.value().positions.at_value("/missing"), "");
+TEST(JsonReader, FindsWhereValuesStartOnlyWhenAsked) {
+    const char* text = "{\n  \"general\": {\n    \"theme\": \"x\",\n    \"a/b\": [1, {\"~k\": 2}]\n  }\n}";
+    ASSERT_TRUE(read_json_strict(text).ok());
+    struct Case {
+        const char* pointer;
+        const char* value_start;
+        const char* object_end;
+    };
+    for (auto c : {Case{"", " at line 1 column 1", " at line 6 column 1"},
+                   Case{"/general", " at line 2 column 14", " at line 5 column 3"},
+                   Case{"/general/theme", " at line 3 column 14", ""},
+                   Case{"/general/a~1b/1/~0k", " at line 4 column 23", ""},
+                   Case{"/general/a~1b/0", " at line 4 column 13", ""},
+                   Case{"/missing", "", ""},
+                   Case{"/general/theme/deeper", "", ""}}) {
+        EXPECT_EQ(json_value_position(text, c.pointer), c.value_start) << c.pointer;
+        EXPECT_EQ(json_object_end_position(text, c.pointer), c.object_end) << c.pointer;
+    }
+}
+
+TEST(JsonReader, LongKeysAreShortenedInMessages) {
+    std::string key(1000, 'k');
+    auto r = read_json_strict("{\"" + key + "\": 1, \"" + key + "\": 2}");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "duplicate field `" + std::string(64, 'k') + "...` (1000 bytes) at line 1 column 1009");
 }

@@ -4,7 +4,7 @@
 
 using namespace quillet;
 using namespace std::chrono_literals;
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "platform/fake/fake_screens.hpp"
 #include "platform/fake/fake_windows.hpp"
 #include "platform/fake/tracing_events.hpp"
+#include "platform/posix/file_store.hpp"
 #include "temp_dir.hpp"
 
 namespace quillet::test_support {
@@ -63,8 +64,10 @@ protected:
     FakeEventLoop loop{trace};
     TracingEvents events{trace};
     FakeLiveInk ink{trace};
+    PosixFileStore files;
+    ConfigStore config_store{dir.path() / "config.json", files};
     OverlayServices services{state, PlatformPorts{windows, screens, clip, hotkeys, screen, clipboard, decoder, loop, events, ink},
-                             dir.path() / "config.json"};
+                             config_store};
     OverlayModes& modes = services.modes;
 };
 

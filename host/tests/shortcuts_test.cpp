@@ -101,7 +101,7 @@ TEST_F(ShortcutServiceTest, ValidSaveStoresWritesAndRegistersTheNewBindings) {
     EXPECT_TRUE(result.ok);
     EXPECT_THAT(result.failed, IsEmpty());
     EXPECT_EQ(state.config().shortcuts, (Shortcuts{"F9", "", "Alt+Space"}));
-    EXPECT_EQ(load_config(dir.path() / "config.json").shortcuts, (Shortcuts{"F9", "", "Alt+Space"}));
+    EXPECT_EQ(config_store.load().shortcuts, (Shortcuts{"F9", "", "Alt+Space"}));
     EXPECT_TRUE(hotkeys.is_registered(hotkey("F9")));
     EXPECT_FALSE(hotkeys.is_registered(hotkey("Ctrl+Shift+D")));
     EXPECT_TRUE(logs.contains("info: Shortcuts saved successfully"));

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { OVERLAY_READY, startApp, type RunningApp } from './app';
 
@@ -47,18 +48,27 @@ describe('start-up and shutdown', () => {
     expect(readFileSync(join(logDir, readdirSync(logDir)[0]), 'utf8')).not.toContain('\u001b[');
   });
 
-  it('reports a corrupted config file and runs on defaults', async () => {
-    const { mkdirSync, writeFileSync, mkdtempSync } = await import('node:fs');
-    const { tmpdir } = await import('node:os');
+  const corrupted = '{"shortcuts": {"toggleDrawing": "A", "clearDrawing": "B"}, "general": {"theme": "blue"}}';
+  it.each([
+    ['a corrupted file', (p: string) => writeFileSync(p, corrupted), 'Config file corrupted ({}), using defaults: unknown variant `blue`'],
+    ['a folder in its place', (p: string) => mkdirSync(p), 'Config file unreadable ({}), using defaults: Is a directory (os error 21)'],
+    [
+      'a file over the size limit',
+      (p: string) => writeFileSync(p, ' '.repeat(1 << 20) + '{}'),
+      'Config file unreadable ({}), using defaults: the file has 1048578 bytes, more than the limit of 1048576 bytes',
+    ],
+  ])('reports %s, runs on defaults and leaves it as it is', async (_name, make, message) => {
     const home = mkdtempSync(join(tmpdir(), 'quillet-home-'));
     const dir = join(home, '.config', 'com.quillet.app');
     mkdirSync(dir, { recursive: true });
-    const bad = '{"shortcuts": {"toggleDrawing": "A", "clearDrawing": "B"}, "general": {"theme": "blue"}}';
-    writeFileSync(join(dir, 'config.json'), bad);
+    const file = join(dir, 'config.json');
+    make(file);
+    const before = statSync(file).isFile() ? readFileSync(file, 'utf8') : null;
     app = startApp({ home });
     await app.waitFor(OVERLAY_READY);
-    expect(app.output).toContain(`Config file corrupted (${join(dir, 'config.json')}), using defaults: unknown variant \`blue\``);
-    expect(readFileSync(join(dir, 'config.json'), 'utf8')).toBe(bad);
+    expect(app.output).toContain(message.replace('{}', file));
+    if (before === null) expect(statSync(file).isDirectory()).toBe(true);
+    else expect(readFileSync(file, 'utf8')).toBe(before);
   });
 });
 

@@ -12,13 +12,13 @@ namespace quillet {
 struct RecordedEvent {
     std::string target;  // "" for every view
     std::string event;
-    nlohmann::json payload;
+    nlohmann::ordered_json payload;
 };
 
 class RecordingEvents : public EventSink {
 public:
-    Status emit_all(std::string_view event, const nlohmann::json& payload) override { return record("", event, payload); }
-    Status emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) override {
+    Status emit_all(std::string_view event, const nlohmann::ordered_json& payload) override { return record("", event, payload); }
+    Status emit_to(std::string_view label, std::string_view event, const nlohmann::ordered_json& payload) override {
         return record(std::string(label), event, payload);
     }
 
@@ -34,7 +34,7 @@ public:
     }
 
 private:
-    Status record(std::string target, std::string_view event, const nlohmann::json& payload) {
+    Status record(std::string target, std::string_view event, const nlohmann::ordered_json& payload) {
         std::lock_guard lock(mutex_);
         if (!failure_.empty()) return Error{failure_};
         events_.push_back({std::move(target), std::string(event), payload});

@@ -12,7 +12,7 @@ class TracingEvents : public RecordingEvents {
 public:
     explicit TracingEvents(Trace& trace) : trace_(trace) {}
 
-    Status emit_all(std::string_view event, const nlohmann::json& payload) override {
+    Status emit_all(std::string_view event, const nlohmann::ordered_json& payload) override {
         trace_.add("emit " + std::string(event) + " " + payload.dump());
         return RecordingEvents::emit_all(event, payload);
     }

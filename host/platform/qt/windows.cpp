@@ -39,18 +39,18 @@ void WindowRegistry::relay(const QString& event, const QString& payload) {
     for (auto& [label, window] : windows_) emit window->bridge()->hostEvent(event, payload);
 }
 
-Status WindowRegistry::emit_all(std::string_view event, const nlohmann::json& payload) {
+Status WindowRegistry::emit_all(std::string_view event, const nlohmann::ordered_json& payload) {
     QString name = QString::fromUtf8(event.data(), static_cast<qsizetype>(event.size()));
-    QString text = QString::fromStdString(payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    QString text = QString::fromStdString(payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     if (!QMetaObject::invokeMethod(this, [this, name, text] { relay(name, text); }, Qt::QueuedConnection))
         return Error{"event loop unavailable"};
     return ok_status();
 }
 
-Status WindowRegistry::emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) {
+Status WindowRegistry::emit_to(std::string_view label, std::string_view event, const nlohmann::ordered_json& payload) {
     QString target = QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size()));
     QString name = QString::fromUtf8(event.data(), static_cast<qsizetype>(event.size()));
-    QString text = QString::fromStdString(payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    QString text = QString::fromStdString(payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     bool posted = QMetaObject::invokeMethod(
         this,
         [this, target, name, text] {

@@ -23,8 +23,8 @@ public:
     WebWindow* create(const WebWindowOptions& options);
     WebWindow* find(const QString& label) const;
 
-    Status emit_all(std::string_view event, const nlohmann::json& payload) override;
-    Status emit_to(std::string_view label, std::string_view event, const nlohmann::json& payload) override;
+    Status emit_all(std::string_view event, const nlohmann::ordered_json& payload) override;
+    Status emit_to(std::string_view label, std::string_view event, const nlohmann::ordered_json& payload) override;
 
     // Delivers a relayed view event (payload already JSON text) to every view.
     void relay(const QString& event, const QString& payload);

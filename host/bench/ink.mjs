@@ -1,0 +1,249 @@
+// Ink as a user sees it, against Debian's Chromium showing a one-canvas page,
+// measured side by side in one run on displays of the same size (each its own
+// Xvfb with xcompmgr). Prints `name: value unit`:
+//   ink_settle_ms{,_4k}               XTest drag (8 px every 8 ms over 600 px) until the ink on
+//                                     screen stops advancing after the last move, median
+//   bare_chromium_ink_settle_ms{,_4k} the same probe against chromium --app with a canvas page
+//   ink_settle_ratio{,_4k}            the two medians' ratio
+//   pointer_delivery_pct              share of the drag's XTest moves that reach the overlay page
+//   early_flicks_inked                flicks pressed 50-300 ms after the drawing hotkey that leave ink, of 8
+//   cursor_ready_ms                   drawing hotkey until the drawn cursor shows at the pointer, median
+//   toggle_latency_ms                 drawing hotkey until the overlay holds the pointer, median (same run)
+//   cursor_ready_ratio                cursor_ready_ms / toggle_latency_ms
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const repo = resolve(fileURLToPath(new URL('../..', import.meta.url)));
+const probe = join(repo, 'build', 'ink_probe');
+const STROKES = Number(process.env.BENCH_INK_STROKES ?? 7);
+const LENGTH = 600;
+const STEP = 8;
+const INTERVAL_MS = 8;
+const HOTKEY = ['d', 'Control_L', 'Shift_L'];
+const PORT = 9400 + (process.pid % 100);
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const children = [];
+const started = (child) => {
+  children.push(child);
+  return child;
+};
+
+/** A private Xvfb of the given size with xcompmgr; its DISPLAY value. */
+async function startDisplay(size) {
+  let n = 140;
+  while (existsSync(`/tmp/.X11-unix/X${n}`) || existsSync(`/tmp/.X${n}-lock`)) n++;
+  started(spawn('Xvfb', [`:${n}`, '-screen', '0', `${size}x24`, '-nolisten', 'tcp', '+extension', 'RANDR'], { stdio: 'ignore' }));
+  for (let i = 0; i < 100 && !existsSync(`/tmp/.X11-unix/X${n}`); i++) await sleep(50);
+  started(spawn('xcompmgr', [], { env: { ...process.env, DISPLAY: `:${n}` }, stdio: 'ignore' }));
+  await sleep(300);
+  return `:${n}`;
+}
+
+function runProbe(display, args) {
+  return execFileSync(probe, args, { env: { ...process.env, DISPLAY: display }, timeout: 60_000 }).toString().trim();
+}
+
+/** Runs the drag probe `STROKES` times on separate rows; the settle times and, when asked, a per-stroke hook's results. */
+async function strokes(display, afterEach) {
+  const settles = [];
+  const extra = [];
+  for (let i = 0; i < STROKES; i++) {
+    const out = runProbe(display, ['stroke', '300', String(200 + i * 40), String(LENGTH), String(STEP), String(INTERVAL_MS)]);
+    const m = /settle_ms ([\d.]+) inked_pct ([\d.]+)/.exec(out);
+    if (!m) throw new Error(`ink_probe: ${out}`);
+    if (Number(m[2]) < 95) console.error(`ink_probe: only ${m[2]} % of the path inked on ${display}`);
+    settles.push(Number(m[1]));
+    if (afterEach) extra.push(await afterEach());
+  }
+  return { settle: median(settles), extra };
+}
+
+function startQuillet(display, home) {
+  const env = { ...process.env, DISPLAY: display, HOME: home, NO_COLOR: '1', SPDLOG_LEVEL: 'debug', QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${PORT}` };
+  for (const k of Object.keys(env)) if (k.startsWith('XDG_')) delete env[k];
+  env.QTWEBENGINE_CHROMIUM_FLAGS ??= '--disable-gpu';
+  if (process.getuid?.() === 0) env.QTWEBENGINE_DISABLE_SANDBOX = '1';
+  const child = started(spawn(join(repo, 'build', 'quillet'), [], { env, stdio: ['ignore', 'pipe', 'pipe'] }));
+  let out = '';
+  return new Promise((resolvePromise, reject) => {
+    const timer = setTimeout(() => reject(new Error(`Quillet did not start:\n${out}`)), 30_000);
+    const onData = (chunk) => {
+      out += chunk;
+      if (out.includes('Command get_config from overlay')) {
+        clearTimeout(timer);
+        resolvePromise(child);
+      }
+    };
+    child.stdout.on('data', onData);
+    child.stderr.on('data', onData);
+  });
+}
+
+/** Debian's Chromium showing a full-screen canvas that inks every coalesced pointer sample. */
+async function startChromium(display, size, dir) {
+  const page = join(dir, 'canvas.html');
+  writeFileSync(
+    page,
+    `<!doctype html><body style="margin:0;overflow:hidden"><canvas id=c></canvas><script>
+const c = document.getElementById('c'); c.width = innerWidth; c.height = innerHeight;
+const g = c.getContext('2d'); g.strokeStyle = '#FF0000'; g.lineWidth = 3; g.lineCap = 'round';
+let last = null;
+c.onpointerdown = (e) => { last = [e.clientX, e.clientY]; c.setPointerCapture(e.pointerId); };
+c.onpointermove = (e) => { if (!last) return; for (const s of e.getCoalescedEvents()) { g.beginPath(); g.moveTo(...last); g.lineTo(s.clientX, s.clientY); g.stroke(); last = [s.clientX, s.clientY]; } };
+c.onpointerup = () => { last = null; };
+</script>`,
+  );
+  const [w, h] = size.split('x');
+  started(
+    spawn(
+      '/usr/bin/chromium',
+      [
+        '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+        '--disable-sync', `--user-data-dir=${join(dir, 'chromium')}`, '--window-position=0,0', `--window-size=${w},${h}`, `--app=file://${page}`,
+      ],
+      { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' },
+    ),
+  );
+  await sleep(4000);
+}
+
+/** A DevTools session on the overlay page. */
+async function overlayPage() {
+  let target;
+  for (let i = 0; i < 100 && !target; i++) {
+    try {
+      const list = await (await fetch(`http://127.0.0.1:${PORT}/json/list`)).json();
+      target = list.find((t) => t.type === 'page' && t.url === 'quillet://app/index.html');
+    } catch {
+      // not listening yet
+    }
+    if (!target) await sleep(100);
+  }
+  const socket = new WebSocket(target.webSocketDebuggerUrl);
+  await new Promise((r, j) => {
+    socket.addEventListener('open', r);
+    socket.addEventListener('error', j);
+  });
+  let nextId = 1;
+  const pending = new Map();
+  socket.addEventListener('message', (ev) => {
+    const msg = JSON.parse(String(ev.data));
+    if (pending.has(msg.id)) {
+      pending.get(msg.id)(msg);
+      pending.delete(msg.id);
+    }
+  });
+  const evaluate = (expression) =>
+    new Promise((r) => {
+      const id = nextId++;
+      pending.set(id, (msg) => r(msg.result?.result?.value));
+      socket.send(JSON.stringify({ id, method: 'Runtime.evaluate', params: { expression, returnByValue: true } }));
+    });
+  return { evaluate, close: () => socket.close() };
+}
+
+// Counts the distinct pointer positions the page sees while the button is held (coalesced samples included).
+const COUNT_SAMPLES = `(() => {
+  const seen = new Set();
+  globalThis.__inkSamples = seen;
+  const take = (e) => { if (!(e.buttons & 1)) return; for (const s of (e.getCoalescedEvents?.() ?? []).concat([e])) seen.add(s.clientX + ',' + s.clientY); };
+  addEventListener('pointermove', take, true);
+  addEventListener('pointerrawupdate', take, true);
+  return true;
+})()`;
+
+async function inkFigures(size, suffix, dir) {
+  const appDisplay = await startDisplay(size);
+  const refDisplay = await startDisplay(size);
+  const home = mkdtempSync(join(tmpdir(), 'quillet-ink-'));
+  const app = await startQuillet(appDisplay, home);
+  await startChromium(refDisplay, size, dir);
+  await sleep(1000);
+  runProbe(appDisplay, ['hotkey', ...HOTKEY]);
+  await sleep(1500);
+
+  const page = suffix === '' ? await overlayPage() : null;
+  if (page) await page.evaluate(COUNT_SAMPLES);
+  const delivered = [];
+  const quillet = await strokes(appDisplay, async () => {
+    if (!page) return null;
+    delivered.push(await page.evaluate('globalThis.__inkSamples.size'));
+    await page.evaluate('globalThis.__inkSamples.clear()');
+    return null;
+  });
+  const chromium = await strokes(refDisplay);
+  console.log(`ink_settle_ms${suffix}: ${quillet.settle.toFixed(2)} ms (${size})`);
+  console.log(`bare_chromium_ink_settle_ms${suffix}: ${chromium.settle.toFixed(2)} ms`);
+  console.log(`ink_settle_ratio${suffix}: ${(quillet.settle / chromium.settle).toFixed(2)} x`);
+  if (page) {
+    // The press is not a move; every other position of the drag is.
+    const moves = LENGTH / STEP;
+    const pct = (100 * Math.min(moves, median(delivered) - 1)) / moves;
+    console.log(`pointer_delivery_pct: ${pct.toFixed(1)} % (median of ${delivered.length} drags, ${moves} moves each)`);
+    page.close();
+  }
+  if (suffix === '') {
+    runProbe(appDisplay, ['hotkey', ...HOTKEY]);
+    await sleep(800);
+    await earlyFlicks(appDisplay);
+    await cursorReady(appDisplay);
+  }
+  app.kill('SIGTERM');
+  await sleep(1000);
+  rmSync(home, { recursive: true, force: true });
+}
+
+async function earlyFlicks(display) {
+  const delays = [50, 85, 120, 155, 190, 225, 260, 300];
+  let inked = 0;
+  for (const [i, delay] of delays.entries()) {
+    const out = runProbe(display, ['flick', String(delay), String(300 + i * 160), '700', ...HOTKEY]);
+    if (out === 'inked 1') inked++;
+    else console.error(`flick ${delay} ms after the hotkey: ${out}`);
+    runProbe(display, ['hotkey', ...HOTKEY]);
+    await sleep(700);
+  }
+  console.log(`early_flicks_inked: ${inked} of ${delays.length}`);
+}
+
+async function cursorReady(display) {
+  const ready = [];
+  for (let i = 0; i < 7; i++) {
+    const out = runProbe(display, ['cursor', String(400 + i * 100), '900', ...HOTKEY]);
+    const m = /cursor_ms ([\d.]+)/.exec(out);
+    if (m) ready.push(Number(m[1]));
+    else console.error(`cursor probe: ${out}`);
+    await sleep(300);
+    runProbe(display, ['hotkey', ...HOTKEY]);
+    await sleep(700);
+  }
+  const toggles = execFileSync(join(repo, 'build', 'toggle_probe'), ['7', ...HOTKEY], { env: { ...process.env, DISPLAY: display }, timeout: 120_000 })
+    .toString()
+    .trim()
+    .split('\n')
+    .filter((l) => l !== 'timeout')
+    .map(Number);
+  const cursorMs = median(ready);
+  const toggleMs = median(toggles);
+  console.log(`cursor_ready_ms: ${cursorMs.toFixed(1)} ms`);
+  console.log(`toggle_latency_ms: ${toggleMs.toFixed(1)} ms`);
+  console.log(`cursor_ready_ratio: ${(cursorMs / toggleMs).toFixed(2)} x`);
+}
+
+const dir = mkdtempSync(join(tmpdir(), 'quillet-ink-ref-'));
+try {
+  await inkFigures('1920x1080', '', dir);
+  await inkFigures('3840x2160', '_4k', dir);
+} finally {
+  for (const c of children.reverse()) c.kill('SIGTERM');
+  await sleep(500);
+  rmSync(dir, { recursive: true, force: true });
+}

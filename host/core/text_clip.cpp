@@ -1,0 +1,28 @@
+#include "text_clip.hpp"
+
+#include <fmt/format.h>
+
+namespace quillet {
+
+namespace {
+
+// The first max_bytes bytes, shortened so that no UTF-8 sequence is split.
+std::string_view head(std::string_view text, size_t max_bytes = kClipBytes) {
+    size_t n = max_bytes;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return text.substr(0, n);
+}
+
+}  // namespace
+
+std::string clip_text(std::string_view text, size_t max_bytes) {
+    if (text.size() <= max_bytes) return std::string(text);
+    return fmt::format("{}... ({} bytes)", head(text, max_bytes), text.size());
+}
+
+std::string quote_clipped(std::string_view text, char open, char close) {
+    if (text.size() <= kClipBytes) return fmt::format("{}{}{}", open, text, close);
+    return fmt::format("{}{}...{} ({} bytes)", open, head(text), close, text.size());
+}
+
+}  // namespace quillet

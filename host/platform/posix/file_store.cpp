@@ -1,0 +1,179 @@
+#include "file_store.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillet {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMaxLinkHops = 40;  // the kernel's own limit for a chain of symbolic links
+
+std::string os_error(int err) { return fmt::format("{} (os error {})", std::strerror(err), err); }
+
+// Closes a descriptor when it goes out of scope.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+    // Closes now and reports the error a delayed write may only show here.
+    int close() {
+        int rc = ::close(fd_);
+        fd_ = -1;
+        return rc;
+    }
+
+private:
+    int fd_;
+};
+
+// Follows symbolic links from path to the file they finally name (which may not exist yet).
+fs::path link_target(const fs::path& path) {
+    fs::path target = path;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(target, ec))) break;
+        fs::path next = fs::read_symlink(target, ec);
+        if (ec) break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
+}
+
+// A name no other writer in any process uses: pid, a per-process counter and the clock.
+fs::path temporary_beside(const fs::path& target) {
+    static std::atomic<unsigned long> counter{0};
+    fs::path tmp = target;
+    tmp += fmt::format(".{}.{}.{:x}.tmp", ::getpid(), counter++, static_cast<unsigned long>(::time(nullptr)));
+    return tmp;
+}
+
+bool write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Holds an exclusive flock on the lock file for the lifetime of the object.
+class WriterLock {
+public:
+    explicit WriterLock(const fs::path& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (!fd_.ok()) {
+            error_ = errno;
+            return;
+        }
+        while (::flock(fd_.get(), LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                error_ = errno;
+                return;
+            }
+        }
+    }
+    int error() const { return error_; }  // 0 when held
+
+private:
+    Fd fd_;
+    int error_ = 0;
+};
+
+}  // namespace
+
+FileRead PosixFileStore::read(const fs::path& path, size_t max_bytes) {
+    FileRead out;
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.ok()) {
+        int err = errno;
+        out.outcome = err == ENOENT ? FileRead::Outcome::Missing : FileRead::Outcome::Failed;
+        out.error = os_error(err);
+        return out;
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > max_bytes) {
+        out.outcome = FileRead::Outcome::TooLarge;
+        out.error = fmt::format("the file has {} bytes, more than the limit of {} bytes", st.st_size, max_bytes);
+        return out;
+    }
+    // Reads at most one byte past the limit, so a growing file or a device cannot make this unbounded.
+    char buf[65536];
+    for (;;) {
+        size_t want = std::min(sizeof buf, max_bytes + 1 - out.text.size());
+        ssize_t n = ::read(fd.get(), buf, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            out.outcome = FileRead::Outcome::Failed;
+            out.error = os_error(errno);
+            out.text.clear();
+            return out;
+        }
+        if (n == 0) break;
+        out.text.append(buf, static_cast<size_t>(n));
+        if (out.text.size() > max_bytes) {
+            out.outcome = FileRead::Outcome::TooLarge;
+            out.error = fmt::format("the file has more than the limit of {} bytes", max_bytes);
+            out.text.clear();
+            return out;
+        }
+    }
+    out.outcome = FileRead::Outcome::Read;
+    return out;
+}
+
+Status PosixFileStore::replace(const fs::path& path, std::string_view text) {
+    fs::path lock_path = path;
+    lock_path += ".lock";
+    WriterLock lock(lock_path);
+    if (lock.error()) return Error{os_error(lock.error())};
+
+    fs::path target = link_target(path);
+    struct stat st {};
+    bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Error{os_error(EACCES)};
+
+    fs::path tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmp = temporary_beside(target);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return Error{os_error(errno)};
+    }
+    if (fd < 0) return Error{os_error(EEXIST)};
+    Fd out(fd);
+    auto fail = [&](int err) -> Status {
+        ::unlink(tmp.c_str());
+        return Error{os_error(err)};
+    };
+    if (exists && S_ISREG(st.st_mode)) {
+        // Keep the owner first: changing it can clear set-id bits that fchmod then restores.
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) return fail(errno);
+        if (::fchmod(fd, st.st_mode & 07777) != 0) return fail(errno);
+    }
+    if (!write_all(fd, text)) return fail(errno);
+    if (out.close() != 0) return fail(errno);
+    if (::rename(tmp.c_str(), target.c_str()) != 0) return fail(errno);
+    return ok_status();
+}
+
+std::unique_ptr<FileStore> make_file_store() { return std::make_unique<PosixFileStore>(); }
+
+}  // namespace quillet
