@@ -8,6 +8,7 @@
 #include "core/config_store.hpp"
 #include "core/logging.hpp"
 #include "core/tray_language.hpp"
+#include "core/view_events.hpp"
 #include "quit_signals.hpp"
 
 namespace quillet {
@@ -20,45 +21,73 @@ std::optional<std::string> env(const char* name) {
     return std::string(v);
 }
 
+// How long commands still running after the event loop returned may take to
+// notice that it has gone (their window work is then refused at once).
+constexpr int kCommandWindDownMs = 1000;
+
 }  // namespace
 
 Application::Application(DataLocations locations) : locations_(std::move(locations)) {
+    // Signals caught from the start of main wait in their pipe until the event loop runs.
+    quit_signals_ = new QuitSignals([this] { on_quit_signal(); }, this);
+}
+
+Application::~Application() = default;
+
+BridgeHandlers Application::bridge_handlers() {
     BridgeHandlers handlers;
+    handlers.pool = &command_pool_;
     handlers.dispatch = [this](const std::string& caller, const std::string& command,
                                const std::string& args) -> Result<std::string> {
+        auto pass = gate_.enter();
+        if (!pass) return Error{"Quillet is shutting down"};
         auto result = commands_.dispatch(caller, command, args);
         if (!result) return Error{result.error()};
         return result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     };
     handlers.relay = [this](const std::string& event, const std::string& payload) {
+        if (!is_view_relayed_event(event)) {
+            spdlog::warn("Dropped view event {}: only the host sends it", event);
+            return;
+        }
         if (!nlohmann::json::accept(payload)) {
             spdlog::warn("Dropped view event {}: payload is not JSON", event);
             return;
         }
         windows_->relay(QString::fromStdString(event), QString::fromStdString(payload));
     };
+    return handlers;
+}
+
+Result<Unit> Application::start() {
+    auto config_dir = locations_.config_dir();
+    if (!config_dir) return Error{"failed to get config dir"};
+    config_file_ = config_dir.value() / "config.json";
+
+    // Logging comes first, so that everything after it (window creation and
+    // the web engine's own messages included) reaches the log file.
+    auto log_dir = locations_.log_dir();
+    if (!log_dir) return Error{"initializing rolling file appender failed"};
+    LoggingOptions logging{log_dir.value(), env("SPDLOG_LEVEL"), stdout_colour_enabled(std::getenv("NO_COLOR"))};
+    if (!init_logging(logging)) return Error{"initializing rolling file appender failed"};
+    spdlog::info("Diagnostic log directory: {}", log_dir.value().string());
+    spdlog::info(locations_.portable() ? "Starting Quillet (portable mode)" : "Starting Quillet");
+
     // Portable mode keeps web-view data beside the executable when that folder
     // could be made; otherwise the web view's default applies.
     auto webview = locations_.webview_dir();
     std::error_code ec;
     bool use_webview_dir = webview && std::filesystem::is_directory(*webview, ec);
     windows_ = std::make_unique<WindowRegistry>(use_webview_dir ? QString::fromStdString(webview->string()) : QString(),
-                                                std::move(handlers));
+                                                bridge_handlers());
     window_service_ = std::make_unique<QtWindowService>(*windows_);
     os_ = make_os_services();
-}
-
-Application::~Application() = default;
-
-Result<Unit> Application::start() {
-    auto config_dir = locations_.config_dir();
-    if (!config_dir) return Error{"failed to get config dir"};
-    config_file_ = config_dir.value() / "config.json";
     overlay_ = std::make_unique<OverlayServices>(
         state_,
         PlatformPorts{*window_service_, *os_.screens, *os_.cursor_clip, *os_.hotkeys, *os_.screen_capture, clipboard_,
                       image_decoder_, loop_, *windows_},
         config_file_);
+    shutdown_ = std::make_unique<Shutdown>(gate_, overlay_->confinement, loop_, [](int code) { QCoreApplication::exit(code); });
     config_effects_.push_back(overlay_.get());
     register_commands();
     create_window_table();
@@ -79,28 +108,26 @@ void Application::create_window_table() {
 }
 
 Result<Unit> Application::setup() {
-    auto log_dir = locations_.log_dir();
-    if (!log_dir) return Error{"initializing rolling file appender failed"};
-    LoggingOptions logging{log_dir.value(), env("SPDLOG_LEVEL"), stdout_colour_enabled(std::getenv("NO_COLOR"))};
-    if (!init_logging(logging)) return Error{"initializing rolling file appender failed"};
-
-    spdlog::info("Diagnostic log directory: {}", log_dir.value().string());
-    spdlog::info(locations_.portable() ? "Starting Quillet (portable mode)" : "Starting Quillet");
-
     AppConfig config = load_config(config_file_);
     state_.tray_chinese = decide_tray_chinese(config.general.locale, env("LANG"), env("LANGUAGE"),
                                               system_locale_.ui_language_is_chinese());
     state_.set_config(std::move(config));
 
     overlay_->start();
-    quit_signals_ = new QuitSignals([this] { on_quit_signal(); }, this);
     return ok_status();
 }
 
 void Application::on_quit_signal() {
+    if (!shutdown_ || shutdown_->underway()) return;
     spdlog::info("Quit signal received");
-    overlay_->confinement.release_and_clear();
-    QCoreApplication::exit(0);
+    shutdown_->request(0);
+}
+
+bool Application::finish_commands() {
+    gate_.close();
+    loop_.stop();
+    command_pool_.clear();
+    return command_pool_.waitForDone(kCommandWindDownMs);
 }
 
 }  // namespace quillet

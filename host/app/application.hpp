@@ -3,14 +3,17 @@
 // windows, runs the set-up routine and owns everything until exit.
 
 #include <QObject>
+#include <QThreadPool>
 #include <memory>
 #include <vector>
 
 #include "core/app_paths.hpp"
 #include "core/app_state.hpp"
+#include "core/command_gate.hpp"
 #include "core/commands.hpp"
 #include "core/config_commands.hpp"
 #include "core/overlay_services.hpp"
+#include "core/shutdown.hpp"
 #include "platform/os_services.hpp"
 #include "platform/qt/clipboard.hpp"
 #include "platform/qt/event_loop.hpp"
@@ -30,30 +33,40 @@ public:
     explicit Application(DataLocations locations);
     ~Application() override;
 
-    // Creates the windows of the window table, then runs the set-up routine.
-    // Returns a fatal message when start-up cannot go on.
+    // Starts logging, creates the windows of the window table, then runs the
+    // rest of the set-up routine. Returns a fatal message when start-up cannot go on.
     Result<Unit> start();
+
+    // After the event loop has returned: admits no more commands, drops the
+    // window work still queued for the loop and waits briefly for the commands
+    // still running. False when some did not end; what they use must then be left alone.
+    bool finish_commands();
 
 private:
     void create_window_table();
     Result<Unit> setup();
     void register_commands();
     void on_quit_signal();
+    BridgeHandlers bridge_handlers();
 
     DataLocations locations_;
     std::filesystem::path config_file_;
+    // Commands run here; declared first so that it is torn down after everything they use.
+    QThreadPool command_pool_;
+    CommandGate gate_;
     AppState state_;
     CommandCatalogue commands_;
-    QtOpener opener_;
+    QtEventLoop loop_;
+    QtOpener opener_{loop_};
     QtSystemLocale system_locale_;
     std::vector<ConfigEffects*> config_effects_;
     std::unique_ptr<WindowRegistry> windows_;
-    QtEventLoop loop_;
     std::unique_ptr<QtWindowService> window_service_;
     QtClipboard clipboard_{loop_};
     QtImageDecoder image_decoder_;
     OsServices os_;
     std::unique_ptr<OverlayServices> overlay_;
+    std::unique_ptr<Shutdown> shutdown_;
     QuitSignals* quit_signals_ = nullptr;
 };
 

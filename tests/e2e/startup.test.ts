@@ -47,6 +47,20 @@ describe('start-up and shutdown', () => {
     expect(readFileSync(join(logDir, readdirSync(logDir)[0]), 'utf8')).not.toContain('\u001b[');
   });
 
+  it("shows Quillet's own lines on the terminal and logs the toolkit's chatter at debug", async () => {
+    app = startApp({ env: { SPDLOG_LEVEL: 'info' } });
+    await app.waitFor('Registered toggle_penetration shortcut');
+    await new Promise((r) => setTimeout(r, 2000)); // the overlay view loads meanwhile
+    expect(app.output.split('\n')[0]).toMatch(/^\[[-\d :.]+\] \[quillet\] \[info\] Diagnostic log directory: /);
+    expect(app.output).not.toContain('qt.webenginecontext');
+    expect(app.output).not.toContain('XDG_RUNTIME_DIR');
+    await app.dispose();
+
+    app = startApp();
+    await app.waitFor(OVERLAY_READY);
+    expect(app.output).toMatch(/\[debug\] qt\.webenginecontext: /);
+  });
+
   it('reports a corrupted config file and runs on defaults', async () => {
     const { mkdirSync, writeFileSync, mkdtempSync } = await import('node:fs');
     const { tmpdir } = await import('node:os');
