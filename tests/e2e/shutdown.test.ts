@@ -1,8 +1,9 @@
 // Ending the app: a quit signal at any moment, with view commands running or
 // while it is still starting, ends it cleanly with exit code 0.
 import { spawn } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, readlinkSync } from 'node:fs';
 import { join } from 'node:path';
+import { isDeepStrictEqual } from 'node:util';
 import { afterEach, describe, expect, it } from 'vitest';
 import { EXECUTABLE, startApp, type RunningApp } from './app';
 import { HostBridge, startWithBridge } from './host_bridge';
@@ -54,10 +55,10 @@ describe('a quit signal while commands run', () => {
       const ended = await endedWithin(app, 5000);
       const configDir = join(app.home, '.config', 'com.quillet.app');
       const files = existsSync(configDir) ? readdirSync(configDir) : [];
-      const whole = files.includes('config.json')
-        ? JSON.stringify(JSON.parse(readFileSync(join(configDir, 'config.json'), 'utf8')).general) === general
-        : true;
-      outcomes.push(`${signal} ${JSON.stringify(ended)} config ${whole ? 'whole' : 'damaged'} files ${files.join(',')}`);
+      // Saved or not, the file is never left half-written.
+      const saved = files.includes('config.json') ? readFileSync(join(configDir, 'config.json'), 'utf8') : undefined;
+      const whole = saved === undefined || isDeepStrictEqual(JSON.parse(saved).general, JSON.parse(general));
+      outcomes.push(`${signal} ${JSON.stringify(ended)} config ${whole ? 'whole' : `damaged: ${saved}`} files ${files.join(',')}`);
       bridge.close();
       await app.dispose();
       app = bridge = undefined;
@@ -70,13 +71,34 @@ describe('a quit signal while commands run', () => {
   }, 400_000);
 });
 
+/**
+ * Resolves once the process holds a socket: its display connection, made
+ * while Qt starts, so the program has been loaded and main() is running.
+ * (Before that the dynamic loader is still at work and no program can catch a signal.)
+ */
+async function pastLoading(pid: number): Promise<void> {
+  const deadline = Date.now() + 15_000;
+  for (;;) {
+    try {
+      // Standard output and error are sockets too (the test's pipes): look past them.
+      const fds = readdirSync(`/proc/${pid}/fd`).filter((fd) => Number(fd) > 2);
+      if (fds.some((fd) => readlinkSync(`/proc/${pid}/fd/${fd}`).startsWith('socket:'))) return;
+    } catch {
+      // a descriptor closed while being looked at
+    }
+    if (Date.now() > deadline) throw new Error(`process ${pid} made no display connection`);
+    await new Promise((r) => setTimeout(r, 2));
+  }
+}
+
 describe('a quit signal during start-up', () => {
   it('ends the app with exit code 0 however early it comes', async () => {
     const outcomes: string[] = [];
     for (let run = 0; run < 16; run++) {
-      const delay = run * 60;  // 0 to 900 ms after the process starts
+      const delay = run * 50; // 0 to 750 ms into start-up
       const signal: NodeJS.Signals = run % 2 === 0 ? 'SIGTERM' : 'SIGINT';
       app = startApp();
+      await pastLoading(app.child.pid!);
       await new Promise((r) => setTimeout(r, delay));
       app.child.kill(signal);
       outcomes.push(`${signal} after ${delay} ms: ${JSON.stringify(await endedWithin(app, 15_000))}`);

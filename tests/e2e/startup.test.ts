@@ -59,6 +59,11 @@ describe('start-up and shutdown', () => {
     app = startApp();
     await app.waitFor(OVERLAY_READY);
     expect(app.output).toMatch(/\[debug\] qt\.webenginecontext: /);
+    // Logging runs before the web engine and the windows are built, so what they report reaches the file too.
+    const logDir = join(app.home, '.local', 'state', 'com.quillet.app', 'logs');
+    await expect
+      .poll(() => readFileSync(join(logDir, `quillet.log.${today()}`), 'utf8'), { timeout: 5000 })
+      .toMatch(/\[debug\] qt\.webenginecontext: /);
   });
 
   it('reports a corrupted config file and runs on defaults', async () => {
