@@ -180,7 +180,11 @@ void X11GlobalHotkeys::drain() {
                 }
             }
         }
-        if (mapping_changed) follow_keyboard_mapping();
+        if (mapping_changed) {
+            follow_keyboard_mapping();
+            // Its syncs may have queued events without waking the socket notifier.
+            QMetaObject::invokeMethod(this, &X11GlobalHotkeys::drain, Qt::QueuedConnection);
+        }
     }
     for (auto& [handler, state] : calls) handler(state);
 }
