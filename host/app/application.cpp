@@ -9,6 +9,7 @@
 #include "core/guarded.hpp"
 #include "core/logging.hpp"
 #include "core/tray_language.hpp"
+#include "core/view_events.hpp"
 #include "quit_signals.hpp"
 
 namespace quillet {
@@ -21,19 +22,37 @@ std::optional<std::string> env(const char* name) {
     return std::string(v);
 }
 
+// How long commands still running after the event loop returned may take to
+// notice that it has gone (their window work is then refused at once).
+constexpr int kCommandWindDownMs = 1000;
+
 }  // namespace
 
 Application::Application(DataLocations locations, RenderPathChoice render_path)
     : locations_(std::move(locations)), render_path_(std::move(render_path)) {
+    // Signals caught from the start of main wait in their pipe until the event loop runs.
+    quit_signals_ = new QuitSignals([this] { on_quit_signal(); }, this);
+}
+
+Application::~Application() = default;
+
+BridgeHandlers Application::bridge_handlers() {
     BridgeHandlers handlers;
+    handlers.pool = &command_pool_;
     handlers.dispatch = [this](const std::string& caller, const std::string& command,
                                const std::string& args) -> Result<std::string> {
+        auto pass = gate_.enter();
+        if (!pass) return Error{"Quillet is shutting down"};
         auto result = commands_.dispatch(caller, command, args);
         if (!result) return Error{result.error()};
         return result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     };
     handlers.relay = [this](const std::string& event, const std::string& payload) {
         run_guarded("view event", [&] {
+            if (!is_view_relayed_event(event)) {
+                spdlog::warn("Dropped view event {}: only the host sends it", clip_text(event));
+                return;
+            }
             if (!nlohmann::json::accept(payload)) {
                 spdlog::warn("Dropped view event {}: payload is not JSON", clip_text(event));
                 return;
@@ -41,29 +60,40 @@ Application::Application(DataLocations locations, RenderPathChoice render_path)
             windows_->relay(QString::fromStdString(event), QString::fromStdString(payload));
         });
     };
+    return handlers;
+}
+
+Result<Unit> Application::start() {
+    auto config_dir = locations_.config_dir();
+    if (!config_dir) return Error{"failed to get config dir"};
+    config_store_ = std::make_unique<ConfigStore>(config_dir.value() / "config.json", *files_);
+
+    // Logging comes first, so that everything after it (window creation and
+    // the web engine's own messages included) reaches the log file.
+    auto log_dir = locations_.log_dir();
+    if (!log_dir) return Error{"initializing rolling file appender failed"};
+    LoggingOptions logging{log_dir.value(), env("SPDLOG_LEVEL"), stdout_colour_enabled(std::getenv("NO_COLOR"))};
+    if (!init_logging(logging)) return Error{"initializing rolling file appender failed"};
+    spdlog::info("Diagnostic log directory: {}", log_dir.value().string());
+    spdlog::info(locations_.portable() ? "Starting Quillet (portable mode)" : "Starting Quillet");
+    spdlog::info("Render path: {} scene graph ({})", render_path_name(render_path_.path), render_path_.reason);
+
     // Portable mode keeps web-view data beside the executable when that folder
     // could be made; otherwise the web view's default applies.
     auto webview = locations_.webview_dir();
     std::error_code ec;
     bool use_webview_dir = webview && std::filesystem::is_directory(*webview, ec);
     windows_ = std::make_unique<WindowRegistry>(use_webview_dir ? QString::fromStdString(webview->string()) : QString(),
-                                                std::move(handlers));
+                                                bridge_handlers());
     window_service_ = std::make_unique<QtWindowService>(*windows_);
     live_ink_ = std::make_unique<QtLiveInk>(*windows_);
     os_ = make_os_services();
-}
-
-Application::~Application() = default;
-
-Result<Unit> Application::start() {
-    auto config_dir = locations_.config_dir();
-    if (!config_dir) return Error{"failed to get config dir"};
-    config_store_ = std::make_unique<ConfigStore>(config_dir.value() / "config.json", *files_);
     overlay_ = std::make_unique<OverlayServices>(
         state_,
         PlatformPorts{*window_service_, *os_.screens, *os_.cursor_clip, *os_.hotkeys, *os_.screen_capture, clipboard_,
                       image_decoder_, loop_, *windows_, *live_ink_},
         *config_store_);
+    shutdown_ = std::make_unique<Shutdown>(gate_, overlay_->confinement, loop_, [](int code) { QCoreApplication::exit(code); });
     config_effects_.push_back(overlay_.get());
     register_commands();
     create_window_table();
@@ -84,29 +114,26 @@ void Application::create_window_table() {
 }
 
 Result<Unit> Application::setup() {
-    auto log_dir = locations_.log_dir();
-    if (!log_dir) return Error{"initializing rolling file appender failed"};
-    LoggingOptions logging{log_dir.value(), env("SPDLOG_LEVEL"), stdout_colour_enabled(std::getenv("NO_COLOR"))};
-    if (!init_logging(logging)) return Error{"initializing rolling file appender failed"};
-
-    spdlog::info("Diagnostic log directory: {}", log_dir.value().string());
-    spdlog::info(locations_.portable() ? "Starting Quillet (portable mode)" : "Starting Quillet");
-    spdlog::info("Render path: {} scene graph ({})", render_path_name(render_path_.path), render_path_.reason);
-
     AppConfig config = config_store_->load();
     state_.tray_chinese = decide_tray_chinese(config.general.locale, env("LANG"), env("LANGUAGE"),
                                               system_locale_.ui_language_is_chinese());
     state_.set_config(std::move(config));
 
     overlay_->start();
-    quit_signals_ = new QuitSignals([this] { on_quit_signal(); }, this);
     return ok_status();
 }
 
 void Application::on_quit_signal() {
+    if (!shutdown_ || shutdown_->underway()) return;
     spdlog::info("Quit signal received");
-    overlay_->confinement.release_and_clear();
-    QCoreApplication::exit(0);
+    shutdown_->request(0);
+}
+
+bool Application::finish_commands() {
+    gate_.close();
+    loop_.stop();
+    command_pool_.clear();
+    return command_pool_.waitForDone(kCommandWindDownMs);
 }
 
 }  // namespace quillet

@@ -3,16 +3,18 @@
 // windows, runs the set-up routine and owns everything until exit.
 
 #include <QObject>
+#include <QThreadPool>
 #include <memory>
 #include <vector>
 
 #include "core/app_paths.hpp"
 #include "core/app_state.hpp"
+#include "core/command_gate.hpp"
 #include "core/commands.hpp"
 #include "core/config_commands.hpp"
-#include "core/config_store.hpp"
 #include "core/overlay_services.hpp"
 #include "core/render_path.hpp"
+#include "core/shutdown.hpp"
 #include "platform/file_store.hpp"
 #include "platform/os_services.hpp"
 #include "platform/qt/clipboard.hpp"
@@ -35,33 +37,43 @@ public:
     Application(DataLocations locations, RenderPathChoice render_path);
     ~Application() override;
 
-    // Creates the windows of the window table, then runs the set-up routine.
-    // Returns a fatal message when start-up cannot go on.
+    // Starts logging, creates the windows of the window table, then runs the
+    // rest of the set-up routine. Returns a fatal message when start-up cannot go on.
     Result<Unit> start();
+
+    // After the event loop has returned: admits no more commands, drops the
+    // window work still queued for the loop and waits briefly for the commands
+    // still running. False when some did not end; what they use must then be left alone.
+    bool finish_commands();
 
 private:
     void create_window_table();
     Result<Unit> setup();
     void register_commands();
     void on_quit_signal();
+    BridgeHandlers bridge_handlers();
 
     DataLocations locations_;
     RenderPathChoice render_path_;
     std::unique_ptr<FileStore> files_ = make_file_store();
     std::unique_ptr<ConfigStore> config_store_;
+    // Commands run here; declared first so that it is torn down after everything they use.
+    QThreadPool command_pool_;
+    CommandGate gate_;
     AppState state_;
     CommandCatalogue commands_;
-    QtOpener opener_;
+    QtEventLoop loop_;
+    QtOpener opener_{loop_};
     QtSystemLocale system_locale_;
     std::vector<ConfigEffects*> config_effects_;
     std::unique_ptr<WindowRegistry> windows_;
-    QtEventLoop loop_;
     std::unique_ptr<QtWindowService> window_service_;
     std::unique_ptr<QtLiveInk> live_ink_;
     QtClipboard clipboard_{loop_};
     QtImageDecoder image_decoder_;
     OsServices os_;
     std::unique_ptr<OverlayServices> overlay_;
+    std::unique_ptr<Shutdown> shutdown_;
     QuitSignals* quit_signals_ = nullptr;
 };
 

@@ -4,12 +4,17 @@
 #include <QDir>
 #include <QIcon>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <spdlog/spdlog.h>
 
 #include "application.hpp"
 #include "core/logging.hpp"
 #include "platform/qt/asset_scheme.hpp"
 #include "platform/qt/render_path.hpp"
 #include "platform/user_folders.hpp"
+#include "qt_messages.hpp"
+#include "quit_signals.hpp"
 
 namespace {
 
@@ -28,15 +33,6 @@ void keep_hidden_views_awake() {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
 }
 
-QtMessageHandler g_qt_handler = nullptr;
-
-// Qt ends the process on a fatal message (no display, no platform plugin):
-// say that Quillet could not run before it does.
-void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtFatalMsg) std::fprintf(stderr, "error while running Quillet: %s\n", qPrintable(message));
-    if (g_qt_handler) g_qt_handler(type, context, message);
-}
-
 int fail(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     quillet::shutdown_logging();
@@ -46,9 +42,12 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Before anything that takes time: a quit signal during start-up ends Quillet cleanly too.
+    if (auto caught = quillet::catch_quit_signals(); !caught)
+        return fail("Critical system error while waiting for Ctrl-C: " + caught.error());
     quillet::register_asset_scheme();
     keep_hidden_views_awake();
-    g_qt_handler = qInstallMessageHandler(on_qt_message);
+    quillet::route_qt_messages();
     QApplication::setApplicationName("Quillet");
     QApplication::setOrganizationDomain("quillet.app");
     QApplication::setApplicationVersion(QUILLET_VERSION);
@@ -69,13 +68,16 @@ int main(int argc, char* argv[]) {
         std::filesystem::create_directories(*webview, ignored);
     }
 
-    int code = 0;
-    {
-        quillet::Application quillet(locations, render_path);
-        auto started = quillet.start();
-        if (!started) return fail(started.error());
-        code = app.exec();
+    auto quillet = std::make_unique<quillet::Application>(locations, render_path);
+    if (auto started = quillet->start(); !started) return fail(started.error());
+    int code = app.exec();
+    if (!quillet->finish_commands()) {
+        // A command is stuck in a system call: leave everything it may use alone and end here.
+        spdlog::warn("A command did not end; exiting without tearing down");
+        quillet::shutdown_logging();
+        std::_Exit(code);
     }
+    quillet.reset();
     quillet::shutdown_logging();
     return code;
 }

@@ -6,6 +6,8 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <cstdio>
+#include <mutex>
 #include <vector>
 
 namespace quillet {
@@ -13,6 +15,24 @@ namespace quillet {
 namespace {
 
 constexpr size_t kQueueSize = 8192;  // records waiting for the writer thread
+constexpr size_t kEarlyRecordLimit = 256;  // toolkit messages kept until logging starts
+
+// Warnings the toolkit gives on every start on an ordinary desktop; nothing for the user to act on.
+constexpr std::string_view kToolkitNotices[] = {
+    "QStandardPaths: XDG_RUNTIME_DIR not set",
+};
+
+// Toolkit messages that came before the logger existed.
+struct EarlyRecords {
+    std::mutex mutex;
+    bool logging_started = false;
+    std::vector<std::pair<spdlog::level::level_enum, std::string>> records;
+};
+
+EarlyRecords& early() {
+    static EarlyRecords records;
+    return records;
+}
 
 std::string date_suffix(const std::tm& d) {
     return fmt::format("{:04d}-{:02d}-{:02d}", d.tm_year + 1900, d.tm_mon + 1, d.tm_mday);
@@ -94,9 +114,50 @@ Status init_logging(const LoggingOptions& options) {
     // The writer thread flushes each record, so the file is current when someone reads it.
     logger->flush_on(spdlog::level::trace);
     spdlog::set_default_logger(logger);
+    std::vector<std::pair<spdlog::level::level_enum, std::string>> kept;
+    {
+        std::lock_guard lock(early().mutex);
+        early().logging_started = true;
+        kept.swap(early().records);
+    }
+    for (auto& [level, text] : kept) logger->log(level, text);
     return ok_status();
 }
 
-void shutdown_logging() { spdlog::shutdown(); }
+void shutdown_logging() {
+    std::vector<std::pair<spdlog::level::level_enum, std::string>> kept;
+    {
+        std::lock_guard lock(early().mutex);
+        kept.swap(early().records);
+    }
+    for (auto& [level, text] : kept)
+        if (level >= spdlog::level::warn) std::fprintf(stderr, "%s\n", text.c_str());
+    spdlog::shutdown();
+}
+
+spdlog::level::level_enum toolkit_log_level(ToolkitSeverity severity, std::string_view message) {
+    switch (severity) {
+        case ToolkitSeverity::Debug:
+        case ToolkitSeverity::Info: return spdlog::level::debug;
+        case ToolkitSeverity::Warning:
+            for (auto notice : kToolkitNotices)
+                if (message.substr(0, notice.size()) == notice) return spdlog::level::debug;
+            return spdlog::level::warn;
+        case ToolkitSeverity::Critical: return spdlog::level::err;
+    }
+    return spdlog::level::warn;
+}
+
+void log_toolkit_message(spdlog::level::level_enum level, std::string_view category, std::string_view text) {
+    std::string line = category.empty() || category == "default" ? std::string(text) : fmt::format("{}: {}", category, text);
+    {
+        std::lock_guard lock(early().mutex);
+        if (!early().logging_started) {
+            if (early().records.size() < kEarlyRecordLimit) early().records.emplace_back(level, std::move(line));
+            return;
+        }
+    }
+    spdlog::log(level, line);
+}
 
 }  // namespace quillet

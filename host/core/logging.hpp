@@ -36,7 +36,21 @@ struct LoggingOptions {
 // Installs the async logger as the default one. Fails when the file cannot be created.
 Status init_logging(const LoggingOptions& options);
 
-// Flushes and stops the writer thread.
+// Flushes and stops the writer thread. When logging never started, the
+// toolkit's warnings and errors kept so far go to standard error instead.
 void shutdown_logging();
+
+// Severity of a message from the UI toolkit or its web engine.
+enum class ToolkitSeverity { Debug, Info, Warning, Critical };
+
+// The level such a message is logged at: the toolkit's chatter (its debug and
+// info messages, and notices that ask nothing of the user) at debug, so the
+// terminal shows Quillet's own lines; warnings stay warnings; critical
+// messages are errors.
+spdlog::level::level_enum toolkit_log_level(ToolkitSeverity severity, std::string_view message);
+
+// Logs a toolkit message ("category: text"). Messages that come before
+// logging has started are kept and written when it starts.
+void log_toolkit_message(spdlog::level::level_enum level, std::string_view category, std::string_view text);
 
 }  // namespace quillet

@@ -20,6 +20,10 @@ double panel_height(std::optional<double> requested, std::optional<double> windo
     return kDefaultPanelHeight;
 }
 
+double fit_height(double h, const LogicalBounds& m) {
+    return std::fmin(h, std::fmax(m.height - 2 * kMargin, kMinPanelHeight));
+}
+
 Point clamp_into(Point p, const LogicalBounds& m, double h) {
     double min_x = m.left + kMargin;
     double min_y = m.top + kMargin;

@@ -31,6 +31,10 @@ struct Point {
 // window's own height when usable, else the default.
 double panel_height(std::optional<double> requested, std::optional<double> window_height);
 
+// The panel height cut down to what fits on the monitor inside the margins
+// (never below the minimum usable height), so a popup cannot outgrow it.
+double fit_height(double panel_height, const LogicalBounds& monitor);
+
 // The point moved into the monitor so that the whole panel keeps the margin
 // from every edge; on a monitor too small for that, the top-left margin wins.
 Point clamp_into(Point p, const LogicalBounds& monitor, double panel_height);

@@ -98,6 +98,7 @@ void ToolbarWindow::popup(const PopupRequest& request) {
             auto toolbar_scale = usable_scale(windows_.scale_factor(kToolbarLabel));
             if (auto size = windows_.outer_size(kToolbarLabel)) window_height = size->height / toolbar_scale;
             double h = toolbar::panel_height(finite(request.height), window_height);
+            if (bounds) h = toolbar::fit_height(h, *bounds);
             toolbar::Point requested{*x, *y};
             auto clamped = bounds ? toolbar::clamp_into(requested, *bounds, h) : requested;
             double overlay_scale = overlay_.scale();

@@ -14,6 +14,7 @@ public:
     // Called from any thread: the monotonic time the loop's timers run on.
     virtual Clock::time_point now() const = 0;
     // Called from any thread: runs fn on the loop thread once delay has passed; never blocks the caller.
+    // Work still pending when the loop ends is dropped.
     virtual void post_after(std::chrono::milliseconds delay, std::function<void()> fn) = 0;
     // Called from any thread: runs fn on the loop thread and waits for it (at once when
     // already there). False when the loop ended before fn could run.

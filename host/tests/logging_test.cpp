@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "core/logging.hpp"
 #include "temp_dir.hpp"
@@ -48,4 +50,46 @@ TEST(LogInit, FailsWhenTheFileCannotBeCreated) {
     test_support::TempDir dir;
     std::ofstream(dir.path() / "logs") << "not a folder";
     EXPECT_FALSE(init_logging(LoggingOptions{dir.path() / "logs", std::nullopt, false}).ok());
+}
+
+TEST(ToolkitMessages, ChatterIsDebugWarningsStayWarnings) {
+    using L = spdlog::level::level_enum;
+    using S = ToolkitSeverity;
+    struct Case {
+        S severity;
+        const char* message;
+        L level;
+    };
+    for (const auto& c : std::vector<Case>{
+             {S::Info, "\n\nGL Type: disabled\nSurface Type: OpenGL", L::debug},
+             {S::Debug, "anything", L::debug},
+             {S::Warning, "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'", L::debug},
+             {S::Warning, "QStandardPaths: wrong permissions on runtime directory /tmp/runtime-root", L::warn},
+             {S::Warning, "Release of profile requested but WebEnginePage still not deleted", L::warn},
+             {S::Critical, "Uncaught TypeError", L::err},
+         }) {
+        EXPECT_EQ(toolkit_log_level(c.severity, c.message), c.level) << c.message;
+    }
+}
+
+TEST(ToolkitMessages, ThoseBeforeLoggingStartsReachTheFile) {
+    test_support::TempDir dir;
+    log_toolkit_message(spdlog::level::warn, "qt.qpa.xcb", "an early warning");
+    log_toolkit_message(spdlog::level::debug, "default", "an early notice");
+    ASSERT_TRUE(init_logging(LoggingOptions{dir.path(), std::string("debug"), false}).ok());
+    log_toolkit_message(spdlog::level::info, "js", "a later message");
+    shutdown_logging();
+    std::string text;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        std::ifstream in(entry.path());
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    auto early_warning = text.find("qt.qpa.xcb: an early warning");
+    auto early_notice = text.find("] an early notice");
+    auto later = text.find("js: a later message");
+    ASSERT_NE(early_warning, std::string::npos) << text;
+    ASSERT_NE(early_notice, std::string::npos) << text;
+    ASSERT_NE(later, std::string::npos) << text;
+    EXPECT_LT(early_warning, early_notice);
+    EXPECT_LT(early_notice, later);
 }

@@ -117,7 +117,7 @@ TEST_F(OverlayCommandsTest, HostileNumbersGiveAClampedSafeResult) {
     modes.toggle_drawing();
     ASSERT_EQ(answer("set_toolbar_popup", R"({"visible": true, "x": -1e308, "y": 1e308, "height": 1e300})"), "null");
     EXPECT_EQ(toolbar().position, (PhysicalPoint{8, 8}));
-    EXPECT_EQ(toolbar().size, (PhysicalSize{320, 2147483646}));
+    EXPECT_EQ(toolbar().size, (PhysicalSize{320, 1063})) << "no taller than the monitor inside its margins";
     EXPECT_TRUE(toolbar().visible);
 }
 

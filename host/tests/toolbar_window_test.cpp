@@ -113,6 +113,31 @@ TEST_F(ToolbarWindowTest, PopupHeightBelowTheMinimumFallsBackToTheWindowThenTheD
     EXPECT_EQ(popup_entry()->detail->at("panelHeight"), 234.0);
 }
 
+TEST_F(ToolbarWindowTest, PopupHeightIsBoundedByTheMonitor) {
+    modes.toggle_drawing();
+    // 1080 - 2 x 8 = 1064 logical pixels at most; the window is one physical pixel shorter.
+    for (double height : {1e308, 5000.0, 1065.0}) {
+        services.toolbar.popup({true, 100.0, 500.0, height});
+        EXPECT_EQ(popup_entry()->detail->at("panelHeight"), 1064.0) << height;
+        EXPECT_EQ(toolbar().position, (PhysicalPoint{100, 8})) << height;
+        EXPECT_EQ(toolbar().size, (PhysicalSize{320, 1063})) << height;
+    }
+    // The next popup without a height goes by the window's own height, which stayed on the monitor.
+    services.toolbar.popup({true, 100.0, 500.0, std::nullopt});
+    EXPECT_EQ(toolbar().size, (PhysicalSize{320, 1062}));
+    services.toolbar.popup({true, 100.0, 500.0, 1064.0});
+    EXPECT_EQ(toolbar().size, (PhysicalSize{320, 1063}));
+}
+
+TEST_F(ToolbarWindowTest, PopupOnAVeryLowMonitorKeepsTheMinimumHeight) {
+    screens.monitor_list = {{{0, 0, 1920, 60}, true, 1.0}};
+    screens.cursor = PhysicalPoint{960, 30};
+    modes.toggle_drawing();
+    services.toolbar.popup({true, 100.0, 20.0, 1e308});
+    EXPECT_EQ(popup_entry()->detail->at("panelHeight"), 64.0);
+    EXPECT_EQ(toolbar().position, (PhysicalPoint{100, 8}));
+}
+
 TEST_F(ToolbarWindowTest, PopupAtScaleOneAndAHalf) {
     screens.monitor_list = {{{0, 0, 3840, 2160}, true, 1.5}};
     modes.toggle_drawing();

@@ -48,6 +48,25 @@ describe('start-up and shutdown', () => {
     expect(readFileSync(join(logDir, readdirSync(logDir)[0]), 'utf8')).not.toContain('\u001b[');
   });
 
+  it("shows Quillet's own lines on the terminal and logs the toolkit's chatter at debug", async () => {
+    app = startApp({ env: { SPDLOG_LEVEL: 'info' } });
+    await app.waitFor('Registered toggle_penetration shortcut');
+    await new Promise((r) => setTimeout(r, 2000)); // the overlay view loads meanwhile
+    expect(app.output.split('\n')[0]).toMatch(/^\[[-\d :.]+\] \[quillet\] \[info\] Diagnostic log directory: /);
+    expect(app.output).not.toContain('qt.webenginecontext');
+    expect(app.output).not.toContain('XDG_RUNTIME_DIR');
+    await app.dispose();
+
+    app = startApp();
+    await app.waitFor(OVERLAY_READY);
+    expect(app.output).toMatch(/\[debug\] qt\.webenginecontext: /);
+    // Logging runs before the web engine and the windows are built, so what they report reaches the file too.
+    const logDir = join(app.home, '.local', 'state', 'com.quillet.app', 'logs');
+    await expect
+      .poll(() => readFileSync(join(logDir, `quillet.log.${today()}`), 'utf8'), { timeout: 5000 })
+      .toMatch(/\[debug\] qt\.webenginecontext: /);
+  });
+
   const corrupted = '{"shortcuts": {"toggleDrawing": "A", "clearDrawing": "B"}, "general": {"theme": "blue"}}';
   it.each([
     ['a corrupted file', (p: string) => writeFileSync(p, corrupted), 'Config file corrupted ({}), using defaults: unknown variant `blue`'],

@@ -11,8 +11,9 @@ namespace quillet {
 void register_asset_scheme() {
     QWebEngineUrlScheme scheme(kAssetScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
-                    QWebEngineUrlScheme::LocalAccessAllowed | QWebEngineUrlScheme::CorsEnabled);
+    // Secure (a real origin with web storage) but not local: the pages reach
+    // nothing of the file system, whatever their content policy says.
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 

@@ -8,9 +8,13 @@
 
 #include "core/result.hpp"
 
+class QThreadPool;
+
 namespace quillet {
 
 struct BridgeHandlers {
+    // The worker threads that run commands; kept by the app so that shutdown can wait for them.
+    QThreadPool* pool = nullptr;
     // Runs a command for the given caller label; called on a worker thread.
     std::function<Result<std::string>(const std::string& caller, const std::string& command, const std::string& args)> dispatch;
     // Relays a view's event to every view; called on the event-loop thread.

@@ -1,8 +1,6 @@
 #include "opener.hpp"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
-#include <QThread>
 #include <QUrl>
 
 namespace quillet {
@@ -11,9 +9,8 @@ Status QtOpener::open_url(const std::string& url) {
     QUrl target(QString::fromStdString(url), QUrl::StrictMode);
     if (!target.isValid()) return Error{"invalid URL: " + target.errorString().toStdString()};
     bool opened = false;
-    auto open = [&] { opened = QDesktopServices::openUrl(target); };
-    if (QThread::currentThread() == qApp->thread()) open();
-    else QMetaObject::invokeMethod(qApp, open, Qt::BlockingQueuedConnection);
+    // Through the loop's own hand-over, which gives up when the loop has ended instead of waiting for ever.
+    if (!loop_.run_sync([&] { opened = QDesktopServices::openUrl(target); })) return Error{"The event loop has ended"};
     if (!opened) return Error{"no application could open " + url};
     return ok_status();
 }

@@ -36,6 +36,15 @@ QWebEngineScript web_channel_script() {
 
 }  // namespace
 
+GuardedPage::GuardedPage(QWebEngineProfile* profile, QUrl home, QObject* parent)
+    : QWebEnginePage(profile, parent), home_(std::move(home)) {
+    connect(this, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+        if (url.isEmpty() || is_app_origin(url)) return;
+        spdlog::warn("Blocked navigation to {}", url.toString().toStdString());
+        setUrl(home_);
+    });
+}
+
 bool GuardedPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
     if (is_app_origin(url)) return true;
     spdlog::warn("Blocked navigation to {}", url.toString().toStdString());
@@ -63,7 +72,7 @@ WebWindow::WebWindow(const WebWindowOptions& o, QWebEngineProfile* profile, cons
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new QWebEngineView(this);
-    auto* page = new GuardedPage(profile, view_);
+    auto* page = new GuardedPage(profile, app_page_url(o.page), view_);
     if (o.transparent) page->setBackgroundColor(Qt::transparent);
     page->scripts().insert(web_channel_script());
 
@@ -74,7 +83,7 @@ WebWindow::WebWindow(const WebWindowOptions& o, QWebEngineProfile* profile, cons
 
     view_->setPage(page);
     layout->addWidget(view_);
-    view_->setUrl(app_page_url(o.page));
+    view_->setUrl(page->home());
 }
 
 InkTrail* WebWindow::ink_trail() {

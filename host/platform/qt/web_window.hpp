@@ -26,15 +26,23 @@ struct WebWindowOptions {
     bool hide_on_close = false;  // a close request hides the window instead
 };
 
-// Keeps the view on the app's origin: other navigations and new windows are refused.
+// Keeps the view on the app's origin: other navigations and new windows are
+// refused. The few the web engine commits without asking (about:blank) are
+// undone by loading the view's own page again.
 class GuardedPage : public QWebEnginePage {
     Q_OBJECT
 public:
-    using QWebEnginePage::QWebEnginePage;
+    GuardedPage(QWebEngineProfile* profile, QUrl home, QObject* parent);
+
+    // The view's own page, where it belongs.
+    const QUrl& home() const { return home_; }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
+
+private:
+    QUrl home_;
 };
 
 class WebWindow : public QWidget {

@@ -2,19 +2,43 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 #include "asset_scheme.hpp"
 
 namespace quillet {
 
+namespace {
+
+// Qt builds a named profile in its default folder under the user's data
+// folder, and writes its preferences there, before a storage path can be set.
+// With a folder of our own, the default is pointed into it while the profile
+// is built (and put back at once), so nothing is written outside it.
+QWebEngineProfile* make_profile(const QString& webview_dir, QObject* parent) {
+    if (webview_dir.isEmpty()) return new QWebEngineProfile(QStringLiteral("quillet"), parent);
+    const char* variable = "XDG_DATA_HOME";
+    const bool was_set = qEnvironmentVariableIsSet(variable);
+    const QByteArray previous = qgetenv(variable);
+    qputenv(variable, QFile::encodeName(webview_dir));
+    auto* profile = new QWebEngineProfile(QStringLiteral("quillet"), parent);
+    if (was_set) qputenv(variable, previous);
+    else qunsetenv(variable);
+    profile->setPersistentStoragePath(webview_dir);
+    profile->setCachePath(QDir(webview_dir).filePath("cache"));
+    return profile;
+}
+
+}  // namespace
+
 WindowRegistry::WindowRegistry(const QString& webview_dir, BridgeHandlers handlers) : handlers_(std::move(handlers)) {
-    profile_ = new QWebEngineProfile(QStringLiteral("quillet"), this);
-    if (!webview_dir.isEmpty()) {
-        profile_->setPersistentStoragePath(webview_dir);
-        profile_->setCachePath(QDir(webview_dir).filePath("cache"));
-    }
+    profile_ = make_profile(webview_dir, this);
     profile_->installUrlSchemeHandler(kAssetScheme, new AssetSchemeHandler(this));
+    // The views need nothing beyond their own origin: no local files, no remote pages.
+    auto* settings = profile_->settings();
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
 }
 
 WindowRegistry::~WindowRegistry() {

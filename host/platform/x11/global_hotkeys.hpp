@@ -10,7 +10,9 @@ class QSocketNotifier;
 namespace quillet::x11 {
 
 // Hotkeys as passive key grabs on the root window of a private connection,
-// one per Caps Lock / Num Lock combination so the locks do not matter.
+// one per Caps Lock / Num Lock combination so the locks do not matter. A
+// hotkey follows its symbol: after a layout change it is grabbed again on the
+// key that now types it.
 // Detectable auto-repeat makes a held key send presses without releases;
 // only the first press of a hold is reported. Create on the event-loop thread.
 class X11GlobalHotkeys : public QObject, public GlobalHotkeys {
@@ -25,7 +27,7 @@ public:
 private:
     struct Grab {
         Hotkey hotkey;
-        int keycode;
+        int keycode;  // 0 while no key carries the symbol
         unsigned modifiers;
         std::function<void(KeyState)> handler;
         bool down = false;
@@ -33,7 +35,15 @@ private:
 
     // Reads the pending events (on the event-loop thread) and calls the handlers.
     void drain();
-    void ungrab(const Grab& grab);
+    // After a keyboard mapping change: every hotkey grabbed again on the key
+    // that now carries its symbol, with the modifier bits as now mapped.
+    void follow_keyboard_mapping();
+    void read_modifier_masks();
+    int keycode_of(const Hotkey& hotkey) const;  // 0 when no key carries its symbol
+    unsigned modifier_mask(const Hotkey& hotkey) const;
+    // Grabs the key in every lock combination; the X error code, 0 on success.
+    int grab(const Grab& entry);
+    void ungrab(const Grab& entry);
     unsigned lock_variants(size_t i) const;
 
     XDisplay display_;

@@ -1,9 +1,10 @@
 #include "screen_capture.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 #include <fmt/format.h>
+
+#include "core/true_color.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -30,21 +31,12 @@ Result<RasterImage> X11ScreenCapture::capture(const PhysicalRect& rect) {
     int error = display_->sync_and_take_error();
     if (!image) return Error{fmt::format("XGetImage failed for {}x{} at {},{} (X error {})", width, height, left, top, error)};
 
-    Result<RasterImage> result = Error{fmt::format("Unsupported screen format: {} bits per pixel", image->bits_per_pixel)};
-    bool bgrx = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
-                image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
-    if (bgrx) {
-        RasterImage out{width, height, PixelFormat::Bgrx8, {}};
-        size_t row = size_t{width} * 4;
-        out.pixels.resize(row * height);
-        for (unsigned y = 0; y < height; ++y) {
-            auto* dst = out.pixels.data() + row * y;
-            std::memcpy(dst, image->data + static_cast<size_t>(image->bytes_per_line) * y, row);
-            // The fourth byte is undefined on a 24-bit screen; make every pixel opaque.
-            for (size_t x = 3; x < row; x += 4) dst[x] = 0xFF;
-        }
-        result = std::move(out);
-    }
+    // Any TrueColor layout: 24-bit screens, 30-bit deep colour, 16-bit, either byte order.
+    TrueColorLayout layout{static_cast<unsigned>(image->bits_per_pixel), image->byte_order == MSBFirst,
+                           static_cast<uint32_t>(image->red_mask), static_cast<uint32_t>(image->green_mask),
+                           static_cast<uint32_t>(image->blue_mask)};
+    auto result = convert_true_color(reinterpret_cast<const uint8_t*>(image->data), width, height,
+                                     static_cast<size_t>(image->bytes_per_line), layout);
     XDestroyImage(image);
     return result;
 }
