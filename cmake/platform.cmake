@@ -19,8 +19,9 @@ set_target_properties(quillet_platform PROPERTIES AUTOMOC ON)
 if(WIN32)
   target_sources(quillet_platform PRIVATE host/platform/win32/user_folders.cpp)
 else()
-  find_package(X11 REQUIRED COMPONENTS Xrandr xcb)
+  find_package(X11 REQUIRED COMPONENTS Xfixes Xrandr xcb)
   target_sources(quillet_platform PRIVATE
+    host/platform/x11/compositor_watch.cpp
     host/platform/x11/cursor_clip.cpp
     host/platform/x11/global_hotkeys.cpp
     host/platform/x11/key_symbols.cpp
@@ -29,5 +30,5 @@ else()
     host/platform/x11/screens.cpp
     host/platform/x11/user_folders.cpp
     host/platform/x11/x_display.cpp)
-  target_link_libraries(quillet_platform PUBLIC X11::X11 X11::Xrandr X11::xcb)
+  target_link_libraries(quillet_platform PUBLIC X11::X11 X11::Xfixes X11::Xrandr X11::xcb)
 endif()

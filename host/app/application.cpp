@@ -56,7 +56,7 @@ Result<Unit> Application::start() {
     config_file_ = config_dir.value() / "config.json";
     overlay_ = std::make_unique<OverlayServices>(
         state_,
-        PlatformPorts{*window_service_, *os_.screens, *os_.cursor_clip, *os_.hotkeys, *os_.screen_capture, clipboard_,
+        PlatformPorts{*window_service_, *os_.screens, *os_.cursor_clip, *os_.hotkeys, *os_.screen_capture, *os_.compositor, clipboard_,
                       image_decoder_, loop_, *windows_},
         config_file_);
     config_effects_.push_back(overlay_.get());

@@ -20,7 +20,8 @@ OverlayServices::OverlayServices(AppState& state, PlatformPorts ports, std::file
     : confinement(ports.clip),
       overlay(ports.windows, ports.screens, ports.events, ports.loop),
       toolbar(ports.windows, ports.screens, overlay, state, ports.events, ports.loop),
-      modes(state, ports.windows, overlay, toolbar, confinement, ports.events, ports.loop),
+      fallback(state, ports.windows, overlay, toolbar, ports.screen, ports.compositor, ports.events, ports.loop),
+      modes(state, ports.windows, overlay, toolbar, confinement, fallback, ports.events, ports.loop),
       shortcuts(state, ports.hotkeys, modes, ports.events, std::move(config_file)),
       capture(ports.windows, ports.screens, toolbar, ports.screen, ports.clipboard, ports.decoder, ports.loop),
       state_(state),
@@ -29,6 +30,7 @@ OverlayServices::OverlayServices(AppState& state, PlatformPorts ports, std::file
 void OverlayServices::start() {
     ports_.windows.set_event_handler([this](std::string_view label, WindowEvent event) { modes.on_window_event(label, event); });
     overlay.place_on_cursor_monitor();
+    fallback.start();
     shortcuts.register_all();
 }
 

@@ -9,6 +9,7 @@
 #include "geometry_printers.hpp"
 #include "log_capture.hpp"
 #include "platform/fake/fake_capture.hpp"
+#include "platform/fake/fake_compositor_watch.hpp"
 #include "platform/fake/fake_cursor_clip.hpp"
 #include "platform/fake/fake_event_loop.hpp"
 #include "platform/fake/fake_hotkeys.hpp"
@@ -57,11 +58,12 @@ protected:
     FakeCursorClip clip{trace};
     FakeHotkeys hotkeys;
     FakeScreenCapture screen{trace};
+    FakeCompositorWatch compositor{trace};
     FakeClipboard clipboard{trace};
     FakeImageDecoder decoder;
     FakeEventLoop loop{trace};
     TracingEvents events{trace};
-    OverlayServices services{state, PlatformPorts{windows, screens, clip, hotkeys, screen, clipboard, decoder, loop, events},
+    OverlayServices services{state, PlatformPorts{windows, screens, clip, hotkeys, screen, compositor, clipboard, decoder, loop, events},
                              dir.path() / "config.json"};
     OverlayModes& modes = services.modes;
 };
