@@ -32,6 +32,8 @@ void CompositorFallback::click_through_ending() {
     if (!hidden_for_click_through_) return;
     hidden_for_click_through_ = false;
     take_backdrop();
+    // A window mapped anew may lose the focus for a moment, as at drawing start.
+    suppress_focus_loss();
     windows_.show(kOverlayLabel);
 }
 
@@ -97,10 +99,14 @@ void CompositorFallback::drop_backdrop() {
     backdrop_ = false;
 }
 
-void CompositorFallback::start_recapture() {
-    // Hiding takes the focus from the overlay, which must not count as leaving it.
+void CompositorFallback::suppress_focus_loss() {
     auto until = loop_.now() + kBackdropFocusSuppression;
     state_.set_suppression_deadline(std::max(until, state_.suppression_deadline().value_or(until)));
+}
+
+void CompositorFallback::start_recapture() {
+    // Hiding takes the focus from the overlay, which must not count as leaving it.
+    suppress_focus_loss();
     windows_.hide(kOverlayLabel);
     if (windows_.exists(kToolbarLabel) && windows_.is_visible(kToolbarLabel) == true) {
         windows_.hide(kToolbarLabel);

@@ -19,7 +19,8 @@ namespace quillet {
 
 // Time for the windows beneath a hidden overlay to repaint before the backdrop is taken.
 inline constexpr std::chrono::milliseconds kBackdropHideSettle{100};
-// Click-through by focus loss stays off this long after the overlay hides for a new backdrop.
+// Click-through by focus loss stays off this long after the overlay hides for a new backdrop
+// or is shown again after click-through (as long as after drawing start).
 inline constexpr std::chrono::milliseconds kBackdropFocusSuppression{600};
 // Host event telling the overlay view that it shows a still picture (payload null).
 inline constexpr std::string_view kCompositorMissingEvent = "compositor-missing";
@@ -63,6 +64,8 @@ private:
     // Shows the overlay for drawing again, above it the toolbar (shown again when toolbar_back).
     void show_for_drawing(bool toolbar_back);
     void notify_once();
+    // Keeps a focus loss from switching to click-through for kBackdropFocusSuppression.
+    void suppress_focus_loss();
 
     AppState& state_;
     WindowService& windows_;

@@ -89,6 +89,22 @@ TEST_F(CompositorFallbackTest, BackFromClickThroughTheOverlayGetsAFreshPictureBe
     EXPECT_EQ(state.overlay_mode(), OverlayMode::Drawing);
 }
 
+TEST_F(CompositorFallbackTest, TheOverlayShownAgainAfterClickThroughMayLoseTheFocusForAMoment) {
+    compositor.set_running(false);
+    modes.toggle_drawing();
+    loop.advance(1s);
+    modes.toggle_penetration();
+    loop.advance(1s);
+    modes.toggle_penetration();
+    windows.fire("overlay", WindowEvent::FocusLost);
+    loop.advance(kFocusLossDelay);
+    EXPECT_EQ(state.overlay_mode(), OverlayMode::Drawing);
+    loop.advance(kBackdropFocusSuppression);
+    windows.fire("overlay", WindowEvent::FocusLost);
+    loop.advance(kFocusLossDelay);
+    EXPECT_EQ(state.overlay_mode(), OverlayMode::Penetration) << "a later focus loss counts again";
+}
+
 TEST_F(CompositorFallbackTest, ACompositorStoppingWhileDrawingHidesTheOverlayAndToolbarForTheNewPicture) {
     set_config([](AppConfig& c) { c.general.toolbar_visibility = ToolbarVisibility::Always; });
     modes.toggle_drawing();

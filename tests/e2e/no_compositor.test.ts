@@ -9,8 +9,8 @@ import { HostBridge, startWithBridge } from './host_bridge';
 import { PrivateDisplay } from './private_display';
 import { XDisplay, eventually, near, type Rgb, type Screenshot } from './x11';
 
-const DESKTOP: Rgb = [0x33, 0x66, 0xcc];
-const MARKER: Rgb = [0x33, 0xcc, 0x66]; // a window on the desktop, 600 x 400 at (200, 200)
+const DESKTOP: Rgb = [0x33, 0x66, 0xcc]; // a window over the whole screen
+const MARKER: Rgb = [0x33, 0xcc, 0x66]; // a window on it, 600 x 400 at (200, 200)
 const INK: Rgb = [0xff, 0x00, 0x00]; // the pen's first colour
 const WARNING = 'No compositing manager is running; the overlay shows a still picture of the screen';
 
@@ -32,7 +32,6 @@ afterEach(async () => {
   await app?.dispose();
   app = bridge = undefined;
   for (const h of helpers.splice(0)) h.kill();
-  x.run('xsetroot', ['-solid', '#3366cc']);
 });
 
 function spawnOnDisplay(program: string, args: string[]): ChildProcess {
@@ -41,10 +40,12 @@ function spawnOnDisplay(program: string, args: string[]): ChildProcess {
   return child;
 }
 
-async function showMarker(): Promise<ChildProcess> {
-  x.run('xsetroot', ['-solid', '#3366cc']);
+/** Windows of known colours (ImageMagick's display): the desktop, then the marker on it. */
+async function showDesktop(): Promise<ChildProcess> {
+  spawnOnDisplay('display', ['-size', '1920x1080', '-geometry', '+0+0', 'xc:#3366cc']);
+  await eventually(() => (near(x.screenshot().pixel(100, 100), DESKTOP) ? true : undefined), 'the desktop window', 30_000);
   const marker = spawnOnDisplay('display', ['-size', '600x400', '-geometry', '+200+200', 'xc:#33cc66']);
-  await eventually(() => (near(x.screenshot().pixel(500, 400), MARKER) ? true : undefined), 'the marker window');
+  await eventually(() => (near(x.screenshot().pixel(500, 400), MARKER) ? true : undefined), 'the marker window', 30_000);
   return marker;
 }
 
@@ -54,19 +55,31 @@ async function startDrawing(env: Record<string, string> = {}): Promise<void> {
   x.key('ctrl+shift+d');
   await waitForModes(['drawing']);
   await eventually(() => x.shownOverlay(), 'the overlay to be shown');
+  // The view's entry sequence ends by asking where the pointer is; strokes before that are not drawn.
+  await app!.waitFor('Command get_overlay_pointer_position from overlay');
 }
 
 async function waitForModes(expected: string[]): Promise<void> {
+  let seen: unknown[] = [];
   await eventually(async () => {
-    const seen = await bridge!.events('overlay-mode-changed');
+    seen = await bridge!.events('overlay-mode-changed');
     return JSON.stringify(seen) === JSON.stringify(expected) ? true : undefined;
-  }, `modes ${JSON.stringify(expected)}`);
+  }, `modes ${JSON.stringify(expected)}`).catch(() => {
+    throw new Error(`modes ${JSON.stringify(seen)}, expected ${JSON.stringify(expected)}`);
+  });
 }
 
 /** A pen line along y = 700 from x = 300 to x = 900, through XTest. */
-function drawLine(): void {
+async function drawLine(): Promise<void> {
+  // The view starts a stroke once the host has raised the toolbar for the press.
+  const raises = () => app!.output.split('Command raise_toolbar from overlay').length;
+  const before = raises();
   x.xdotool('mousemove', '300', '700', 'mousedown', '1');
-  for (let i = 1; i <= 20; i++) x.xdotool('mousemove', String(300 + i * 30), '700');
+  await eventually(() => (raises() > before ? true : undefined), 'the press to reach the view');
+  for (let i = 1; i <= 20; i++) {
+    x.xdotool('mousemove', String(300 + i * 30), '700');
+    await new Promise((r) => setTimeout(r, 10));
+  }
   x.xdotool('mouseup', '1');
 }
 
@@ -87,9 +100,9 @@ describe('without a compositing manager', () => {
     ['the default scene graph', {}],
     ['the software scene graph', { QT_QUICK_BACKEND: 'software' }],
   ])('drawing shows the ink over a picture of the screen, never over black (%s)', async (_name, env) => {
-    await showMarker();
+    await showDesktop();
     await startDrawing(env);
-    drawLine();
+    await drawLine();
     const shot = await screenWithInk('the ink over the picture');
     expect(shot.pixel(100, 100)).toSatisfy((p: Rgb) => near(p, DESKTOP));
     expect(shot.pixel(500, 400)).toSatisfy((p: Rgb) => near(p, MARKER));
@@ -110,9 +123,9 @@ describe('without a compositing manager', () => {
   });
 
   it('follows a compositing manager that starts and stops while drawing', async () => {
-    const marker = await showMarker();
+    const marker = await showDesktop();
     await startDrawing();
-    drawLine();
+    await drawLine();
     await screenWithInk('the ink over the picture');
     // The marker leaves the desktop; the still picture keeps it.
     marker.kill();
@@ -128,7 +141,6 @@ describe('without a compositing manager', () => {
     expect(live.pixel(500, 400)).not.toSatisfy((p: Rgb) => near(p, MARKER));
 
     // It stops: the overlay steps aside for a new picture of the desktop and comes back with the ink.
-    x.run('xsetroot', ['-solid', '#3366cc']);
     compositor.kill();
     await app!.waitFor('Compositing manager stopped');
     const shot = await eventually(() => {
