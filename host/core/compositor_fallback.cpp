@@ -31,6 +31,11 @@ void CompositorFallback::click_through_started() {
 void CompositorFallback::click_through_ending() {
     if (!hidden_for_click_through_) return;
     hidden_for_click_through_ = false;
+    if (windows_.exists(kToolbarLabel) && windows_.is_visible(kToolbarLabel) == true) {
+        // The toolbar would be in the picture, left behind wherever it moves next: both come back once it is taken.
+        start_recapture();
+        return;
+    }
     take_backdrop();
     // A window mapped anew may lose the focus for a moment, as at drawing start.
     suppress_focus_loss();

@@ -45,7 +45,8 @@ public:
     // manager the overlay is hidden and its backdrop dropped.
     void click_through_started();
     // Click-through is ending, before the overlay takes the pointer: an overlay hidden
-    // for click-through gets a fresh backdrop and is shown again.
+    // for click-through gets a fresh backdrop and is shown again (after the visible
+    // toolbar has left the screen for the picture, when it is shown).
     void click_through_ending();
     // Drawing has ended and the overlay is hidden: the backdrop is dropped.
     void drawing_ended();

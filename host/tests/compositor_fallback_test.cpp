@@ -89,6 +89,27 @@ TEST_F(CompositorFallbackTest, BackFromClickThroughTheOverlayGetsAFreshPictureBe
     EXPECT_EQ(state.overlay_mode(), OverlayMode::Drawing);
 }
 
+TEST_F(CompositorFallbackTest, AVisibleToolbarLeavesTheScreenForThePictureWhenClickThroughEnds) {
+    set_config([](AppConfig& c) { c.general.toolbar_visibility = ToolbarVisibility::Always; });
+    compositor.set_running(false);
+    modes.toggle_drawing();
+    modes.toggle_penetration();
+    EXPECT_TRUE(toolbar().visible) << "the toolbar stays usable in click-through";
+    trace.clear();
+    modes.toggle_penetration();
+    EXPECT_EQ(state.overlay_mode(), OverlayMode::Drawing);
+    EXPECT_FALSE(toolbar().visible);
+    EXPECT_FALSE(overlay().visible);
+    loop.advance(kBackdropHideSettle);
+    EXPECT_EQ(overlay().backdrop, (PhysicalSize{1920, 1079}));
+    EXPECT_TRUE(overlay().visible);
+    EXPECT_TRUE(overlay().focused);
+    EXPECT_TRUE(toolbar().visible);
+    EXPECT_LT(trace.index_of("hide toolbar"), trace.index_of("capture 0,0 1920x1079"));
+    EXPECT_LT(trace.index_of("capture 0,0 1920x1079"), trace.index_of("show toolbar"));
+    expect_captures_only_while_overlay_hidden();
+}
+
 TEST_F(CompositorFallbackTest, TheOverlayShownAgainAfterClickThroughMayLoseTheFocusForAMoment) {
     compositor.set_running(false);
     modes.toggle_drawing();
