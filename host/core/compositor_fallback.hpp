@@ -51,8 +51,6 @@ public:
     // Drawing has ended and the overlay is hidden: the backdrop is dropped.
     void drawing_ended();
 
-    bool compositor_running() const { return running_; }
-
 private:
     void on_compositor_changed(bool running);
     void take_backdrop();

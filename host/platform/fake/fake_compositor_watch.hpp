@@ -23,7 +23,6 @@ public:
         trace_.add(running ? "compositor started" : "compositor stopped");
         if (handler_) handler_(running);
     }
-    bool watched() const { return static_cast<bool>(handler_); }
 
 private:
     Trace& trace_;
