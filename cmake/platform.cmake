@@ -27,8 +27,9 @@ else()
   target_include_directories(quillet_posix PUBLIC host)
   target_link_libraries(quillet_posix PUBLIC quillet_core)
   target_link_libraries(quillet_platform PUBLIC quillet_posix)
-  find_package(X11 REQUIRED COMPONENTS Xrandr xcb)
+  find_package(X11 REQUIRED COMPONENTS Xfixes Xrandr xcb)
   target_sources(quillet_platform PRIVATE
+    host/platform/x11/compositor_watch.cpp
     host/platform/x11/cursor_clip.cpp
     host/platform/x11/global_hotkeys.cpp
     host/platform/x11/key_symbols.cpp
@@ -37,5 +38,5 @@ else()
     host/platform/x11/screens.cpp
     host/platform/x11/user_folders.cpp
     host/platform/x11/x_display.cpp)
-  target_link_libraries(quillet_platform PUBLIC X11::X11 X11::Xrandr X11::xcb)
+  target_link_libraries(quillet_platform PUBLIC X11::X11 X11::Xfixes X11::Xrandr X11::xcb)
 endif()

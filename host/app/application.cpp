@@ -90,7 +90,7 @@ Result<Unit> Application::start() {
     os_ = make_os_services();
     overlay_ = std::make_unique<OverlayServices>(
         state_,
-        PlatformPorts{*window_service_, *os_.screens, *os_.cursor_clip, *os_.hotkeys, *os_.screen_capture, clipboard_,
+        PlatformPorts{*window_service_, *os_.screens, *os_.cursor_clip, *os_.hotkeys, *os_.screen_capture, *os_.compositor, clipboard_,
                       image_decoder_, loop_, *windows_, *live_ink_},
         *config_store_);
     shutdown_ = std::make_unique<Shutdown>(gate_, overlay_->confinement, loop_, [](int code) { QCoreApplication::exit(code); });

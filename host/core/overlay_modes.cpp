@@ -18,6 +18,7 @@ void OverlayModes::toggle_drawing() {
             auto sent = events_.emit_all("clear-drawing", nullptr);
             if (!sent) spdlog::warn("Failed to emit clear-drawing: {}", sent.error());
         }
+        fallback_.before_drawing_shown();
         overlay_.apply_transparency();
         windows_.show(kOverlayLabel);
         windows_.set_ignore_cursor_events(kOverlayLabel, false);
@@ -43,6 +44,7 @@ void OverlayModes::exit_drawing() {
     state_.set_whiteboard(false);
     windows_.set_ignore_cursor_events(kOverlayLabel, true);
     windows_.hide(kOverlayLabel);
+    fallback_.drawing_ended();
     windows_.hide(kToolbarLabel);
     announce(OverlayMode::Hidden);
 }
@@ -51,6 +53,7 @@ void OverlayModes::enter_penetration() {
     if (state_.overlay_mode() != OverlayMode::Drawing || state_.whiteboard()) return;
     state_.set_overlay_mode(OverlayMode::Penetration);
     windows_.set_ignore_cursor_events(kOverlayLabel, true);
+    fallback_.click_through_started();
     confinement_.release();
     toolbar_.raise_above_overlay();
     announce(OverlayMode::Penetration);
@@ -59,6 +62,7 @@ void OverlayModes::enter_penetration() {
 void OverlayModes::exit_penetration() {
     if (state_.overlay_mode() != OverlayMode::Penetration) return;
     state_.set_overlay_mode(OverlayMode::Drawing);
+    fallback_.click_through_ending();
     windows_.set_ignore_cursor_events(kOverlayLabel, false);
     windows_.set_always_on_top(kOverlayLabel, true);
     windows_.focus(kOverlayLabel);

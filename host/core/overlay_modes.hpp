@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app_state.hpp"
+#include "compositor_fallback.hpp"
 #include "cursor_confinement.hpp"
 #include "overlay_window.hpp"
 #include "toolbar_window.hpp"
@@ -22,9 +23,9 @@ inline constexpr std::chrono::milliseconds kFocusLossDelay{120};
 class OverlayModes {
 public:
     OverlayModes(AppState& state, WindowService& windows, OverlayWindow& overlay, ToolbarWindow& toolbar,
-                 CursorConfinement& confinement, EventSink& events, EventLoop& loop)
+                 CursorConfinement& confinement, CompositorFallback& fallback, EventSink& events, EventLoop& loop)
         : state_(state), windows_(windows), overlay_(overlay), toolbar_(toolbar), confinement_(confinement),
-          events_(events), loop_(loop) {}
+          fallback_(fallback), events_(events), loop_(loop) {}
 
     // Hidden: shows the overlay over the monitor under the cursor, takes the
     // mouse and confines the cursor. Otherwise: exit drawing.
@@ -51,6 +52,7 @@ private:
     OverlayWindow& overlay_;
     ToolbarWindow& toolbar_;
     CursorConfinement& confinement_;
+    CompositorFallback& fallback_;
     EventSink& events_;
     EventLoop& loop_;
 };

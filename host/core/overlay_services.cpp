@@ -57,7 +57,8 @@ OverlayServices::OverlayServices(AppState& state, PlatformPorts ports, ConfigSto
     : confinement(ports.clip),
       overlay(ports.windows, ports.screens, ports.events, ports.loop),
       toolbar(ports.windows, ports.screens, overlay, state, ports.events, ports.loop),
-      modes(state, ports.windows, overlay, toolbar, confinement, ports.events, ports.loop),
+      fallback(state, ports.windows, overlay, toolbar, ports.screen, ports.compositor, ports.events, ports.loop),
+      modes(state, ports.windows, overlay, toolbar, confinement, fallback, ports.events, ports.loop),
       shortcuts(state, ports.hotkeys, modes, ports.events, store),
       capture(ports.windows, ports.screens, toolbar, ports.screen, ports.clipboard, ports.decoder, ports.loop),
       state_(state),
@@ -68,6 +69,7 @@ void OverlayServices::start() {
         run_guarded("window event", [&] { modes.on_window_event(label, event); });
     });
     overlay.place_on_cursor_monitor();
+    fallback.start();
     shortcuts.register_all();
 }
 

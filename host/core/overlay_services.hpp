@@ -17,6 +17,7 @@ struct PlatformPorts {
     CursorClip& clip;
     GlobalHotkeys& hotkeys;
     ScreenCapture& screen;
+    CompositorWatch& compositor;
     Clipboard& clipboard;
     ImageDecoder& decoder;
     EventLoop& loop;
@@ -29,7 +30,7 @@ public:
     OverlayServices(AppState& state, PlatformPorts ports, ConfigStore& store);
 
     // Set-up on the event-loop thread: window events, the overlay placed on the
-    // monitor under the cursor, the hotkeys registered.
+    // monitor under the cursor, the compositing manager followed, the hotkeys registered.
     void start();
     void add_commands(CommandCatalogue& catalogue);
 
@@ -41,6 +42,7 @@ public:
     CursorConfinement confinement;
     OverlayWindow overlay;
     ToolbarWindow toolbar;
+    CompositorFallback fallback;
     OverlayModes modes;
     ShortcutService shortcuts;
     Capture capture;

@@ -25,7 +25,10 @@ void OverlayWindow::place_on_cursor_monitor() {
     if (!windows_.exists(kOverlayLabel)) return;
     auto monitor = monitor_under_cursor(screens_);
     if (!monitor) monitor = primary_monitor(screens_.monitors());
-    if (monitor) windows_.place_topmost(kOverlayLabel, overlay_rect(*monitor));
+    if (monitor) {
+        placement_ = overlay_rect(*monitor);
+        windows_.place_topmost(kOverlayLabel, *placement_);
+    }
     windows_.set_ignore_cursor_events(kOverlayLabel, true);
     apply_transparency();
 }

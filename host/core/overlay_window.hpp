@@ -30,6 +30,8 @@ public:
     // monitor when that cannot be found), one pixel shorter than the monitor,
     // topmost without activation; then makes it click-through and transparent.
     void place_on_cursor_monitor();
+    // The physical rectangle the overlay was last placed on; nothing before the first placement.
+    std::optional<PhysicalRect> placement() const { return placement_; }
     void apply_transparency();
     // "overlay-geometry-changed" with null to every view.
     void emit_geometry_changed();
@@ -51,6 +53,7 @@ private:
     Screens& screens_;
     EventSink& events_;
     EventLoop& loop_;
+    std::optional<PhysicalRect> placement_;
 };
 
 }  // namespace quillet

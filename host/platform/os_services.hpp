@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "compositor_watch.hpp"
 #include "cursor_clip.hpp"
 #include "global_hotkeys.hpp"
 #include "screen_capture.hpp"
@@ -16,6 +17,7 @@ struct OsServices {
     std::unique_ptr<CursorClip> cursor_clip;
     std::unique_ptr<GlobalHotkeys> hotkeys;
     std::unique_ptr<ScreenCapture> screen_capture;
+    std::unique_ptr<CompositorWatch> compositor;
 };
 
 // Called once on the event-loop thread, after the application object exists.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/monitor_geometry.hpp"
+#include "core/raster_image.hpp"
 #include "core/result.hpp"
 
 namespace quillet {
@@ -55,6 +56,11 @@ public:
     virtual void raise_topmost(std::string_view label) = 0;
     // Makes the window's and its web view's background fully transparent, blended per pixel by the compositor.
     virtual void set_transparent_background(std::string_view label) = 0;
+    // Paints the image behind the window's web view, one image pixel per physical pixel from the
+    // window's top-left corner, until it is replaced or cleared; the view's transparent parts show it.
+    virtual void set_backdrop(std::string_view label, RasterImage image) = 0;
+    // Removes the backdrop: the window is transparent again wherever its view is.
+    virtual void clear_backdrop(std::string_view label) = 0;
 
     // Physical pixels per logical pixel on the window's monitor.
     virtual std::optional<double> scale_factor(std::string_view label) const = 0;

@@ -9,6 +9,7 @@
 #include "geometry_printers.hpp"
 #include "log_capture.hpp"
 #include "platform/fake/fake_capture.hpp"
+#include "platform/fake/fake_compositor_watch.hpp"
 #include "platform/fake/fake_cursor_clip.hpp"
 #include "platform/fake/fake_event_loop.hpp"
 #include "platform/fake/fake_hotkeys.hpp"
@@ -59,6 +60,7 @@ protected:
     FakeCursorClip clip{trace};
     FakeHotkeys hotkeys;
     FakeScreenCapture screen{trace};
+    FakeCompositorWatch compositor{trace};
     FakeClipboard clipboard{trace};
     FakeImageDecoder decoder;
     FakeEventLoop loop{trace};
@@ -66,7 +68,7 @@ protected:
     FakeLiveInk ink{trace};
     PosixFileStore files;
     ConfigStore config_store{dir.path() / "config.json", files};
-    OverlayServices services{state, PlatformPorts{windows, screens, clip, hotkeys, screen, clipboard, decoder, loop, events, ink},
+    OverlayServices services{state, PlatformPorts{windows, screens, clip, hotkeys, screen, compositor, clipboard, decoder, loop, events, ink},
                              config_store};
     OverlayModes& modes = services.modes;
 };

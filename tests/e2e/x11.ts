@@ -82,6 +82,20 @@ export class XDisplay {
     return [...out.matchAll(/^\s+(0x[0-9a-f]+) /gm)].map((m) => Number.parseInt(m[1], 16));
   }
 
+  /** What the screen shows now: the root window's pixels. */
+  screenshot(): Screenshot {
+    const out = execFileSync('import', ['-window', 'root', '-depth', '8', 'rgb:-'], {
+      env: { ...process.env, DISPLAY: this.display },
+      timeout: 30_000,
+      maxBuffer: 256 * 1024 * 1024,
+    });
+    const size = this.run('xwininfo', ['-root']);
+    const width = Number(/Width:\s+(\d+)/.exec(size)?.[1]);
+    const height = Number(/Height:\s+(\d+)/.exec(size)?.[1]);
+    if (out.length !== width * height * 3) throw new Error(`screenshot of ${out.length} bytes for ${width}x${height}`);
+    return new Screenshot(out, width, height);
+  }
+
   clipboardTargets(): string[] {
     return this.run('xclip', ['-selection', 'clipboard', '-t', 'TARGETS', '-o']).split('\n').filter(Boolean);
   }
@@ -93,6 +107,33 @@ export class XDisplay {
       maxBuffer: 256 * 1024 * 1024,
     });
   }
+}
+
+export type Rgb = [number, number, number];
+
+export class Screenshot {
+  constructor(
+    private readonly rgb: Buffer,
+    readonly width: number,
+    readonly height: number,
+  ) {}
+
+  pixel(x: number, y: number): Rgb {
+    const at = (y * this.width + x) * 3;
+    return [this.rgb[at], this.rgb[at + 1], this.rgb[at + 2]];
+  }
+
+  /** The share of pixels (0 to 1) for which the test holds. */
+  share(test: (p: Rgb) => boolean): number {
+    let hits = 0;
+    for (let at = 0; at < this.rgb.length; at += 3) if (test([this.rgb[at], this.rgb[at + 1], this.rgb[at + 2]])) hits++;
+    return hits / (this.width * this.height);
+  }
+}
+
+/** Whether two colours are the same within a small tolerance per channel. */
+export function near(a: Rgb, b: Rgb, tolerance = 8): boolean {
+  return a.every((v, i) => Math.abs(v - b[i]) <= tolerance);
 }
 
 /** Width and height from a PNG's header; throws when the bytes are not a PNG. */

@@ -26,6 +26,7 @@ struct FakeWindow {
     std::optional<double> scale;  // overrides the monitor's scale
     bool queries_fail = false;    // every geometry and state query answers nothing
     int transparent_background = 0;  // how often it was applied
+    std::optional<PhysicalSize> backdrop;  // size of the image painted behind the view
 };
 
 class FakeWindows : public WindowService {
@@ -88,6 +89,13 @@ public:
     void raise_topmost(std::string_view label) override { find("raise_topmost", label); }
     void set_transparent_background(std::string_view label) override {
         if (auto* w = find("set_transparent_background", label)) ++w->transparent_background;
+    }
+    void set_backdrop(std::string_view label, RasterImage image) override {
+        if (auto* w = find("set_backdrop", label, fmt::format("{}x{}", image.width, image.height)))
+            w->backdrop = PhysicalSize{image.width, image.height};
+    }
+    void clear_backdrop(std::string_view label) override {
+        if (auto* w = find("clear_backdrop", label)) w->backdrop.reset();
     }
 
     std::optional<double> scale_factor(std::string_view label) const override {

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineProfile>
@@ -32,6 +33,18 @@ QWebEngineScript web_channel_script() {
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(false);
     return script;
+}
+
+// The image's pixels as a QImage that owns them (no copy); null for a format Qt cannot paint.
+QImage image_owning(RasterImage image) {
+    QImage::Format format = image.format == PixelFormat::Bgrx8 ? QImage::Format_RGB32 : QImage::Format_RGBA8888;
+    // Format_RGB32 is 0xffRRGGBB in native order: the screen's blue, green, red, opaque bytes on little-endian hosts.
+    if (image.format == PixelFormat::Bgrx8 && QSysInfo::ByteOrder != QSysInfo::LittleEndian) return {};
+    if (image.width == 0 || image.height == 0 || image.pixels.size() < size_t{image.width} * image.height * 4) return {};
+    auto* pixels = new std::vector<uint8_t>(std::move(image.pixels));
+    return QImage(pixels->data(), static_cast<int>(image.width), static_cast<int>(image.height),
+                  static_cast<qsizetype>(image.width) * 4, format,
+                  [](void* owned) { delete static_cast<std::vector<uint8_t>*>(owned); }, pixels);
 }
 
 }  // namespace
@@ -89,6 +102,27 @@ WebWindow::WebWindow(const WebWindowOptions& o, QWebEngineProfile* profile, cons
 InkTrail* WebWindow::ink_trail() {
     if (!ink_trail_) ink_trail_ = new InkTrail(this, view_);
     return ink_trail_;
+}
+
+void WebWindow::set_backdrop(RasterImage image) {
+    backdrop_ = image_owning(std::move(image));
+    if (backdrop_.isNull()) spdlog::warn("The backdrop image cannot be painted");
+    update();
+}
+
+void WebWindow::clear_backdrop() {
+    if (backdrop_.isNull()) return;
+    backdrop_ = QImage();
+    update();
+}
+
+void WebWindow::paintEvent(QPaintEvent*) {
+    if (backdrop_.isNull()) return;
+    // Device pixels map one to one onto image pixels; the painter is clipped to the region being repainted.
+    QPainter painter(this);
+    double dpr = devicePixelRatioF();
+    painter.drawImage(QRectF(0, 0, backdrop_.width() / dpr, backdrop_.height() / dpr), backdrop_,
+                      QRectF(backdrop_.rect()));
 }
 
 void WebWindow::closeEvent(QCloseEvent* event) {

@@ -1,10 +1,12 @@
 #pragma once
 // A top-level window showing one view of the UI bundle, with its own bridge.
 
+#include <QImage>
 #include <QWebEnginePage>
 #include <QWidget>
 
 #include "bridge.hpp"
+#include "core/raster_image.hpp"
 
 class QWebEngineView;
 class QWebEngineProfile;
@@ -57,8 +59,14 @@ public:
     InkTrail* ink_trail();
     InkTrail* existing_ink_trail() const { return ink_trail_; }
 
+    // A picture painted under the web view (whose page must be transparent), one image
+    // pixel per device pixel from the top-left corner; the pixels are taken over, not copied.
+    void set_backdrop(RasterImage image);
+    void clear_backdrop();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString label_;
@@ -67,6 +75,7 @@ private:
     QWebChannel* channel_;
     Bridge* bridge_;
     InkTrail* ink_trail_ = nullptr;
+    QImage backdrop_;
 };
 
 }  // namespace quillet

@@ -181,6 +181,14 @@ void QtWindowService::set_transparent_background(std::string_view label) {
     w->view()->page()->setBackgroundColor(Qt::transparent);
 }
 
+void QtWindowService::set_backdrop(std::string_view label, RasterImage image) {
+    if (auto* w = find(label)) w->set_backdrop(std::move(image));
+}
+
+void QtWindowService::clear_backdrop(std::string_view label) {
+    if (auto* w = find(label)) w->clear_backdrop();
+}
+
 std::optional<double> QtWindowService::scale_factor(std::string_view label) const {
     auto* w = find(label);
     if (!w || !w->windowHandle()) return std::nullopt;

@@ -27,6 +27,8 @@ public:
     void place_topmost(std::string_view label, PhysicalRect rect) override;
     void raise_topmost(std::string_view label) override;
     void set_transparent_background(std::string_view label) override;
+    void set_backdrop(std::string_view label, RasterImage image) override;
+    void clear_backdrop(std::string_view label) override;
     std::optional<double> scale_factor(std::string_view label) const override;
     std::optional<PhysicalPoint> outer_position(std::string_view label) const override;
     std::optional<PhysicalSize> outer_size(std::string_view label) const override;

@@ -1,5 +1,6 @@
 #include "platform/os_services.hpp"
 
+#include "compositor_watch.hpp"
 #include "cursor_clip.hpp"
 #include "global_hotkeys.hpp"
 #include "screen_capture.hpp"
@@ -8,13 +9,14 @@
 namespace quillet {
 
 OsServices make_os_services() {
-    // Monitors, cursor and capture share one connection; hotkeys keep their own for their events.
+    // Monitors, cursor and capture share one connection; hotkeys and the compositor watch keep their own for their events.
     auto display = std::make_shared<x11::XDisplay>();
     OsServices services;
     services.screens = std::make_unique<x11::X11Screens>(display);
     services.cursor_clip = std::make_unique<x11::X11CursorClip>();
     services.hotkeys = std::make_unique<x11::X11GlobalHotkeys>();
     services.screen_capture = std::make_unique<x11::X11ScreenCapture>(display);
+    services.compositor = std::make_unique<x11::X11CompositorWatch>();
     return services;
 }
 

@@ -10,7 +10,9 @@ export function ToastView({ content, shown }: { content: ToastContent | null; sh
     <div class={`overlay-toast${content && shown ? ' visible' : ''}`} role="status">
       {shownContent && (
         <>
-          <span class="overlay-toast-bar" style={{ height: `${shownContent.barHeight}px` }} />
+          {shownContent.barHeight !== null && (
+            <span class="overlay-toast-bar" style={{ height: `${shownContent.barHeight}px` }} />
+          )}
           <span>{shownContent.text}</span>
         </>
       )}

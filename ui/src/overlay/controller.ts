@@ -29,6 +29,11 @@ import { WidthSaver } from './widthSave';
 
 export type OverlayMode = 'hidden' | 'drawing' | 'penetration';
 
+/** Shown once when the host finds no compositing manager: the overlay then shows a still picture of the screen. */
+const NO_COMPOSITOR_NOTICE = 'No compositing manager: you are drawing over a still picture of the screen';
+/** The notice is longer than a confirmation and says something unexpected: it stays longer than other messages. */
+const NO_COMPOSITOR_NOTICE_MS = 6000;
+
 export interface OverlayElements {
   history: HTMLCanvasElement;
   preview: HTMLCanvasElement;
@@ -147,6 +152,7 @@ export class OverlayController {
     this.unlisteners.push(
       listen('overlay-mode-changed', (m) => this.onModeChanged(m)),
       listen('clear-drawing', (b) => this.onClearDrawing(b)),
+      listen('compositor-missing', () => this.toast.showMessage(NO_COMPOSITOR_NOTICE, NO_COMPOSITOR_NOTICE_MS)),
       listen('config-changed', (c) => this.applyConfig(c, false)),
       listen('toolbar-panel-hover', (v) => this.pointer.onToolbarPanelHover(v)),
       listen('toolbar-dragging', (v) => this.pointer.onToolbarDragging(v)),

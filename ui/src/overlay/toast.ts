@@ -3,6 +3,8 @@ import { signal } from '@preact/signals';
 
 /** How long a width toast stays. */
 const WIDTH_TOAST_MS = 1200;
+/** How long a message toast stays unless its caller asks for longer. */
+const MESSAGE_TOAST_MS = 1500;
 /** Bar height per width step in the width toast's leading mark. */
 const WIDTH_BAR_PER_STEP = 1.2;
 /** Smallest bar height of the width toast's leading mark. */
@@ -10,8 +12,8 @@ const MIN_WIDTH_BAR = 1.5;
 
 export interface ToastContent {
   text: string;
-  /** Height of the width bar shown before the text. */
-  barHeight: number;
+  /** Height of the width bar shown before the text; null for a message, which has no leading mark. */
+  barHeight: number | null;
 }
 
 export class Toast {
@@ -22,6 +24,11 @@ export class Toast {
   /** Shows a width step, replacing any toast and restarting the timer. */
   showWidth(step: number): void {
     this.show({ text: `${step}px`, barHeight: Math.max(MIN_WIDTH_BAR, step * WIDTH_BAR_PER_STEP) }, WIDTH_TOAST_MS);
+  }
+
+  /** Shows a message, replacing any toast and restarting the timer. */
+  showMessage(text: string, ms = MESSAGE_TOAST_MS): void {
+    this.show({ text, barHeight: null }, ms);
   }
 
   dispose(): void {

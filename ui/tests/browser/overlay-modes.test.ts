@@ -141,6 +141,22 @@ describe('overlay widths and configuration', () => {
     await view.page.context().close();
   });
 
+  it("the host's notice of a missing compositor is a message toast that outlasts a confirmation", async () => {
+    // The host sends it just before it announces drawing mode.
+    const view = await openOverlay(browser, { enterDrawing: false });
+    await view.hostEvent('compositor-missing', null);
+    await view.hostEvent('overlay-mode-changed', 'drawing');
+    const visible = () => view.page.evaluate(() => document.querySelector('.overlay-toast')!.classList.contains('visible'));
+    await expect.poll(visible).toBe(true);
+    expect(await view.page.textContent('.overlay-toast')).toBe(
+      'No compositing manager: you are drawing over a still picture of the screen',
+    );
+    expect(await view.page.locator('.overlay-toast-bar').count()).toBe(0);
+    await view.page.waitForTimeout(2000);
+    expect(await visible()).toBe(true);
+    await view.page.context().close();
+  });
+
   it('a wheel without Ctrl changes nothing', async () => {
     const view = await openOverlay(browser);
     await view.page.mouse.move(300, 300);
