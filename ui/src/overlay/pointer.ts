@@ -75,6 +75,10 @@ interface RightErase {
 export class PointerInput {
   lastClient = { x: 0, y: 0 };
   lastScreen = { x: 0, y: 0 };
+  /** Moves on with every pointer position the view's own events report. */
+  positionSeq = 0;
+  /** Some pointer position has been seen or seeded (the last one may be old). */
+  positionKnown = false;
   /** Set while the pointer is over the toolbar panel (toolbar signal). */
   overPanel = false;
   /** Set while the toolbar window is being dragged (toolbar signal). */
@@ -159,6 +163,15 @@ export class PointerInput {
   seed(client: { x: number; y: number }, screen: { x: number; y: number }): void {
     this.lastClient = client;
     this.lastScreen = screen;
+    this.positionKnown = true;
+  }
+
+  /** Records where an event of the view put the pointer. */
+  private track(client: { x: number; y: number }, screen?: { x: number; y: number }): void {
+    this.lastClient = client;
+    if (screen) this.lastScreen = screen;
+    this.positionSeq++;
+    this.positionKnown = true;
   }
 
   clearToolbarFlags(): void {
@@ -241,7 +254,7 @@ export class PointerInput {
     const mods = { primary: primaryModifier(e), shift: e.shiftKey, alt: e.altKey };
     this.pressPos = point;
     // Moves kept while the press waits are newer, and update it as they arrive.
-    this.lastClient = point;
+    this.track(point);
 
     if (!layout.ready) {
       await layout.settle();
@@ -295,7 +308,7 @@ export class PointerInput {
       const { engine, layout } = this.host;
       const seq = ++this.pressSeq;
       const point = { x: e.clientX, y: e.clientY };
-      this.lastClient = point;
+      this.track(point);
       if (!layout.ready) {
         await layout.settle();
         if (seq !== this.pressSeq || !usable()) return false;
@@ -330,8 +343,7 @@ export class PointerInput {
   }
 
   private readonly onMove = (e: PointerEvent) => {
-    this.lastClient = { x: e.clientX, y: e.clientY };
-    this.lastScreen = { x: e.screenX, y: e.screenY };
+    this.track({ x: e.clientX, y: e.clientY }, { x: e.screenX, y: e.screenY });
     const held = primaryModifier(e);
     if (held !== this.modifierHeld) {
       this.modifierHeld = held;
@@ -380,8 +392,7 @@ export class PointerInput {
   }
 
   private readonly onWindowMove = (e: PointerEvent) => {
-    this.lastClient = { x: e.clientX, y: e.clientY };
-    this.lastScreen = { x: e.screenX, y: e.screenY };
+    this.track({ x: e.clientX, y: e.clientY }, { x: e.screenX, y: e.screenY });
     if (this.host.penetration()) return;
     if (this.host.drawingMode() && this.overPanel) {
       this.overPanel = false;
