@@ -59,7 +59,7 @@ export class CommittedCache {
       ctx.clearRect(0, 0, width, height);
       ctx.setTransform(scale, 0, 0, scale, 0, 0);
       const area = layerArea(width, height, scale);
-      this.painter.drawAll(ctx, skip ? actions.filter((a) => !skip.has(a)) : actions, scale, area);
+      for (const a of actions) if (!skip?.has(a)) this.painter.draw(ctx, a, scale, area);
       this.drawnScale = scale;
       this.valid = true;
     }
@@ -105,7 +105,7 @@ export class CommittedCache {
     rc.clearRect(r.x, r.y, r.w, r.h);
     rc.setTransform(scale, 0, 0, scale, 0, 0);
     const layer = layerArea(s.width, s.height, scale);
-    this.painter.drawAll(rc, redrawn, scale, layer);
+    for (const a of redrawn) this.painter.draw(rc, a, scale, layer);
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.clearRect(r.x, r.y, r.w, r.h);
     ctx.drawImage(asImage(this.region), r.x, r.y, r.w, r.h, r.x, r.y, r.w, r.h);

@@ -70,7 +70,7 @@ export class DragSnapshot {
     }
     const begun = this.image.begin(union, scale);
     if (!begun || begun === 'too-large') return;
-    this.painter.drawAll(begun.ctx, actions, scale, begun.area);
+    for (const a of actions) this.painter.draw(begun.ctx, a, scale, begun.area);
     drawOutlines(begun.ctx, outlines);
   }
 

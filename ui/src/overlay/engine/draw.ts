@@ -1,12 +1,10 @@
 // Drawing actions onto a 2D context, with a path cache for committed strokes
 // and per-action compositing of attached erasers in a scratch buffer.
-import { SlotPacker, type Slot } from './atlas';
 import { inkBounds } from './bounds';
 import { ERASER_COLOR, eraserReaches } from './eraser';
 import { EraserMasks, intersectRects } from './eraser-masks';
 import { freehandOutline } from './freehand';
 import { centreLinePath, outlineToPath } from './paths';
-import { grownScratchSize } from './scratch';
 import { arrowGeometry } from './shapes';
 import type { SmoothingPreset } from './smoothing';
 import { drawStamp } from './stamps';
@@ -17,8 +15,6 @@ import type { Action, Box } from './types';
 /** An erased action: the erasers that reach it and the whole-device-pixel rectangle it is composited in. */
 interface ErasedJob {
   cuts: Action[];
-  /** The action's ink reaches past what can be seen: its drawing must be kept to its slot. */
-  clipped: boolean;
   X: number;
   Y: number;
   W: number;
@@ -46,9 +42,6 @@ function outlineInk(o: readonly { x: number; y: number }[]): Box {
   const m = OUTLINE_AA_MARGIN;
   return { x1: x1 - m, y1: y1 - m, x2: x2 + m, y2: y2 + m };
 }
-
-/** A step of drawing a list: an action drawn as it is, or an erased one copied from its slot. */
-type Step = { plain: Action } | { job: ErasedJob; slot: Slot };
 
 function disc(ctx: Ctx2D, x: number, y: number, r: number): void {
   ctx.beginPath();
@@ -94,7 +87,6 @@ export class ActionPainter {
   private outlineBounds = new WeakMap<Action, Box>();
   private scratch: Surface | null = null;
   private scratchCtx: Ctx2D | null = null;
-  private readonly packer = new SlotPacker(0, 0);
   private readonly masks: EraserMasks;
 
   constructor(
@@ -117,11 +109,6 @@ export class ActionPainter {
     this.outlineBounds = new WeakMap();
   }
 
-  /** Current scratch buffer size in device pixels. */
-  scratchSize(): { w: number; h: number } {
-    return { w: this.scratch?.width ?? 0, h: this.scratch?.height ?? 0 };
-  }
-
   /**
    * Draws the action, cut by its attached erasers when it has any; ctx
    * carries the layer scale. `area` is the logical part of the target that
@@ -129,37 +116,9 @@ export class ActionPainter {
    * one never needs a scratch buffer larger than the target.
    */
   draw(ctx: Ctx2D, a: Action, scale: number, area: Box): void {
-    this.drawAll(ctx, [a], scale, area);
-  }
-
-  /**
-   * Draws the actions in order, as `draw` does each. Erased actions are
-   * rendered side by side into slots of the scratch buffer and copied out in
-   * turn once it is full or the list ends: one buffer write-then-read per
-   * batch instead of one per action, which is what an erase over thousands
-   * of strokes costs. A buffer that fills up grows (up to the size of `area`)
-   * so that big lists take fewer rounds.
-   */
-  drawAll(ctx: Ctx2D, actions: Iterable<Action>, scale: number, area: Box): void {
-    const steps: Step[] = [];
-    const cap = { w: Math.ceil((area.x2 - area.x1) * scale), h: Math.ceil((area.y2 - area.y1) * scale) };
-    this.packer.reset(this.scratch?.width ?? 0, this.scratch?.height ?? 0);
-    for (const a of actions) {
-      const job = this.erasedJob(a, scale, area);
-      if (job === 'plain') {
-        steps.push({ plain: a });
-        continue;
-      }
-      if (!job) continue;
-      const slot = this.slotFor(job, cap, () => {
-        this.copyOut(ctx, steps, scale);
-        steps.length = 0;
-      });
-      if (!slot) continue;
-      this.renderErased(a, job, slot, scale, area);
-      steps.push({ job, slot });
-    }
-    this.copyOut(ctx, steps, scale);
+    const job = this.erasedJob(a, scale, area);
+    if (job === 'plain') this.drawPlain(ctx, a, scale);
+    else if (job) this.drawErased(ctx, a, job, scale, area);
   }
 
   /** Draws the action alone, ignoring attached erasers. */
@@ -236,52 +195,36 @@ export class ActionPainter {
     const Y = Math.floor(seen.y1 * scale);
     const W = Math.ceil(seen.x2 * scale) - X;
     const H = Math.ceil(seen.y2 * scale) - Y;
-    const clipped = seen.x1 > ink.x1 || seen.y1 > ink.y1 || seen.x2 < ink.x2 || seen.y2 < ink.y2;
-    return W > 0 && H > 0 ? { cuts, clipped, X, Y, W, H } : null;
-  }
-
-  /** A slot for the job; when the buffer is full, the batch so far is copied out first and the buffer grows. */
-  private slotFor(job: ErasedJob, cap: { w: number; h: number }, copyOut: () => void): Slot | null {
-    const { W, H, X, Y } = job;
-    const slot = this.packer.place(W, H, X, Y);
-    if (slot) return slot;
-    const full = !this.packer.empty;
-    if (full) copyOut();
-    const cur = this.scratchSize();
-    const want = full ? { w: Math.max(W, Math.min(cap.w, cur.w * 2)), h: Math.max(H, Math.min(cap.h, cur.h * 2)) } : { w: W, h: H };
-    if (!this.scratchFor(want.w, want.h)) return null;
-    this.packer.reset(this.scratch!.width, this.scratch!.height);
-    return this.packer.place(W, H, X, Y);
+    return W > 0 && H > 0 ? { cuts, X, Y, W, H } : null;
   }
 
   /**
-   * Renders the action into its slot, shifted by whole device pixels (kept
-   * to the slot when its ink reaches past what can be seen, so that it never
-   * spills into another), then takes out each eraser's mask over the slot.
+   * Renders the action into the scratch buffer, shifted by whole device
+   * pixels to its origin, takes out each eraser's mask there, and copies the
+   * result onto ctx pixel for pixel. The buffer is given the job's size
+   * afresh each time: that also lets go of its previous pixels, which a copy
+   * still waiting to be drawn may hold on to, so nothing has to be copied
+   * to write into it again (reusing a larger buffer cost a whole-buffer copy
+   * per erased action).
    */
-  private renderErased(a: Action, job: ErasedJob, slot: Slot, scale: number, area: Box): void {
-    const sc = this.scratchCtx!;
+  private drawErased(ctx: Ctx2D, a: Action, job: ErasedJob, scale: number, area: Box): void {
     const { X, Y, W, H } = job;
-    sc.save();
-    sc.setTransform(1, 0, 0, 1, 0, 0);
-    if (job.clipped) {
-      sc.beginPath();
-      sc.rect(slot.x, slot.y, W, H);
-      sc.clip();
-    }
-    sc.clearRect(slot.x, slot.y, W, H);
-    sc.setTransform(scale, 0, 0, scale, slot.x - X, slot.y - Y);
+    const sc = this.scratchFor(W, H);
+    if (!sc) return;
+    sc.setTransform(scale, 0, 0, scale, -X, -Y);
     this.drawPlain(sc, a, scale);
     sc.setTransform(1, 0, 0, 1, 0, 0);
     sc.globalCompositeOperation = 'destination-out';
-    sc.globalAlpha = 1;
     for (const e of job.cuts) {
       const mask = this.masks.get(e, scale, area);
       const r = mask && intersectRects(mask.rect, { x: X, y: Y, w: W, h: H });
-      if (!mask || !r) continue;
-      sc.drawImage(asImage(mask.surface), r.x - mask.rect.x, r.y - mask.rect.y, r.w, r.h, slot.x + r.x - X, slot.y + r.y - Y, r.w, r.h);
+      if (mask && r) sc.drawImage(asImage(mask.surface), r.x - mask.rect.x, r.y - mask.rect.y, r.w, r.h, r.x - X, r.y - Y, r.w, r.h);
     }
-    sc.restore();
+    ctx.save();
+    ctx.globalCompositeOperation = 'source-over';
+    ctx.globalAlpha = 1;
+    ctx.drawImage(asImage(this.scratch!), 0, 0, W, H, X / scale, Y / scale, W / scale, H / scale);
+    ctx.restore();
   }
 
   /** A committed eraser's shape painted opaque, for its mask. */
@@ -299,38 +242,14 @@ export class ActionPainter {
     ctx.restore();
   }
 
-  /** Draws the steps in order: plain actions directly, erased ones copied from their slots. */
-  private copyOut(ctx: Ctx2D, steps: readonly Step[], scale: number): void {
-    let saved = false;
-    for (const step of steps) {
-      if ('plain' in step) {
-        if (saved) {
-          ctx.restore();
-          saved = false;
-        }
-        this.drawPlain(ctx, step.plain, scale);
-        continue;
-      }
-      if (!saved) {
-        ctx.save();
-        ctx.globalCompositeOperation = 'source-over';
-        ctx.globalAlpha = 1;
-        saved = true;
-      }
-      const { X, Y, W, H } = step.job;
-      ctx.drawImage(asImage(this.scratch!), step.slot.x, step.slot.y, W, H, X / scale, Y / scale, W / scale, H / scale);
-    }
-    if (saved) ctx.restore();
-  }
-
+  /** The scratch buffer, given the size W × H afresh (blank, default state). */
   private scratchFor(W: number, H: number): Ctx2D | null {
-    const size = grownScratchSize(this.scratchSize(), { w: W, h: H });
     if (!this.scratch) {
-      this.scratch = this.createSurface(size.w, size.h);
+      this.scratch = this.createSurface(W, H);
       this.scratchCtx = this.scratch.getContext('2d');
-    } else if (size.w !== this.scratch.width || size.h !== this.scratch.height) {
-      this.scratch.width = size.w;
-      this.scratch.height = size.h;
+    } else {
+      this.scratch.width = W;
+      this.scratch.height = H;
     }
     return this.scratchCtx;
   }
