@@ -1,11 +1,16 @@
 // Committed eraser strokes rendered once each into a surface of their own
 // bounds: every action an eraser cuts then takes its cut as a copy of part of
 // that mask, instead of stroking the eraser again.
+import { paddedPointBounds } from './bounds';
 import type { Ctx2D, Surface } from './surfaces';
 import type { Action, Box } from './types';
 
-/** Masks kept between drawings: enough for the erasers of one erase and its neighbours. */
-const KEPT_MASKS = 4;
+/**
+ * Device pixels of masks kept between drawings (four 1920 × 1080 layers):
+ * enough for the erasers of a whole scene of ordinary erases, so a full
+ * redraw renders each mask once.
+ */
+const KEPT_MASK_PIXELS = 4 * 1920 * 1080;
 
 /** A device-pixel rectangle. */
 export interface DeviceRect {
@@ -45,6 +50,7 @@ export function intersectRects(a: DeviceRect, b: DeviceRect): DeviceRect | null 
 export class EraserMasks {
   /** In use order, oldest first. */
   private entries = new Map<Action, Entry>();
+  private pixels = 0;
 
   constructor(
     private readonly createSurface: (w: number, h: number) => Surface,
@@ -58,9 +64,8 @@ export class EraserMasks {
    * can be had. The shape is drawn shifted by whole device pixels only.
    */
   get(eraser: Action, scale: number, within: Box): EraserMask | null {
-    const b = eraser.bbox;
-    if (!b) return null;
-    const rect = intersectRects(deviceRectOf(b, scale), deviceRectOf(within, scale));
+    const b = eraser.bbox ?? paddedPointBounds(eraser.points, eraser.lineWidth);
+    const rect = b && intersectRects(deviceRectOf(b, scale), deviceRectOf(within, scale));
     if (!rect) return null;
     const kept = this.entries.get(eraser);
     if (kept) {
@@ -69,26 +74,31 @@ export class EraserMasks {
         this.entries.set(eraser, kept);
         return kept;
       }
+      this.pixels -= kept.rect.w * kept.rect.h;
     }
-    const entry = this.render(eraser, scale, rect, kept ?? this.evicted());
-    if (entry) this.entries.set(eraser, entry);
+    this.evictFor(rect.w * rect.h);
+    const entry = this.render(eraser, scale, rect, kept ?? null);
+    if (entry) {
+      this.entries.set(eraser, entry);
+      this.pixels += rect.w * rect.h;
+    }
     return entry;
   }
 
   release(): void {
-    for (const e of this.entries.values()) {
-      e.surface.width = 0;
-      e.surface.height = 0;
-    }
+    for (const e of this.entries.values()) free(e);
     this.entries.clear();
+    this.pixels = 0;
   }
 
-  /** The oldest mask's surface when the table is full (it is then reused), else none. */
-  private evicted(): Entry | null {
-    if (this.entries.size < KEPT_MASKS) return null;
-    const [key, entry] = this.entries.entries().next().value as [Action, Entry];
-    this.entries.delete(key);
-    return entry;
+  /** Lets go of the oldest masks until one of n pixels fits the budget (or none is left). */
+  private evictFor(n: number): void {
+    for (const [key, entry] of this.entries) {
+      if (this.pixels + n <= KEPT_MASK_PIXELS) return;
+      this.entries.delete(key);
+      this.pixels -= entry.rect.w * entry.rect.h;
+      free(entry);
+    }
   }
 
   private render(eraser: Action, scale: number, rect: DeviceRect, reuse: Entry | null): Entry | null {
@@ -108,6 +118,11 @@ export class EraserMasks {
     this.paint(ctx, eraser);
     return { surface, ctx, rect, scale };
   }
+}
+
+function free(e: Entry): void {
+  e.surface.width = 0;
+  e.surface.height = 0;
 }
 
 function sameRect(a: DeviceRect, b: DeviceRect): boolean {
