@@ -102,6 +102,19 @@ function fillScene(engine: Engine, n: number, seed: number, kind: keyof typeof S
 }
 
 const api = {
+  /** Median interval between animation frames of the idle page: what one display frame lasts here. */
+  idleFrameInterval(frames: number): Promise<number> {
+    return new Promise((resolve) => {
+      const stamps: number[] = [];
+      const tick = (t: number) => {
+        stamps.push(t);
+        if (stamps.length <= frames) requestAnimationFrame(tick);
+        else resolve(median(stamps.slice(1).map((s, i) => s - stamps[i])));
+      };
+      requestAnimationFrame(tick);
+    });
+  },
+
   /** Median cost of one input batch when the live stroke already has 1,000 points. */
   liveStrokeBatch(runs: number): number {
     const { engine, surfaces } = createBench();

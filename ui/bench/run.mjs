@@ -79,9 +79,14 @@ try {
   print('object_erase_frame_ms@10k', round(sample.frameMs, 2), 'ms');
 
   await open();
+  const idleFrame = await page.evaluate(() => window.quilletBench.idleFrameInterval(120));
+  print('idle_frame_ms', round(idleFrame, 2), 'ms');
+
+  await open();
   const commit = await page.evaluate(() => window.quilletBench.strokeEraseCommit(10_000, 6));
   print('stroke_erase_commit_ms@10k', round(commit.ms, 2), 'ms');
   print('stroke_erase_cut_actions@10k', commit.cut, 'actions');
+  print('stroke_erase_commit_frames', round(commit.ms / idleFrame, 2), 'frames');
 
   await open();
   const drag = await page.evaluate(() => window.quilletBench.dragFrames(1000, 200));

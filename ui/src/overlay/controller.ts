@@ -81,6 +81,8 @@ export class OverlayController {
 
   private mode: OverlayMode = 'hidden';
   private cursorReady = true;
+  /** Counts entries into drawing mode, so that the late answer of an earlier one is left alone. */
+  private entries = 0;
   private dragMode: DragMode = 'off';
   private penStyle: PenCursorStyle = 'pen';
   private crosshairStyle: CrosshairCursorStyle = 'crosshair';
@@ -224,20 +226,36 @@ export class OverlayController {
     this.refreshCursor();
   }
 
-  /** The part of entering drawing mode that waits: layout, pointer position, cursor. */
+  /**
+   * The part of entering drawing mode that waits. The layout settles on its
+   * own (presses wait for it); the sprite does not need it, as it is placed
+   * in window coordinates. With a pointer position already known the cursor
+   * is shown there at once; the host's answer then moves it, unless an event
+   * of the view has reported a newer position meanwhile.
+   */
   private async finishDrawingEntry(): Promise<void> {
-    await this.layout.settle();
+    const entry = ++this.entries;
+    void this.layout.settle();
+    const seq = this.pointer.positionSeq;
+    if (this.pointer.positionKnown) this.showCursor();
+    let pos: unknown = null;
     try {
-      const pos = await invoke('get_overlay_pointer_position');
-      if (isPointerPosition(pos)) this.pointer.seed({ x: pos.x, y: pos.y }, { x: pos.screenX, y: pos.screenY });
+      pos = await invoke('get_overlay_pointer_position');
     } catch (err) {
       console.error('Failed to seed pointer position:', err);
     }
-    if (this.stopped) return;
+    if (this.stopped || entry !== this.entries) return;
+    if (isPointerPosition(pos) && this.pointer.positionSeq === seq) {
+      this.pointer.seed({ x: pos.x, y: pos.y }, { x: pos.screenX, y: pos.screenY });
+    }
+    this.showCursor();
+    emit('overlay-pointer-screen', { ...this.pointer.lastScreen });
+  }
+
+  private showCursor(): void {
     this.cursorReady = true;
     this.refreshCursor();
     this.placeSprite();
-    emit('overlay-pointer-screen', { ...this.pointer.lastScreen });
   }
 
   onClearDrawing(payload: unknown): void {

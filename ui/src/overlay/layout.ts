@@ -40,7 +40,7 @@ export class OverlayLayout {
       readViewport: windowViewport,
       applySizes: () => {
         const size = this.size();
-        if (size) engine.applyLayerSize(size);
+        return size ? engine.applyLayerSize(size) : false;
       },
       surfacesMatch: () => this.surfacesMatch(),
       rearmWatcher: () => this.watchRatio(),
@@ -79,8 +79,15 @@ export class OverlayLayout {
     this.resizeTimer = null;
   }
 
-  /** Host reported a new window geometry: settle unless everything already fits. */
+  /**
+   * Host reported a new window geometry: settle unless everything already
+   * fits. A settling task already running is left to finish: it reads the
+   * viewport every frame, and a real resize restarts it anyway. (Restarting
+   * it at each of the host's refresh passes kept the layout unready for
+   * seconds on a loaded machine.)
+   */
   onGeometryChanged(): void {
+    if (this.settler.settling) return;
     if (this.ready && this.surfacesMatch()) return;
     void this.settle();
   }

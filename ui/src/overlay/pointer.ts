@@ -10,6 +10,7 @@ import { normalisePressure } from './engine/sampling';
 import type { Action, PointerKind, ToolId } from './engine/types';
 import { wheelStep } from './engine/widths';
 import { windowViewport, type OverlayLayout } from './layout';
+import { PressBuffer, type BufferedMove, type PointerEnd } from './pressBuffer';
 
 /** Ratio difference below which the effective ratio counts as not capped. */
 const DPR_CAPPED_EPSILON = 0.000001;
@@ -27,6 +28,12 @@ function pointerKind(type: string): PointerKind {
 
 function sampleOf(e: PointerEvent): Sample {
   return { x: e.clientX, y: e.clientY, pressure: e.pressure };
+}
+
+/** A move as the stroke takes it: the event's coalesced samples (or the event itself) and the Alt state. */
+function moveOf(e: PointerEvent): BufferedMove {
+  const coalesced = typeof e.getCoalescedEvents === 'function' ? e.getCoalescedEvents() : [];
+  return { x: e.clientX, y: e.clientY, samples: coalesced.length > 0 ? coalesced.map(sampleOf) : [sampleOf(e)], alt: e.altKey };
 }
 
 /** The shape tool chosen by the modifiers held at a press, if any. */
@@ -72,6 +79,10 @@ interface RightErase {
 export class PointerInput {
   lastClient = { x: 0, y: 0 };
   lastScreen = { x: 0, y: 0 };
+  /** Moves on with every pointer position the view's own events report. */
+  positionSeq = 0;
+  /** Some pointer position has been seen or seeded (the last one may be old). */
+  positionKnown = false;
   /** Set while the pointer is over the toolbar panel (toolbar signal). */
   overPanel = false;
   /** Set while the toolbar window is being dragged (toolbar signal). */
@@ -81,12 +92,12 @@ export class PointerInput {
   hoversSelected = false;
   modifierHeld = false;
 
-  private primaryHeld = false;
-  private secondaryHeld = false;
   private pressPos: { x: number; y: number } | null = null;
   private pressSeq = 0;
-  /** A press still waiting for the layout or the host; releases wait for it. */
+  /** A press still waiting for the layout or the host; releases of other pointers wait for it. */
   private pressing: Promise<void> | null = null;
+  /** The moves and the release of the waiting press's pointer, replayed once the press starts. */
+  private waiting: PressBuffer | null = null;
   private capturedId: number | null = null;
   private rawSubscribed = false;
   private toolBefore: ToolId | null = null;
@@ -156,6 +167,15 @@ export class PointerInput {
   seed(client: { x: number; y: number }, screen: { x: number; y: number }): void {
     this.lastClient = client;
     this.lastScreen = screen;
+    this.positionKnown = true;
+  }
+
+  /** Records where an event of the view put the pointer. */
+  private track(client: { x: number; y: number }, screen?: { x: number; y: number }): void {
+    this.lastClient = client;
+    if (screen) this.lastScreen = screen;
+    this.positionSeq++;
+    this.positionKnown = true;
   }
 
   clearToolbarFlags(): void {
@@ -197,29 +217,56 @@ export class PointerInput {
     return seq !== this.pressSeq || !this.host.drawingMode() || this.host.penetration();
   }
 
-  private async press(e: PointerEvent): Promise<void> {
-    if (e.button !== 0 || !this.host.drawingMode() || this.host.penetration()) return;
+  /**
+   * Runs a press that may have to wait: the moves and the release of its
+   * pointer that arrive meanwhile are kept and replayed, in order, once it has
+   * started. A press that can no longer be valid when it may go on (a later
+   * press, a forced end, the mode changed) leaves nothing and replays nothing.
+   */
+  private async buffered(e: PointerEvent, run: () => Promise<boolean>): Promise<void> {
+    const buffer = new PressBuffer(e.pointerId, e.button);
+    this.waiting = buffer;
+    let started = false;
+    try {
+      started = await run();
+    } finally {
+      if (this.waiting === buffer) this.waiting = null;
+    }
+    if (started) this.replay(buffer);
+  }
+
+  /** Hands kept input to the gesture the press started, as if it arrived now. */
+  private replay(buffer: PressBuffer): void {
+    for (const item of buffer.input) {
+      if (item.kind === 'move') this.applyMove(item.move, true);
+      else this.release(item.end);
+    }
+  }
+
+  private press(e: PointerEvent): Promise<void> {
+    if (e.button !== 0 || !this.host.drawingMode() || this.host.penetration()) return Promise.resolve();
+    return this.buffered(e, () => this.startPress(e));
+  }
+
+  /** The primary press once the layout is ready and the toolbar raised; says whether it went on (false when stale). */
+  private async startPress(e: PointerEvent): Promise<boolean> {
     const { engine, layout } = this.host;
     const seq = ++this.pressSeq;
     const point = { x: e.clientX, y: e.clientY };
     const pressure = normalisePressure(e.pressure);
     const type = pointerKind(e.pointerType);
     const mods = { primary: primaryModifier(e), shift: e.shiftKey, alt: e.altKey };
-    this.primaryHeld = true;
     this.pressPos = point;
+    // Moves kept while the press waits are newer, and update it as they arrive.
+    this.track(point);
 
     if (!layout.ready) {
       await layout.settle();
-      if (this.stale(seq)) return;
-      if (!this.primaryHeld) {
-        this.pressPos = null;
-        return;
-      }
+      if (this.stale(seq)) return false;
     }
-    this.lastClient = point;
     if (this.host.textBoxOpen()) {
       this.host.commitTextBox();
-      return;
+      return true;
     }
     const tool = engine.currentTool;
     const dragged = this.hoverDragTarget(tool, point, mods.primary);
@@ -229,7 +276,7 @@ export class PointerInput {
     } catch (err) {
       console.error('Failed to raise toolbar above overlay:', err);
     }
-    if (this.stale(seq)) return;
+    if (this.stale(seq)) return false;
     if (tool === 'select') {
       engine.pressSelect(point.x, point.y, mods.shift);
     } else if (dragged) {
@@ -248,6 +295,7 @@ export class PointerInput {
       engine.startDraw({ ...point, pressure }, type, traced);
     }
     this.host.refreshCursor();
+    return true;
   }
 
   /** The action a drawing tool drags instead of drawing (drag mode `hover`, or `modifier` with the modifier held), if any. */
@@ -258,32 +306,34 @@ export class PointerInput {
   }
 
   /** A right-button press erases with the current eraser mode from any tool. */
-  private async pressSecondary(e: PointerEvent): Promise<void> {
+  private pressSecondary(e: PointerEvent): Promise<void> {
     const usable = () => !this.rightErase && this.host.drawingMode() && !this.host.penetration() && !this.host.textBoxOpen();
-    if (!usable()) return;
-    const { engine, layout } = this.host;
-    const seq = ++this.pressSeq;
-    const point = { x: e.clientX, y: e.clientY };
-    this.secondaryHeld = true;
-    if (!layout.ready) {
-      await layout.settle();
-      if (seq !== this.pressSeq || !usable() || !this.secondaryHeld) return;
-    }
-    engine.cancelDrag();
-    engine.closeMarquee();
-    const toolBefore = engine.currentTool;
-    this.rightErase = { pointerId: e.pointerId, toolBefore };
-    this.lastClient = point;
-    this.pressPos = point;
-    engine.selectTool('eraser', true);
-    this.capture(e.pointerId);
-    engine.startDraw({ ...point, pressure: normalisePressure(e.pressure) }, pointerKind(e.pointerType));
-    journal.record('pointer', 'rmb erase start', { toolBefore });
-    this.host.refreshCursor();
+    if (!usable()) return Promise.resolve();
+    return this.buffered(e, async () => {
+      const { engine, layout } = this.host;
+      const seq = ++this.pressSeq;
+      const point = { x: e.clientX, y: e.clientY };
+      this.track(point);
+      if (!layout.ready) {
+        await layout.settle();
+        if (seq !== this.pressSeq || !usable()) return false;
+      }
+      engine.cancelDrag();
+      engine.closeMarquee();
+      const toolBefore = engine.currentTool;
+      this.rightErase = { pointerId: e.pointerId, toolBefore };
+      this.pressPos = point;
+      engine.selectTool('eraser', true);
+      this.capture(e.pointerId);
+      engine.startDraw({ ...point, pressure: normalisePressure(e.pressure) }, pointerKind(e.pointerType));
+      journal.record('pointer', 'rmb erase start', { toolBefore });
+      this.host.refreshCursor();
+      return true;
+    });
   }
 
   /** Ends a right-button erase: commits its stroke and returns to the tool it replaced. */
-  private endRightErase(e: PointerEvent | null): void {
+  private endRightErase(e: PointerEnd | null): void {
     const r = this.rightErase;
     if (!r) return;
     this.rightErase = null;
@@ -298,47 +348,56 @@ export class PointerInput {
   }
 
   private readonly onMove = (e: PointerEvent) => {
-    this.lastClient = { x: e.clientX, y: e.clientY };
-    this.lastScreen = { x: e.screenX, y: e.screenY };
-    const press = this.pressPos;
+    this.track({ x: e.clientX, y: e.clientY }, { x: e.screenX, y: e.screenY });
     const held = primaryModifier(e);
     if (held !== this.modifierHeld) {
       this.modifierHeld = held;
       this.host.refreshCursor();
     }
     if (!this.overPanel) this.host.moveSprite(e.clientX, e.clientY);
+    const move = moveOf(e);
+    if (this.waiting?.takeMove(e.pointerId, move)) return;
+    this.applyMove(move, false);
+  };
+
+  /**
+   * A move's effect on the gesture: the drag offset, the marquee, or the
+   * stroke's samples; without a gesture, hover (not for replayed moves, which
+   * are past). Replayed moves feed the stroke even when raw updates do so
+   * from now on: they came before the subscription.
+   */
+  private applyMove(m: BufferedMove, replayed: boolean): void {
     const engine = this.host.engine;
+    const press = this.pressPos;
     if (engine.isDragging) {
-      if (press) engine.updateDragOffset(e.clientX - press.x, e.clientY - press.y);
+      if (press) engine.updateDragOffset(m.x - press.x, m.y - press.y);
       return;
     }
     if (engine.marqueeOpen) {
-      engine.extendMarquee(e.clientX, e.clientY);
+      engine.extendMarquee(m.x, m.y);
       return;
     }
     if (!engine.isDrawing) {
-      this.scheduleHover(e.clientX, e.clientY);
+      if (!replayed) this.scheduleHover(m.x, m.y);
       return;
     }
-    if (!this.rawSubscribed) this.feed(e);
-  };
+    if (replayed || !this.rawSubscribed) this.feed(m);
+  }
 
   private readonly onRaw = (e: Event) => {
     const pe = e as PointerEvent;
     if (pe.pointerId !== this.capturedId || !this.host.engine.isDrawing) return;
-    this.feed(pe);
+    this.feed(moveOf(pe));
   };
 
-  /** Hands the event's coalesced samples (or the event itself) to the stroke. */
-  private feed(e: PointerEvent): void {
-    const coalesced = typeof e.getCoalescedEvents === 'function' ? e.getCoalescedEvents() : [];
-    if (coalesced.length > 0) this.host.engine.drawBatch(coalesced.map(sampleOf), e.altKey);
-    else this.host.engine.draw(sampleOf(e), e.altKey);
+  /** Hands a move's samples to the stroke. */
+  private feed(m: BufferedMove): void {
+    if (m.samples.length === 1) this.host.engine.draw(m.samples[0], m.alt);
+    else this.host.engine.drawBatch(m.samples, m.alt);
   }
 
   private readonly onWindowMove = (e: PointerEvent) => {
-    this.lastClient = { x: e.clientX, y: e.clientY };
-    this.lastScreen = { x: e.screenX, y: e.screenY };
+    this.track({ x: e.clientX, y: e.clientY }, { x: e.screenX, y: e.screenY });
     if (this.host.penetration()) return;
     if (this.host.drawingMode() && this.overPanel) {
       this.overPanel = false;
@@ -358,22 +417,22 @@ export class PointerInput {
   }
 
   private readonly onLeave = (e: PointerEvent) => {
+    // A waiting press takes the pointer's capture once it starts: leaving now does not end it.
+    if (this.waiting?.pointerId === e.pointerId) return;
     const engine = this.host.engine;
     if (!engine.isDrawing && !engine.isDragging && !engine.marqueeOpen) this.onRelease(e);
   };
 
   private readonly onRelease = (e: PointerEvent) => {
-    const cancel = e.type === 'pointercancel';
-    if (cancel || e.button === 0) this.primaryHeld = false;
-    if (cancel || e.button === 2) this.secondaryHeld = false;
-    // A press still waiting for the layout or the host is finished first.
+    if (this.waiting?.takeEnd(e)) return;
+    // Any other release waits until a press still waiting for the layout or the host is finished.
     const pending = this.pressing;
     const run = () => this.release(e);
     if (pending) void pending.then(run, run);
     else run();
   };
 
-  private release(e: PointerEvent): void {
+  private release(e: PointerEnd): void {
     const r = this.rightErase;
     if (r) {
       if (e.pointerId === r.pointerId && (e.button === 2 || e.type === 'pointercancel')) this.endRightErase(e);
@@ -469,8 +528,6 @@ export class PointerInput {
     this.hovered = false;
     this.hoversSelected = false;
     this.modifierHeld = false;
-    this.primaryHeld = false;
-    this.secondaryHeld = false;
     this.pressPos = null;
     this.host.refreshCursor();
     this.host.gestureEnded();
@@ -514,7 +571,7 @@ export class PointerInput {
     this.toolBefore = null;
   }
 
-  private strokeEndDetail(e: PointerEvent): Record<string, unknown> {
+  private strokeEndDetail(e: PointerEnd): Record<string, unknown> {
     const { engine, layout, history } = this.host;
     const v = windowViewport();
     const stats = engine.getStrokeSamplingStats();

@@ -66,13 +66,26 @@ function installFakeHost(opts: { answers: Record<string, unknown>; failures: Rec
   w.__fakeHostAnswers = opts.answers;
   const listening = new Set<string>();
   w.__fakeHostListening = listening;
+  // Commands whose answers are held back, with the answers waiting to be given.
+  const held = new Map<string, (() => void)[]>();
+  w.__fakeHostHold = (command: string) => held.set(command, held.get(command) ?? []);
+  w.__fakeHostRelease = (command: string) => {
+    const waiting = held.get(command) ?? [];
+    held.delete(command);
+    for (const give of waiting) give();
+  };
+  const answer = (command: string): Promise<unknown> => {
+    if (command in opts.failures) return Promise.reject(opts.failures[command]);
+    const answers = w.__fakeHostAnswers as Record<string, unknown>;
+    if (command in answers) return Promise.resolve(structuredClone(answers[command]));
+    return Promise.reject(`Command ${command} not found`);
+  };
   w.__quilletFakeHost = {
     invoke(command: string, args: Record<string, unknown>) {
       calls.push({ command, args: structuredClone(args) });
-      if (command in opts.failures) return Promise.reject(opts.failures[command]);
-      const answers = w.__fakeHostAnswers as Record<string, unknown>;
-      if (command in answers) return Promise.resolve(structuredClone(answers[command]));
-      return Promise.reject(`Command ${command} not found`);
+      const waiting = held.get(command);
+      if (waiting) return new Promise((resolve, reject) => waiting.push(() => void answer(command).then(resolve, reject)));
+      return answer(command);
     },
     listen(event: string, handler: Handler) {
       listening.add(event);
@@ -104,6 +117,16 @@ export class ViewUnderTest {
       ([e, p]) => (window as unknown as { __fakeHostDeliver: (e: string, p: unknown) => void }).__fakeHostDeliver(e as string, p),
       [event, payload] as const,
     );
+  }
+
+  /** Holds back the answers to a command until releaseCommand. */
+  holdCommand(command: string): Promise<void> {
+    return this.page.evaluate((c) => (window as unknown as { __fakeHostHold: (c: string) => void }).__fakeHostHold(c), command);
+  }
+
+  /** Gives the held answers to a command, and answers it at once from now on. */
+  releaseCommand(command: string): Promise<void> {
+    return this.page.evaluate((c) => (window as unknown as { __fakeHostRelease: (c: string) => void }).__fakeHostRelease(c), command);
   }
 
   /** Waits until the page has subscribed to an event at least once. */

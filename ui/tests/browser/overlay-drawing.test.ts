@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser } from 'playwright-core';
-import { launchBrowser } from './harness';
+import { launchBrowser, type ViewUnderTest } from './harness';
 import { historyDigest, historyPixel, inkRun, mouseDrag, openOverlay, penDrag, waitForActions } from './overlay-helpers';
 
 let browser: Browser;
@@ -134,29 +134,6 @@ describe('overlay drawing', () => {
     await view.page.context().close();
   });
 
-  it('a press released while the layout is still settling draws nothing', async () => {
-    const view = await openOverlay(browser, { enterDrawing: false });
-    // Mode change, press and release in one task: the layout cannot have settled yet.
-    const readyAtRelease = await view.page.evaluate(() => {
-      const deliver = (window as unknown as { __fakeHostDeliver: (e: string, p: unknown) => void }).__fakeHostDeliver;
-      deliver('overlay-mode-changed', 'drawing');
-      const canvas = document.querySelector('.overlay-preview')!;
-      const init = { bubbles: true, pointerId: 1, pointerType: 'mouse', isPrimary: true, clientX: 200, clientY: 200 };
-      canvas.dispatchEvent(new PointerEvent('pointerdown', { ...init, button: 0, buttons: 1 }));
-      canvas.dispatchEvent(new PointerEvent('pointermove', { ...init, clientX: 260, clientY: 260, button: -1, buttons: 1 }));
-      canvas.dispatchEvent(new PointerEvent('pointerup', { ...init, clientX: 300, clientY: 300, button: 0, buttons: 0 }));
-      return window.__quilletOverlay!.layout.ready;
-    });
-    expect(readyAtRelease).toBe(false);
-    await view.page.waitForFunction(() => window.__quilletOverlay!.layout.ready);
-    await view.page.waitForTimeout(100);
-    expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.actions.length)).toBe(0);
-    expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.isDrawing)).toBe(false);
-    expect((await historyPixel(view, 200, 200))[3]).toBe(0);
-    expect((await view.calls()).some((c) => c.command === 'raise_toolbar')).toBe(false);
-    await view.page.context().close();
-  });
-
   it.each([
     [2, 1600, 1200, 2],
     [8, 3464, 2598, 4.33],
@@ -229,6 +206,125 @@ describe('overlay drawing', () => {
       },
     });
     expect((end!.detail as { pointCount: number }).pointCount).toBeGreaterThan(1);
+    await view.page.context().close();
+  });
+});
+
+/** One step of input dispatched in a single page task, before the layout can settle. */
+type Step = ['down' | 'move' | 'up', number, number] | ['rdown' | 'rup', number, number] | ['mode', string];
+
+/**
+ * Makes the layout settle again (as a resize does) or enters drawing mode, and
+ * dispatches the steps in the same task: the press must wait for the layout.
+ * Returns whether the layout was still unsettled after the last step.
+ */
+function duringLayoutWait(view: ViewUnderTest, how: 'entry' | 'resize', steps: Step[]): Promise<boolean> {
+  return view.page.evaluate(
+    ([h, list]) => {
+      const ov = window.__quilletOverlay!;
+      const deliver = (window as unknown as { __fakeHostDeliver: (e: string, p: unknown) => void }).__fakeHostDeliver;
+      if (h === 'entry') deliver('overlay-mode-changed', 'drawing');
+      else void ov.layout.settle();
+      const canvas = document.querySelector('.overlay-preview')!;
+      const base = { bubbles: true, pointerId: 1, pointerType: 'mouse', isPrimary: true };
+      for (const [kind, x, y] of list as Step[]) {
+        const at = { ...base, clientX: x as number, clientY: y as number };
+        if (kind === 'mode') deliver('overlay-mode-changed', x);
+        else if (kind === 'down') canvas.dispatchEvent(new PointerEvent('pointerdown', { ...at, button: 0, buttons: 1 }));
+        else if (kind === 'rdown') canvas.dispatchEvent(new PointerEvent('pointerdown', { ...at, button: 2, buttons: 2 }));
+        else if (kind === 'move') canvas.dispatchEvent(new PointerEvent('pointermove', { ...at, button: -1, buttons: 1 }));
+        else window.dispatchEvent(new PointerEvent('pointerup', { ...at, button: kind === 'rup' ? 2 : 0, buttons: 0 }));
+      }
+      return !ov.layout.ready;
+    },
+    [how, steps] as const,
+  );
+}
+
+/** A flick of n moves from (x0, y) to (x1, y). */
+function flick(x0: number, x1: number, y: number, n: number): Step[] {
+  const moves: Step[] = Array.from({ length: n }, (_, i) => ['move', x0 + ((x1 - x0) * (i + 1)) / n, y]);
+  return [['down', x0, y], ...moves, ['up', x1, y]];
+}
+
+const sceneFacts = (view: ViewUnderTest) =>
+  view.page.evaluate(() => {
+    const e = window.__quilletOverlay!.engine;
+    return { drawing: e.isDrawing, actions: e.actions.map((a) => ({ tool: a.tool, first: a.points[0], count: a.points.length })) };
+  });
+
+describe('a press that waits for the layout or the host', () => {
+  it.each([['entry'], ['resize']] as const)('keeps the moves and the release of a flick made during the layout wait (%s): ink along the whole path', async (how) => {
+    const view = await openOverlay(browser, { enterDrawing: how === 'resize' });
+    expect(await duringLayoutWait(view, how, flick(100, 500, 300, 12))).toBe(true);
+    await waitForActions(view, 1);
+    for (const x of [100, 200, 300, 400, 450]) expect((await historyPixel(view, x, 300))[3], `ink at x ${x}`).toBeGreaterThan(200);
+    expect(await sceneFacts(view)).toMatchObject({ drawing: false, actions: [{ tool: 'pen', first: { x: 100, y: 300 } }] });
+    const ends = (await view.calls()).filter((c) => (c.args.event as { message?: string } | undefined)?.message === 'stroke end');
+    expect(ends).toHaveLength(1);
+    await view.page.context().close();
+  });
+
+  it.each([
+    ['a tick mark', [['down', 200, 200], ['move', 206, 212], ['move', 212, 220], ['move', 225, 200], ['move', 240, 170], ['up', 240, 170]], 4],
+    ['a click', [['down', 200, 200], ['up', 200, 200]], 1],
+  ] as [string, Step[], number][])('%s made during the layout wait leaves ink', async (_name, steps, minPoints) => {
+    const view = await openOverlay(browser, { enterDrawing: false });
+    await duringLayoutWait(view, 'entry', steps);
+    await waitForActions(view, 1);
+    const { actions } = await sceneFacts(view);
+    expect(actions[0].count).toBeGreaterThanOrEqual(minPoints);
+    expect((await historyPixel(view, 200, 200))[3]).toBeGreaterThan(200);
+    await view.page.context().close();
+  });
+
+  it.each([
+    ['the mode is left', [['down', 100, 300], ['move', 200, 300], ['mode', 'penetration'], ['move', 300, 300], ['up', 300, 300]]],
+    ['click-through is entered after the release', [...flick(100, 300, 300, 6), ['mode', 'penetration']]],
+  ] as [string, Step[]][])('draws nothing when %s during the wait', async (_name, steps) => {
+    const view = await openOverlay(browser, { enterDrawing: false });
+    await duringLayoutWait(view, 'entry', steps);
+    await view.page.waitForFunction(() => window.__quilletOverlay!.layout.ready);
+    await view.page.waitForTimeout(100);
+    expect(await sceneFacts(view)).toEqual({ drawing: false, actions: [] });
+    expect((await historyPixel(view, 200, 300))[3]).toBe(0);
+    expect((await view.calls()).some((c) => c.command === 'raise_toolbar')).toBe(false);
+    await view.page.context().close();
+  });
+
+  it('of two presses during the wait only the second draws, along its whole path', async () => {
+    const view = await openOverlay(browser, { enterDrawing: false });
+    await duringLayoutWait(view, 'entry', [...flick(100, 500, 150, 8), ...flick(100, 500, 400, 8)]);
+    await waitForActions(view, 1);
+    await view.page.waitForTimeout(100);
+    expect(await sceneFacts(view)).toMatchObject({ drawing: false, actions: [{ first: { x: 100, y: 400 } }] });
+    expect((await historyPixel(view, 300, 150))[3]).toBe(0);
+    expect((await historyPixel(view, 400, 400))[3]).toBeGreaterThan(200);
+    await view.page.context().close();
+  });
+
+  it('a right-button erase made during the layout wait cuts along its whole path and returns to the pen', async () => {
+    const view = await openOverlay(browser);
+    await mouseDrag(view, [[100, 300], [500, 300]]);
+    await waitForActions(view, 1);
+    const moves: Step[] = [200, 250, 300, 350].map((x) => ['move', x, 300]);
+    await duringLayoutWait(view, 'resize', [['rdown', 150, 300], ...moves, ['rup', 350, 300]]);
+    await view.page.waitForFunction(() => window.__quilletOverlay!.engine.actions[0].attachedErasers?.length === 1);
+    for (const x of [150, 250, 350]) expect((await historyPixel(view, x, 300))[3], `cut at x ${x}`).toBe(0);
+    for (const x of [110, 420]) expect((await historyPixel(view, x, 300))[3], `ink at x ${x}`).toBeGreaterThan(200);
+    expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.currentTool)).toBe('pen');
+    await view.page.context().close();
+  });
+
+  it('while raise_toolbar is answered late, a real mouse flick is kept and drawn whole once it answers', async () => {
+    const view = await openOverlay(browser);
+    await view.holdCommand('raise_toolbar');
+    await mouseDrag(view, [[100, 300], [500, 300]], 12);
+    await view.waitForCall('raise_toolbar');
+    expect(await sceneFacts(view)).toEqual({ drawing: false, actions: [] });
+    await view.releaseCommand('raise_toolbar');
+    await waitForActions(view, 1);
+    for (const x of [100, 200, 300, 400, 450]) expect((await historyPixel(view, x, 300))[3], `ink at x ${x}`).toBeGreaterThan(200);
     await view.page.context().close();
   });
 });

@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser } from 'playwright-core';
 import { launchBrowser, type ViewUnderTest } from './harness';
-import { configWith, historyDigest, mouseDrag, openOverlay, waitForActions } from './overlay-helpers';
+import { configWith, historyDigest, mouseDrag, nextFrame, openOverlay, waitForActions } from './overlay-helpers';
 
 let browser: Browser;
 beforeAll(async () => {
@@ -88,6 +88,78 @@ describe('overlay modes and host clear', () => {
     // Host position (10, 10) minus the pencil's hotspot (12, 26).
     expect(state).toEqual({ tool: 'pen', transform: 'translate3d(-2px, -16px, 0px)', cursor: 'none' });
     expect(await view.emitted()).toContainEqual({ event: 'overlay-pointer-screen', payload: { x: 10, y: 10 } });
+    await view.page.context().close();
+  });
+
+  describe('re-entering drawing with a pointer position already known', () => {
+    const spriteAt = (view: ViewUnderTest) =>
+      view.page.evaluate(() => {
+        const el = document.querySelector('.cursor-sprite') as HTMLElement;
+        return { shown: getComputedStyle(el).display === 'block', transform: el.style.transform };
+      });
+
+    /** Draws, leaves with the pointer at (300, 200), and re-enters with the host's answer held back. */
+    async function reenterWithAnswerHeld(): Promise<{ view: ViewUnderTest; shownAtEntry: boolean; readyAtEntry: boolean }> {
+      const view = await openOverlay(browser);
+      await view.page.mouse.move(300, 200);
+      await view.hostEvent('overlay-mode-changed', 'hidden');
+      await view.holdCommand('get_overlay_pointer_position');
+      await view.page.evaluate(() => {
+        (window as unknown as { __fakeHostAnswers: Record<string, unknown> }).__fakeHostAnswers.get_overlay_pointer_position = {
+          x: 400,
+          y: 300,
+          screenX: 1400,
+          screenY: 300,
+        };
+      });
+      // Entry and the checks in one task: nothing else has run in between.
+      const atEntry = await view.page.evaluate(() => {
+        const deliver = (window as unknown as { __fakeHostDeliver: (e: string, p: unknown) => void }).__fakeHostDeliver;
+        deliver('overlay-mode-changed', 'drawing');
+        const ov = window.__quilletOverlay!;
+        return { shownAtEntry: ov.view.value.sprite !== null, readyAtEntry: ov.layout.ready };
+      });
+      return { view, ...atEntry };
+    }
+
+    it('shows the sprite at once at the last position, without waiting for the layout or the host, and moves it to the answer', async () => {
+      const { view, shownAtEntry, readyAtEntry } = await reenterWithAnswerHeld();
+      expect({ shownAtEntry, readyAtEntry }).toEqual({ shownAtEntry: true, readyAtEntry: false });
+      // (300, 200) minus the pencil's hotspot (12, 26).
+      await expect.poll(() => spriteAt(view)).toEqual({ shown: true, transform: 'translate3d(288px, 174px, 0px)' });
+      const emittedBefore = (await view.emitted()).filter((e) => e.event === 'overlay-pointer-screen').length;
+      await view.releaseCommand('get_overlay_pointer_position');
+      await expect.poll(() => spriteAt(view)).toEqual({ shown: true, transform: 'translate3d(388px, 274px, 0px)' });
+      const screens = (await view.emitted()).filter((e) => e.event === 'overlay-pointer-screen');
+      expect(screens.length).toBe(emittedBefore + 1);
+      expect(screens.at(-1)!.payload).toEqual({ x: 1400, y: 300 });
+      await view.page.context().close();
+    });
+
+    it('a pointer move before the answer wins over it', async () => {
+      const { view } = await reenterWithAnswerHeld();
+      await view.page.mouse.move(500, 450);
+      await view.releaseCommand('get_overlay_pointer_position');
+      await expect.poll(() => view.emitted().then((e) => e.filter((x) => x.event === 'overlay-pointer-screen').length)).toBeGreaterThan(1);
+      await nextFrame(view);
+      expect(await spriteAt(view)).toEqual({ shown: true, transform: 'translate3d(488px, 424px, 0px)' });
+      await view.page.context().close();
+    });
+  });
+
+  it('the host\'s geometry refresh passes during entry do not keep the layout from settling', async () => {
+    const view = await openOverlay(browser, { enterDrawing: false });
+    const readyWhilePulsing = await view.page.evaluate(async () => {
+      const deliver = (window as unknown as { __fakeHostDeliver: (e: string, p: unknown) => void }).__fakeHostDeliver;
+      deliver('overlay-mode-changed', 'drawing');
+      for (let i = 0; i < 40; i++) {
+        await new Promise((r) => requestAnimationFrame(r));
+        if (window.__quilletOverlay!.layout.ready) return true;
+        deliver('overlay-geometry-changed', null);
+      }
+      return false;
+    });
+    expect(readyWhilePulsing).toBe(true);
     await view.page.context().close();
   });
 

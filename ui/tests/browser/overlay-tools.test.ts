@@ -107,6 +107,42 @@ describe('eraser', () => {
     await view.page.context().close();
   });
 
+  it.each([1, 1.5])(
+    'at ratio %s, erasers over many strokes, some reaching past the window, leave exactly the pixels of a full redraw',
+    async (dpr) => {
+      const view = await openOverlay(browser, { deviceScaleFactor: dpr });
+      await view.page.evaluate(() => {
+        const e = window.__quilletOverlay!.engine;
+        let seed = 3;
+        const r = () => ((seed = (Math.imul(seed, 1664525) + 1013904223) >>> 0) / 2 ** 32);
+        // Enough cut strokes to fill the scratch buffer several times, pen and full-pressure highlighter, some off the edges.
+        for (let i = 0; i < 400; i++) {
+          e.currentTool = i % 4 ? 'pen' : 'highlighter';
+          e.setLineWidth([1, 3, 8][i % 3]);
+          const x = -60 + r() * 900;
+          const y = -60 + r() * 700;
+          e.startDraw({ x, y, pressure: r() }, 'pen');
+          e.drawBatch(Array.from({ length: 14 }, (_, k) => ({ x: x + k * 5, y: y + Math.sin(k / 2 + i) * 25, pressure: 0.2 + r() * 0.8 })));
+          e.endDraw();
+        }
+        // More erasers than masks kept, each committed (and redrawn where it cut) on its own.
+        e.currentTool = 'eraser';
+        for (let k = 0; k < 6; k++) {
+          e.setLineWidth([1, 3, 5][k % 3]);
+          const y0 = 40 + k * 95;
+          e.startDraw({ x: -30, y: y0 });
+          e.drawBatch(Array.from({ length: 90 }, (_, j) => ({ x: -30 + j * 10, y: y0 + Math.sin(j / 7 + k) * 60 })));
+          e.endDraw();
+          e.flush();
+        }
+      });
+      const partial = await historyDigest(view);
+      await view.page.evaluate(() => window.__quilletOverlay!.engine.redrawAll());
+      expect(await historyDigest(view)).toBe(partial);
+      await view.page.context().close();
+    },
+  );
+
   it('a text of 10,000 lines cut by the eraser keeps showing its other lines', async () => {
     const view = await openOverlay(browser);
     const inked = await view.page.evaluate(() => {

@@ -79,9 +79,10 @@ export class CommittedCache {
 
   /**
    * Redraws only the region of a valid cache: the actions that may paint
-   * there are drawn again in order onto a blank layer-sized surface, with the
-   * cache's own transform (a clip, or any other offset, rounds the drawing
-   * differently), and the region is copied back pixel for pixel. That leaves
+   * there are drawn again in order onto a layer-sized surface, blank over the
+   * region, with the cache's own transform (a clip, or any other offset,
+   * rounds the drawing differently), and the region is copied back pixel for
+   * pixel. That leaves
    * the same pixels as a full rebuild. Says whether it could (otherwise the
    * cache is marked invalid for a full rebuild).
    */
@@ -97,11 +98,8 @@ export class CommittedCache {
     if (!r) return true;
     const area = { x1: r.x / scale, y1: r.y / scale, x2: (r.x + r.w) / scale, y2: (r.y + r.h) / scale };
     const redrawn = actions.filter((a) => !skip?.has(a) && a.bbox && boxesOverlap(inkBounds(a, a.bbox), area));
+    // Only the region is copied back, so only it has to start blank.
     rc.setTransform(1, 0, 0, 1, 0, 0);
-    for (const a of redrawn) {
-      const d = deviceRect(inkBounds(a, a.bbox!), scale, s);
-      if (d) rc.clearRect(d.x, d.y, d.w, d.h);
-    }
     rc.clearRect(r.x, r.y, r.w, r.h);
     rc.setTransform(scale, 0, 0, scale, 0, 0);
     const layer = layerArea(s.width, s.height, scale);

@@ -1,11 +1,10 @@
-// Drawing one action onto a 2D context, with a path cache for committed
-// strokes and per-action compositing of attached erasers in a scratch buffer.
+// Drawing actions onto a 2D context, with a path cache for committed strokes
+// and per-action compositing of attached erasers in a scratch buffer.
 import { inkBounds } from './bounds';
-import { ERASER_COLOR, eraserReach, eraserReaches } from './eraser';
+import { ERASER_COLOR, eraserReaches } from './eraser';
+import { EraserMasks, intersectRects } from './eraser-masks';
 import { freehandOutline } from './freehand';
-import type { Vec } from './geometry';
-import { centreLineNear, centreLinePath, outlineToPath } from './paths';
-import { grownScratchSize } from './scratch';
+import { centreLinePath, outlineToPath } from './paths';
 import { arrowGeometry } from './shapes';
 import type { SmoothingPreset } from './smoothing';
 import { drawStamp } from './stamps';
@@ -13,12 +12,35 @@ import { drawText } from './text-style';
 import { asImage, type Ctx2D, type Surface } from './surfaces';
 import type { Action, Box } from './types';
 
+/** An erased action: the erasers that reach it and the whole-device-pixel rectangle it is composited in. */
+interface ErasedJob {
+  cuts: Action[];
+  X: number;
+  Y: number;
+  W: number;
+  H: number;
+}
 
-/** What one eraser cuts out of an action: its centre line pieces near it, or its disc. */
-interface EraserCut {
-  width: number;
-  path: Path2D | null;
-  at: Vec;
+/** Logical pixels past the outline's vertices that anti-aliasing may still touch. */
+const OUTLINE_AA_MARGIN = 2;
+
+/**
+ * Where a filled outline can paint: its curves stay within the hull of the
+ * outline points (their control points), widened for anti-aliasing.
+ */
+function outlineInk(o: readonly { x: number; y: number }[]): Box {
+  let x1 = Infinity;
+  let y1 = Infinity;
+  let x2 = -Infinity;
+  let y2 = -Infinity;
+  for (const p of o) {
+    if (p.x < x1) x1 = p.x;
+    if (p.x > x2) x2 = p.x;
+    if (p.y < y1) y1 = p.y;
+    if (p.y > y2) y2 = p.y;
+  }
+  const m = OUTLINE_AA_MARGIN;
+  return { x1: x1 - m, y1: y1 - m, x2: x2 + m, y2: y2 + m };
 }
 
 function disc(ctx: Ctx2D, x: number, y: number, r: number): void {
@@ -61,28 +83,30 @@ function drawShape(ctx: Ctx2D, a: Action): void {
 /** Draws actions with cached vector paths and erased-action compositing. */
 export class ActionPainter {
   private paths = new WeakMap<Action, Path2D>();
+  /** Bounds of the filled outline of committed pen and highlighter actions, kept with their paths. */
+  private outlineBounds = new WeakMap<Action, Box>();
   private scratch: Surface | null = null;
   private scratchCtx: Ctx2D | null = null;
+  private readonly masks: EraserMasks;
 
   constructor(
     private readonly createPath: () => Path2D,
     private readonly createSurface: (w: number, h: number) => Surface,
     private readonly preset: () => SmoothingPreset,
-  ) {}
+  ) {
+    this.masks = new EraserMasks(createSurface, (ctx, e) => this.paintEraserShape(ctx, e));
+  }
 
-  /** Forgets the cached path of an action whose points or erasers changed. */
+  /** Forgets the cached path of an action whose points changed. */
   dropPath(a: Action): void {
     this.paths.delete(a);
+    this.outlineBounds.delete(a);
   }
 
   /** Forgets every cached path (its table keeps its size otherwise, even once its keys are gone). */
   dropAllPaths(): void {
     this.paths = new WeakMap();
-  }
-
-  /** Current scratch buffer size in device pixels. */
-  scratchSize(): { w: number; h: number } {
-    return { w: this.scratch?.width ?? 0, h: this.scratch?.height ?? 0 };
+    this.outlineBounds = new WeakMap();
   }
 
   /**
@@ -92,8 +116,9 @@ export class ActionPainter {
    * one never needs a scratch buffer larger than the target.
    */
   draw(ctx: Ctx2D, a: Action, scale: number, area: Box): void {
-    if (a.tool !== 'eraser' && a.attachedErasers && a.attachedErasers.length > 0 && a.bbox) this.drawErased(ctx, a, scale, area);
-    else this.drawPlain(ctx, a, scale);
+    const job = this.erasedJob(a, scale, area);
+    if (job === 'plain') this.drawPlain(ctx, a, scale);
+    else if (job) this.drawErased(ctx, a, job, scale, area);
   }
 
   /** Draws the action alone, ignoring attached erasers. */
@@ -119,13 +144,29 @@ export class ActionPainter {
     } else if (a.points.length < 2) {
       if (a.points.length === 1) disc(ctx, a.points[0].x, a.points[0].y, a.lineWidth / 2);
     } else if (a.tool === 'pen' || a.tool === 'highlighter') {
-      ctx.fill(this.pathFor(a, (p) => outlineToPath(p, freehandOutline(a, this.preset(), a.bbox !== undefined))));
+      ctx.fill(this.freehandPath(a));
     } else if (a.tool === 'laser' || a.tool === 'eraser') {
       ctx.stroke(this.pathFor(a, (p) => centreLinePath(p, a.points)));
     } else {
       drawShape(ctx, a);
     }
     ctx.restore();
+  }
+
+  /** The filled outline of a pen or highlighter action; for a committed one its bounds are kept too. */
+  private freehandPath(a: Action): Path2D {
+    return this.pathFor(a, (p) => {
+      const o = freehandOutline(a, this.preset(), a.bbox !== undefined);
+      outlineToPath(p, o);
+      if (a.bbox) this.outlineBounds.set(a, outlineInk(o));
+    });
+  }
+
+  /** Where an action can have ink: the bounds of its outline for pen and highlighter, else its ink bounds. */
+  private inkOf(a: Action, bbox: Box): Box {
+    if (a.tool !== 'pen' && a.tool !== 'highlighter') return inkBounds(a, bbox);
+    if (!this.outlineBounds.has(a)) this.freehandPath(a);
+    return this.outlineBounds.get(a) ?? inkBounds(a, bbox);
   }
 
   private pathFor(a: Action, build: (p: Path2D) => void): Path2D {
@@ -138,45 +179,47 @@ export class ActionPainter {
   }
 
   /**
-   * Renders the action and the parts of its erasers that reach it into the
-   * scratch buffer, then copies that region onto ctx; an action no eraser
-   * reaches is drawn plainly. The region is the seen part of the action's ink
-   * bounds on whole device pixels, so the copy is pixel for pixel: the action
-   * looks exactly as drawn plainly except where it is cut.
+   * How an action is drawn: plainly (no erasers, or none that reach it),
+   * not at all (nothing of it can be seen), or composited: the seen part of
+   * its ink bounds on whole device pixels, so that the copy is pixel for
+   * pixel and the action looks exactly as drawn plainly except where it is cut.
    */
-  private drawErased(ctx: Ctx2D, a: Action, scale: number, area: Box): void {
-    const ink = inkBounds(a, a.bbox!);
+  private erasedJob(a: Action, scale: number, area: Box): ErasedJob | 'plain' | null {
+    if (a.tool === 'eraser' || !a.attachedErasers || a.attachedErasers.length === 0 || !a.bbox) return 'plain';
+    const ink = this.inkOf(a, a.bbox);
     const seen = { x1: Math.max(ink.x1, area.x1), y1: Math.max(ink.y1, area.y1), x2: Math.min(ink.x2, area.x2), y2: Math.min(ink.y2, area.y2) };
-    if (!(seen.x2 > seen.x1) || !(seen.y2 > seen.y1)) return;
-    const cuts = (a.attachedErasers ?? []).map((e) => this.cutWithin(e, seen)).filter((c): c is EraserCut => c !== null);
-    if (cuts.length === 0) {
-      this.drawPlain(ctx, a, scale);
-      return;
-    }
+    if (!(seen.x2 > seen.x1) || !(seen.y2 > seen.y1)) return null;
+    const cuts = a.attachedErasers.filter((e) => eraserReaches(e, seen));
+    if (cuts.length === 0) return 'plain';
     const X = Math.floor(seen.x1 * scale);
     const Y = Math.floor(seen.y1 * scale);
     const W = Math.ceil(seen.x2 * scale) - X;
     const H = Math.ceil(seen.y2 * scale) - Y;
-    if (!(W > 0) || !(H > 0)) return;
+    return W > 0 && H > 0 ? { cuts, X, Y, W, H } : null;
+  }
+
+  /**
+   * Renders the action into the scratch buffer, shifted by whole device
+   * pixels to its origin, takes out each eraser's mask there, and copies the
+   * result onto ctx pixel for pixel. The buffer is given the job's size
+   * afresh each time: that also lets go of its previous pixels, which a copy
+   * still waiting to be drawn may hold on to, so nothing has to be copied
+   * to write into it again (reusing a larger buffer cost a whole-buffer copy
+   * per erased action).
+   */
+  private drawErased(ctx: Ctx2D, a: Action, job: ErasedJob, scale: number, area: Box): void {
+    const { X, Y, W, H } = job;
     const sc = this.scratchFor(W, H);
     if (!sc) return;
-    sc.setTransform(1, 0, 0, 1, 0, 0);
-    sc.clearRect(0, 0, W, H);
     sc.setTransform(scale, 0, 0, scale, -X, -Y);
     this.drawPlain(sc, a, scale);
-    sc.save();
+    sc.setTransform(1, 0, 0, 1, 0, 0);
     sc.globalCompositeOperation = 'destination-out';
-    sc.globalAlpha = 1;
-    sc.fillStyle = ERASER_COLOR;
-    sc.strokeStyle = ERASER_COLOR;
-    sc.lineCap = 'round';
-    sc.lineJoin = 'round';
-    for (const c of cuts) {
-      sc.lineWidth = c.width;
-      if (c.path) sc.stroke(c.path);
-      else disc(sc, c.at.x, c.at.y, c.width / 2);
+    for (const e of job.cuts) {
+      const mask = this.masks.get(e, scale, area);
+      const r = mask && intersectRects(mask.rect, { x: X, y: Y, w: W, h: H });
+      if (mask && r) sc.drawImage(asImage(mask.surface), r.x - mask.rect.x, r.y - mask.rect.y, r.w, r.h, r.x - X, r.y - Y, r.w, r.h);
     }
-    sc.restore();
     ctx.save();
     ctx.globalCompositeOperation = 'source-over';
     ctx.globalAlpha = 1;
@@ -184,28 +227,36 @@ export class ActionPainter {
     ctx.restore();
   }
 
-  /** The part of an eraser that reaches the box: the pieces of its centre line, or its disc; null when it stays away. */
-  private cutWithin(e: Action, box: Box): EraserCut | null {
-    const pts = e.points;
-    if (pts.length === 1) return eraserReaches(e, box) ? { width: e.lineWidth, path: null, at: pts[0] } : null;
-    const path = this.createPath();
-    return centreLineNear(path, pts, box, eraserReach(e)) ? { width: e.lineWidth, path, at: pts[0] } : null;
+  /** A committed eraser's shape painted opaque, for its mask. */
+  private paintEraserShape(ctx: Ctx2D, e: Action): void {
+    ctx.save();
+    ctx.globalCompositeOperation = 'source-over';
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = ERASER_COLOR;
+    ctx.strokeStyle = ERASER_COLOR;
+    ctx.lineWidth = e.lineWidth;
+    ctx.lineCap = 'round';
+    ctx.lineJoin = 'round';
+    if (e.points.length === 1) disc(ctx, e.points[0].x, e.points[0].y, e.lineWidth / 2);
+    else if (e.points.length > 1) ctx.stroke(this.pathFor(e, (p) => centreLinePath(p, e.points)));
+    ctx.restore();
   }
 
+  /** The scratch buffer, given the size W × H afresh (blank, default state). */
   private scratchFor(W: number, H: number): Ctx2D | null {
-    const size = grownScratchSize(this.scratchSize(), { w: W, h: H });
     if (!this.scratch) {
-      this.scratch = this.createSurface(size.w, size.h);
+      this.scratch = this.createSurface(W, H);
       this.scratchCtx = this.scratch.getContext('2d');
-    } else if (size.w !== this.scratch.width || size.h !== this.scratch.height) {
-      this.scratch.width = size.w;
-      this.scratch.height = size.h;
+    } else {
+      this.scratch.width = W;
+      this.scratch.height = H;
     }
     return this.scratchCtx;
   }
 
-  /** Releases the scratch buffer. */
+  /** Releases the scratch buffer and the eraser masks. */
   release(): void {
+    this.masks.release();
     if (this.scratch) {
       this.scratch.width = 0;
       this.scratch.height = 0;

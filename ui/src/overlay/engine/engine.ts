@@ -72,7 +72,6 @@ export class Engine {
       minDistSq: () => this.minDistSq(),
       dragging: () => this.selection.drag !== null,
       commit: (a) => this.commitNew(a),
-      dropPath: (a) => this.painter.dropPath(a),
       bumpHistory: () => this.bumpHistory(),
       bumpLaser: () => this.bumpLaser(),
     });

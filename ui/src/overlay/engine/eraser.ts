@@ -26,9 +26,10 @@ export function eraserReaches(e: Action, box: Box): boolean {
 
 /**
  * Where the committed cache changes after a stroke eraser is attached: under
- * the eraser, and over the whole of every target it is the first to reach
- * (that one is composited from now on, which rounds its edges a little
- * differently).
+ * the eraser, and over the whole of every target it reaches (one that was
+ * drawn plainly until now is composited from now on, which rounds its edges a
+ * little differently; whether earlier erasers reached its ink closely enough
+ * to composite it already is the painter's call, so it is not guessed here).
  */
 export function eraseRegion(eraser: Action, targets: readonly EraseTarget[]): Box {
   const r = { ...eraser.bbox! };
@@ -36,7 +37,7 @@ export function eraseRegion(eraser: Action, targets: readonly EraseTarget[]): Bo
     const b = t.action.bbox;
     if (!b) continue;
     const ink = inkBounds(t.action, b);
-    if (!eraserReaches(eraser, ink) || (t.before ?? []).some((e) => eraserReaches(e, ink))) continue;
+    if (!eraserReaches(eraser, ink)) continue;
     r.x1 = Math.min(r.x1, ink.x1);
     r.y1 = Math.min(r.y1, ink.y1);
     r.x2 = Math.max(r.x2, ink.x2);

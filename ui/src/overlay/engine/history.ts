@@ -42,7 +42,7 @@ export type HistoryRecord =
 /** What undo and redo work on besides the stacks. */
 export interface HistoryTarget {
   scene: Scene;
-  /** Forgets the cached path of an action whose geometry or erasers changed. */
+  /** Forgets the cached path of an action whose geometry changed. */
   dropPath(a: Action): void;
   /** Clears the selection and any open marquee. */
   clearSelection(): void;
@@ -73,11 +73,10 @@ function applyMoves(t: HistoryTarget, items: readonly MoveItem[], side: 'from' |
   t.scene.reposition(items.map((it) => ({ action: it.action, index: it[side].index })));
 }
 
-function setErasers(t: HistoryTarget, targets: readonly EraseTarget[], side: 'before' | 'after'): void {
+function setErasers(targets: readonly EraseTarget[], side: 'before' | 'after'): void {
   for (const e of targets) {
     const list = e[side];
     e.action.attachedErasers = list ? [...list] : undefined;
-    t.dropPath(e.action);
   }
 }
 
@@ -130,7 +129,7 @@ export class History {
         applyMoves(t, rec.items, 'from');
         break;
       case 'erase':
-        setErasers(t, rec.targets, 'before');
+        setErasers(rec.targets, 'before');
         break;
       case 'removeBatch':
         // Each index was taken after the earlier removals, so going back through
@@ -166,7 +165,7 @@ export class History {
         applyMoves(t, rec.items, 'to');
         break;
       case 'erase':
-        setErasers(t, rec.targets, 'after');
+        setErasers(rec.targets, 'after');
         break;
       case 'removeBatch':
         for (const r of [...rec.removed].sort((a, b) => b.index - a.index)) scene.removeFirst(r.action);

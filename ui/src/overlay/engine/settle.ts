@@ -14,8 +14,8 @@ export interface SettleDeps {
   /** Resolves at the next display frame or after 32 ms, whichever comes first. */
   frameWait(): Promise<void>;
   readViewport(): Viewport;
-  /** Computes and applies layer sizes for the current viewport. */
-  applySizes(): void;
+  /** Computes and applies layer sizes for the current viewport; says whether anything changed. */
+  applySizes(): boolean;
   /** Whether the layers have the sizes the current viewport asks for. */
   surfacesMatch(): boolean;
   /** Replaces the pixel-ratio watcher with one for the current ratio. */
@@ -41,6 +41,11 @@ export class LayoutSettler {
   /** Marks the layout as not ready, e.g. when drawing mode is entered, until the next settling finishes. */
   invalidate(): void {
     this.isReady = false;
+  }
+
+  /** Whether a settling task is running. */
+  get settling(): boolean {
+    return this.running !== null;
   }
 
   /** Starts settling, or joins the one running (which then starts over). */
@@ -70,9 +75,11 @@ export class LayoutSettler {
         gen = this.generation;
         continue;
       }
-      this.deps.applySizes();
-      for (let i = 0; i < REAPPLY_AFTER_FRAMES; i++) await this.deps.frameWait();
-      if (gen === this.generation) this.deps.applySizes();
+      // Layers that already had the settled sizes changed nothing that could still move.
+      if (this.deps.applySizes()) {
+        for (let i = 0; i < REAPPLY_AFTER_FRAMES; i++) await this.deps.frameWait();
+        if (gen === this.generation) this.deps.applySizes();
+      }
       this.deps.rearmWatcher();
       if (gen !== this.generation) return;
       if (!stable && !this.deps.surfacesMatch() && !retried) {

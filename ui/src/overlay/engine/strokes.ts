@@ -60,7 +60,6 @@ export interface StrokeHost {
   dragging(): boolean;
   /** Puts a finished action on top of the scene with an `add` record. */
   commit(a: Action): void;
-  dropPath(a: Action): void;
   bumpHistory(): void;
   bumpLaser(): void;
 }
@@ -281,8 +280,8 @@ export class StrokeInput {
       }
     } else {
       setCommitBounds(a);
+      // The targets keep their cached paths: erasers are composited over them, the paths stay as they are.
       const targets = attachEraser(scene.actions, a);
-      for (const t of targets) this.host.dropPath(t.action);
       if (targets.length > 0) {
         history.push({ type: 'erase', targets });
         this.host.bumpHistory();

@@ -246,20 +246,32 @@ describe('engine: rendering', () => {
     expect(engine.applyLayerSize(layerSize(1920, 1000, 1.5)!)).toBe(true);
   });
 
-  it('an erased action is composited through a scratch buffer that grows in 256-px steps and is reused', () => {
+  it('an erased action is composited through a scratch buffer of its own size, with its eraser drawn once into a mask kept for later', () => {
     const { engine, env } = setup();
     const a = stroke(engine, 'line', [[100, 100], [660, 160]]);
-    const eraser = { tool: 'eraser' as const, color: 'rgba(0,0,0,1)', lineWidth: 24, opacity: 1, points: [{ x: 110, y: 110 }, { x: 150, y: 150 }] };
+    const eraser = {
+      tool: 'eraser' as const,
+      color: 'rgba(0,0,0,1)',
+      lineWidth: 24,
+      opacity: 1,
+      points: [{ x: 110, y: 110 }, { x: 150, y: 150 }],
+      bbox: { x1: 88, y1: 88, x2: 172, y2: 172 },
+    };
     a.attachedErasers = [eraser];
     engine.redrawAll();
     const scratch = env.surfaces.find((s) => s.calls.some((c) => c[0] === '=globalCompositeOperation' && c[1][0] === 'destination-out'))!;
-    expect([scratch.width, scratch.height]).toEqual([768, 256]);
-    const cache = env.surfaces[0];
-    const copy = calledWith(cache, 'drawImage').at(-1)!;
     // The line's bounds widened by its width, 606 × 106 device pixels, copied pixel for pixel.
-    expect(copy[1].slice(1)).toEqual([0, 0, 606, 106, 77, 77, 606, 106]);
+    expect([scratch.width, scratch.height]).toEqual([606, 106]);
+    const cache = env.surfaces[0];
+    expect(calledWith(cache, 'drawImage').at(-1)![1].slice(1)).toEqual([0, 0, 606, 106, 77, 77, 606, 106]);
+    // The mask covers the eraser's bounds; the part over the line's rectangle is taken out where it lies in the scratch.
+    const cut = calledWith(scratch, 'drawImage').at(-1)!;
+    expect(cut[1].slice(1)).toEqual([0, 0, 84, 84, 11, 11, 84, 84]);
+    const mask = cut[1][0] as typeof scratch;
+    const count = env.surfaces.length;
     engine.redrawAll();
-    expect(env.surfaces.filter((s) => s.width === 768)).toHaveLength(1);
+    expect(env.surfaces.length).toBe(count);
+    expect(mask.calls.filter((c) => c[0] === 'stroke')).toHaveLength(1);
   });
 
   it('exports the history layer over a background, in device pixels', () => {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { centreLineNear, centreLinePath } from '../../../src/overlay/engine/paths';
 import { callsNamed, line, setup, stroke } from './setup';
-import { numericArgs, recordingPath } from './fakes';
+import { numericArgs, recordingPath, type FakeSurface } from './fakes';
 
 describe('stroke-mode eraser', () => {
   it('over empty space records nothing but still empties the redo stack', () => {
@@ -75,13 +75,17 @@ describe('stroke-mode eraser', () => {
     expect(a.attachedErasers).toEqual([shared]);
   });
 
-  it('draws an erased action through the scratch buffer: the action, then its eraser cutting it', () => {
+  it('draws an erased action through the scratch buffer: the action, then its eraser\'s mask taken out of it', () => {
     const { engine, env } = setup();
     line(engine, 100, 100);
     stroke(engine, 'eraser', [[150, 60], [150, 150]]);
-    const scratch = env.surfaces.find((s) => s.width === 256 && s.height === 256)!;
-    const ops = scratch.calls.filter((c) => c[0] === '=globalCompositeOperation').map((c) => c[1][0]);
-    expect(ops).toEqual(['source-over', 'destination-out']);
+    const scratch = env.surfaces.find((s) => s.calls.some((c) => c[0] === '=globalCompositeOperation' && c[1][0] === 'destination-out'))!;
+    const ops = scratch.calls
+      .filter((c) => ['=globalCompositeOperation', 'stroke', 'drawImage'].includes(c[0]))
+      .map((c) => (c[0] === 'stroke' || c[0] === 'drawImage' ? c[0] : c[1][0]));
+    expect(ops).toEqual(['source-over', 'stroke', 'destination-out', 'drawImage']);
+    const mask = scratch.calls.find((c) => c[0] === 'drawImage')![1][0] as FakeSurface;
+    expect(mask.calls.filter((c) => c[0] === 'stroke')).toHaveLength(1);
   });
 });
 

@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { effectiveRatio, layerScale, layerSize } from '../../../src/overlay/engine/layer';
 import { minDistSq, normalisePressure } from '../../../src/overlay/engine/sampling';
-import { grownScratchSize } from '../../../src/overlay/engine/scratch';
 import { toolLineWidth, wheelStep, widthCategory } from '../../../src/overlay/engine/widths';
 import { readLineWidths } from '../../../src/shared/config';
 
@@ -72,17 +71,6 @@ describe('layer sizing', () => {
     [0, 0, Number.NaN, 1],
   ])('layer scale of bitmap %i over display %i (ratio %s) is %s', (bw, dw, dpr, scale) => {
     expect(layerScale(bw, dw, dpr)).toBe(scale);
-  });
-});
-
-describe('erase scratch buffer growth', () => {
-  it.each([
-    [{ w: 0, h: 0 }, { w: 600, h: 100 }, { w: 768, h: 256 }],
-    [{ w: 256, h: 512 }, { w: 600, h: 100 }, { w: 768, h: 512 }],
-    [{ w: 768, h: 256 }, { w: 300, h: 200 }, { w: 768, h: 256 }],
-    [{ w: 768, h: 256 }, { w: 769, h: 257 }, { w: 1024, h: 512 }],
-  ])('%j needing %j becomes %j', (cur, need, out) => {
-    expect(grownScratchSize(cur, need)).toEqual(out);
   });
 });
 

@@ -2,8 +2,8 @@ import { describe, expect, it } from 'vitest';
 import { LayoutSettler } from '../../../src/overlay/engine/settle';
 import type { Viewport } from '../../../src/overlay/engine/types';
 
-/** A settler whose viewport follows a script of readings (the last one repeats). */
-function scripted(readings: Viewport[], opts: { match?: boolean } = {}) {
+/** A settler whose viewport follows a script of readings (the last one repeats); `sized` layers change nothing when sizes are applied. */
+function scripted(readings: Viewport[], opts: { match?: boolean; sized?: boolean } = {}) {
   let frame = 0;
   const log: string[] = [];
   let onFrame: (() => void) | undefined;
@@ -13,7 +13,10 @@ function scripted(readings: Viewport[], opts: { match?: boolean } = {}) {
       onFrame?.();
     },
     readViewport: () => readings[Math.min(frame - 1, readings.length - 1)],
-    applySizes: () => void log.push(`apply@${frame}`),
+    applySizes: () => {
+      log.push(`apply@${frame}`);
+      return !opts.sized;
+    },
     surfacesMatch: () => opts.match ?? true,
     rearmWatcher: () => void log.push(`rearm@${frame}`),
   });
@@ -30,6 +33,13 @@ describe('layout settling', () => {
     await done;
     expect(s.settler.ready).toBe(true);
     expect(s.log).toEqual(['apply@4', 'apply@6', 'rearm@6']);
+  });
+
+  it('layers that already have the settled sizes are ready after the four readings, without waiting to apply again', async () => {
+    const s = scripted([vp(800)], { sized: true });
+    await s.settler.settle();
+    expect(s.settler.ready).toBe(true);
+    expect(s.log).toEqual(['apply@4', 'rearm@4']);
   });
 
   it('a size that keeps changing spends at most 16 frame waits, then applies and retries once', async () => {
