@@ -256,6 +256,8 @@ export class PointerInput {
     const pressure = normalisePressure(e.pressure);
     const type = pointerKind(e.pointerType);
     const mods = { primary: primaryModifier(e), shift: e.shiftKey, alt: e.altKey };
+    // The host traces a drag from the moment it sees the press, if it was armed by then.
+    const traceable = type === 'mouse' && this.host.liveInkArmed();
     this.pressPos = point;
     // Moves kept while the press waits are newer, and update it as they arrive.
     this.track(point);
@@ -291,7 +293,7 @@ export class PointerInput {
       }
       this.capture(e.pointerId);
       if (type === 'pen') this.subscribeRaw();
-      const traced = !temp && type === 'mouse' && engine.currentTool === 'pen' && this.host.liveInkArmed();
+      const traced = traceable && !temp && engine.currentTool === 'pen';
       engine.startDraw({ ...point, pressure }, type, traced);
     }
     this.host.refreshCursor();
