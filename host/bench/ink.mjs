@@ -150,13 +150,18 @@ async function overlayPage() {
   return { evaluate, close: () => socket.close() };
 }
 
-// Counts the distinct pointer positions the page sees while the button is held (coalesced samples included).
+// Counts the distinct pointer positions the page sees after the press while the button is held,
+// coalesced samples included; the release reports the last position when no move did.
 const COUNT_SAMPLES = `(() => {
   const seen = new Set();
+  let press = null;
   globalThis.__inkSamples = seen;
-  const take = (e) => { if (!(e.buttons & 1)) return; for (const s of (e.getCoalescedEvents?.() ?? []).concat([e])) seen.add(s.clientX + ',' + s.clientY); };
+  const key = (e) => e.clientX + ',' + e.clientY;
+  const take = (e) => { if (!(e.buttons & 1)) return; for (const s of (e.getCoalescedEvents?.() ?? []).concat([e])) if (key(s) !== press) seen.add(key(s)); };
+  addEventListener('pointerdown', (e) => { press = key(e); }, true);
   addEventListener('pointermove', take, true);
   addEventListener('pointerrawupdate', take, true);
+  addEventListener('pointerup', (e) => { if (key(e) !== press) seen.add(key(e)); }, true);
   return true;
 })()`;
 
@@ -184,9 +189,8 @@ async function inkFigures(size, suffix, dir) {
   console.log(`bare_chromium_ink_settle_ms${suffix}: ${chromium.settle.toFixed(2)} ms`);
   console.log(`ink_settle_ratio${suffix}: ${(quillet.settle / chromium.settle).toFixed(2)} x`);
   if (page) {
-    // The press is not a move; every other position of the drag is.
     const moves = LENGTH / STEP;
-    const pct = (100 * Math.min(moves, median(delivered) - 1)) / moves;
+    const pct = (100 * Math.min(moves, median(delivered))) / moves;
     console.log(`pointer_delivery_pct: ${pct.toFixed(1)} % (median of ${delivered.length} drags, ${moves} moves each)`);
     page.close();
   }

@@ -16,6 +16,10 @@
 //       With the pointer at (X, Y), presses the hotkey and prints
 //       "cursor_ms <ms>": until pixels near the pointer change (the drawn
 //       cursor appeared), or "timeout".
+//   blank KEYSYM [MODIFIER...]
+//       Presses the hotkey and watches a grid of points over the screen for a
+//       second. Prints "dark_polls <n> of <m>": polls in which most points
+//       turned black though they were not before (a blank overlay showing).
 //   hotkey KEYSYM [MODIFIER...]
 //       Presses the hotkey once.
 
@@ -182,11 +186,40 @@ int cursor(Display* d, int x, int y, const Hotkey& h) {
     return 1;
 }
 
+int blank(Display* d, const Hotkey& h) {
+    const int w = DisplayWidth(d, DefaultScreen(d));
+    const int hgt = DisplayHeight(d, DefaultScreen(d));
+    auto sample = [&] {
+        std::vector<unsigned long> px;
+        for (int j = 1; j < 10; ++j)
+            for (int i = 1; i < 10; ++i) {
+                auto p = grab(d, w * i / 10, hgt * j / 10, 1, 1);
+                px.push_back(p.empty() ? 0 : p[0]);
+            }
+        return px;
+    };
+    auto base = sample();
+    press_hotkey(d, h);
+    int polls = 0;
+    int dark = 0;
+    auto start = Clock::now();
+    while (ms_since(start) < 1000) {
+        auto now = sample();
+        int turned = 0;
+        for (size_t k = 0; k < now.size(); ++k) turned += now[k] == 0 && base[k] != 0;
+        dark += turned * 2 > static_cast<int>(now.size());
+        ++polls;
+        sleep_ms(2);
+    }
+    std::printf("dark_polls %d of %d\n", dark, polls);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s stroke|flick|cursor|hotkey ...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s stroke|flick|cursor|blank|hotkey ...\n", argv[0]);
         return 2;
     }
     Display* d = XOpenDisplay(nullptr);
@@ -202,6 +235,8 @@ int main(int argc, char** argv) {
         rc = flick(d, std::atof(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), parse_hotkey(d, argc, argv, 5));
     else if (cmd == "cursor" && argc >= 5)
         rc = cursor(d, std::atoi(argv[2]), std::atoi(argv[3]), parse_hotkey(d, argc, argv, 4));
+    else if (cmd == "blank" && argc >= 3)
+        rc = blank(d, parse_hotkey(d, argc, argv, 2));
     else if (cmd == "hotkey" && argc >= 3) {
         press_hotkey(d, parse_hotkey(d, argc, argv, 2));
         rc = 0;

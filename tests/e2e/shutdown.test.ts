@@ -54,7 +54,8 @@ describe('a quit signal while commands run', () => {
       app.child.kill(signal);
       const ended = await endedWithin(app, 5000);
       const configDir = join(app.home, '.config', 'com.quillet.app');
-      const files = existsSync(configDir) ? readdirSync(configDir) : [];
+      // The writers' lock file may stay; no temporary file may.
+      const files = existsSync(configDir) ? readdirSync(configDir).filter((f) => f !== 'config.json.lock') : [];
       // Saved or not, the file is never left half-written.
       const saved = files.includes('config.json') ? readFileSync(join(configDir, 'config.json'), 'utf8') : undefined;
       const whole = saved === undefined || isDeepStrictEqual(JSON.parse(saved).general, JSON.parse(general));
