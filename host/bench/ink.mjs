@@ -90,6 +90,8 @@ function startQuillet(display, home) {
 /** Debian's Chromium showing a full-screen canvas that inks every coalesced pointer sample. */
 async function startChromium(display, size, dir) {
   const page = join(dir, 'canvas.html');
+  // A profile of its own per display: a second start on one profile would only open a window of the first.
+  const profile = join(dir, `chromium-${size}`);
   writeFileSync(
     page,
     `<!doctype html><body style="margin:0;overflow:hidden"><canvas id=c></canvas><script>
@@ -107,7 +109,7 @@ c.onpointerup = () => { last = null; };
       '/usr/bin/chromium',
       [
         '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-        '--disable-sync', `--user-data-dir=${join(dir, 'chromium')}`, '--window-position=0,0', `--window-size=${w},${h}`, `--app=file://${page}`,
+        '--disable-sync', `--user-data-dir=${profile}`, '--window-position=0,0', `--window-size=${w},${h}`, `--app=file://${page}`,
       ],
       { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' },
     ),

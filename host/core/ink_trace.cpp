@@ -39,7 +39,8 @@ std::optional<TracePoint> InkTrace::add(TracePoint sample) {
     return c;
 }
 
-std::optional<TracePoint> InkTrace::finish() {
+std::optional<TracePoint> InkTrace::finish(std::optional<TracePoint> lifted) {
+    if (lifted) last_sample_ = lifted;
     if (last_sample_ && dist_sq(*last_sample_, last_kept_) >= kPinMinDistSq) last_kept_ = *last_sample_;
     last_sample_.reset();
     if (last_kept_ == centre_.back()) return std::nullopt;

@@ -31,8 +31,9 @@ public:
 
     // A pointer sample; the centre point it adds, if any.
     std::optional<TracePoint> add(TracePoint sample);
-    // The pointer was lifted; the centre point that ends the line there, if one is needed.
-    std::optional<TracePoint> finish();
+    // The pointer was lifted (at `lifted` when known, else at the last sample);
+    // the centre point that ends the line there, if one is needed.
+    std::optional<TracePoint> finish(std::optional<TracePoint> lifted = std::nullopt);
 
     const std::vector<TracePoint>& centre() const { return centre_; }
 

@@ -38,6 +38,10 @@ TEST(InkTrace, ReportsOnlyThePointsThatExtendTheLine) {
     EXPECT_EQ(trace.add({11, 0}), std::nullopt);
     EXPECT_EQ(trace.finish(), (TracePoint{11, 0})) << "the lift pins the end to the pointer";
     EXPECT_EQ(trace.finish(), std::nullopt) << "already there";
+
+    InkTrace lifted_elsewhere({0, 0}, 1, {0, 0, 6.4});
+    lifted_elsewhere.add({10, 0});
+    EXPECT_EQ(lifted_elsewhere.finish(TracePoint{14, 0}), (TracePoint{14, 0})) << "the release's own position wins";
 }
 
 }  // namespace

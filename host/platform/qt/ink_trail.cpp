@@ -110,9 +110,11 @@ bool InkTrail::eventFilter(QObject* watched, QEvent* event) {
         if (tracing_ && (e->buttons() & Qt::LeftButton)) extend(static_cast<QWidget*>(watched)->mapTo(parentWidget(), e->position()));
         break;
     }
-    case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) release();
+    case QEvent::MouseButtonRelease: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton) release(static_cast<QWidget*>(watched)->mapTo(parentWidget(), e->position()));
         break;
+    }
     default:
         break;
     }
@@ -144,10 +146,12 @@ void InkTrail::append(TracePoint point) {
     repaint_area(changed, t.width);
 }
 
-void InkTrail::release() {
+void InkTrail::release(std::optional<QPointF> at) {
     if (!tracing_) return;
     tracing_ = false;
-    if (auto end = traces_.back().line.finish()) append(*end);
+    std::optional<TracePoint> lifted;
+    if (at) lifted = TracePoint{at->x(), at->y()};
+    if (auto end = traces_.back().line.finish(lifted)) append(*end);
     traces_.back().finished = true;
 }
 

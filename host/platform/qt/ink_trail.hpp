@@ -51,7 +51,7 @@ private:
     void press(QPointF at);
     void extend(QPointF to);
     void append(TracePoint point);
-    void release();
+    void release(std::optional<QPointF> at = std::nullopt);
     void drop_finished();
     void repaint_area(QRectF area, qreal width);
 

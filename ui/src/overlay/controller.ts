@@ -43,7 +43,7 @@ export interface OverlayElements {
 /** What the component renders. */
 export interface OverlayViewState {
   drawingMode: boolean;
-  /** The view takes pointer input (drawing mode without click-through). */
+  /** The view takes pointer input (outside click-through, where the host passes input on). */
   interactive: boolean;
   cursor: string;
   sprite: SpriteLook | null;
@@ -77,9 +77,10 @@ export class OverlayController {
   /** Stamp counters: they run on across clears, undo and modes for the life of the view. */
   readonly stamps = new StampCounters();
   readonly liveInk = new LiveInkLink();
-  readonly view = signal<OverlayViewState>({ drawingMode: false, interactive: false, cursor: 'default', sprite: null });
+  readonly view = signal<OverlayViewState>({ drawingMode: false, interactive: true, cursor: 'default', sprite: null });
 
   private mode: OverlayMode = 'hidden';
+  private modeWaiters: (() => void)[] = [];
   private cursorReady = true;
   /** Counts entries into drawing mode, so that the late answer of an earlier one is left alone. */
   private entries = 0;
@@ -123,6 +124,8 @@ export class OverlayController {
       preview: els.preview,
       history: els.history,
       drawingMode: () => this.mode === 'drawing',
+      hidden: () => this.mode === 'hidden',
+      nextModeChange: (timeoutMs) => this.nextModeChange(timeoutMs),
       penetration: () => this.mode === 'penetration',
       dragMode: () => this.dragMode,
       textBoxOpen: () => this.text.isOpen,
@@ -190,8 +193,29 @@ export class OverlayController {
     this.refreshCursor();
   }
 
+  /** Resolves after the next mode announcement has been handled, or after the timeout. */
+  nextModeChange(timeoutMs: number): Promise<void> {
+    return new Promise((resolve) => {
+      const done = () => {
+        clearTimeout(timer);
+        this.modeWaiters = this.modeWaiters.filter((w) => w !== done);
+        resolve();
+      };
+      const timer = setTimeout(done, timeoutMs);
+      this.modeWaiters.push(done);
+    });
+  }
+
   onModeChanged(payload: unknown): void {
     if (payload !== 'hidden' && payload !== 'drawing' && payload !== 'penetration') return;
+    try {
+      this.applyMode(payload);
+    } finally {
+      for (const wake of [...this.modeWaiters]) wake();
+    }
+  }
+
+  private applyMode(payload: OverlayMode): void {
     const prev = this.mode;
     const m: OverlayMode = payload;
     this.mode = m;
@@ -305,7 +329,9 @@ export class OverlayController {
       shown && !traced ? spriteFor(tool, { pen: this.penStyle, crosshair: this.crosshairStyle }, this.engine.currentColor, eraserWidth) : null;
     const next: OverlayViewState = {
       drawingMode,
-      interactive: drawingMode,
+      // Hidden as far as the view knows, yet a press can arrive: the host shows
+      // the window for drawing before its announcement reaches the view.
+      interactive: !penetration,
       cursor: traced ? 'none' : systemCursor({ penetration, moveCursor: move, tool, spriteShown: !!sprite }),
       sprite,
     };

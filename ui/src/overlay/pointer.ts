@@ -12,6 +12,9 @@ import { wheelStep } from './engine/widths';
 import { windowViewport, type OverlayLayout } from './layout';
 import { PressBuffer, type BufferedMove, type PointerEnd } from './pressBuffer';
 
+/** How long a press that reaches the view before the host's drawing announcement waits for it. */
+const MODE_ANNOUNCEMENT_WAIT_MS = 1000;
+
 /** Ratio difference below which the effective ratio counts as not capped. */
 const DPR_CAPPED_EPSILON = 0.000001;
 
@@ -53,6 +56,10 @@ export interface PointerHost {
   history: HTMLCanvasElement;
   drawingMode(): boolean;
   penetration(): boolean;
+  /** The host has not announced drawing or click-through (the overlay is hidden, as far as the view knows). */
+  hidden(): boolean;
+  /** Resolves at the host's next mode announcement, or after the timeout. */
+  nextModeChange(timeoutMs: number): Promise<void>;
   dragMode(): DragMode;
   textBoxOpen(): boolean;
   /** Commits the open text box (a press elsewhere). */
@@ -111,6 +118,8 @@ export class PointerInput {
   attach(): void {
     const p = this.host.preview;
     p.addEventListener('pointerdown', this.onDown);
+    p.parentElement?.addEventListener('pointerdown', this.onDownBeside);
+    p.parentElement?.addEventListener('pointermove', this.onMoveBeside);
     p.addEventListener('pointermove', this.onMove);
     p.addEventListener('pointerleave', this.onLeave);
     p.addEventListener('dblclick', this.onDoubleClick);
@@ -120,6 +129,8 @@ export class PointerInput {
   detach(): void {
     const p = this.host.preview;
     p.removeEventListener('pointerdown', this.onDown);
+    p.parentElement?.removeEventListener('pointerdown', this.onDownBeside);
+    p.parentElement?.removeEventListener('pointermove', this.onMoveBeside);
     p.removeEventListener('pointermove', this.onMove);
     p.removeEventListener('pointerleave', this.onLeave);
     p.removeEventListener('dblclick', this.onDoubleClick);
@@ -204,6 +215,20 @@ export class PointerInput {
     this.host.refreshCursor();
   }
 
+  /**
+   * A press (or move) on the overlay beside the preview layer: until the
+   * layout has settled to a newly shown window's size the layer can be
+   * smaller than the window, and the first stroke after the drawing hotkey
+   * must still count.
+   */
+  private readonly onDownBeside = (e: PointerEvent) => {
+    if (e.target === e.currentTarget) this.onDown(e);
+  };
+
+  private readonly onMoveBeside = (e: PointerEvent) => {
+    if (e.target === e.currentTarget) this.onMove(e);
+  };
+
   private readonly onDown = (e: PointerEvent) => {
     const p = e.button === 2 ? this.pressSecondary(e) : this.press(e);
     this.pressing = p;
@@ -244,8 +269,20 @@ export class PointerInput {
   }
 
   private press(e: PointerEvent): Promise<void> {
-    if (e.button !== 0 || !this.host.drawingMode() || this.host.penetration()) return Promise.resolve();
+    if (e.button !== 0) return Promise.resolve();
+    // The window takes input only once the host has shown it for drawing, but
+    // that announcement can come after the first press: the press waits for it.
+    if (this.host.hidden()) return this.buffered(e, async () => (await this.drawingAnnounced()) && this.startPress(e));
+    if (!this.host.drawingMode() || this.host.penetration()) return Promise.resolve();
     return this.buffered(e, () => this.startPress(e));
+  }
+
+  /** Waits for the host's next mode announcement (or gives up); whether it was drawing. */
+  private async drawingAnnounced(): Promise<boolean> {
+    this.listenWindow(true);
+    await this.host.nextModeChange(MODE_ANNOUNCEMENT_WAIT_MS);
+    if (this.host.hidden()) this.listenWindow(false);
+    return this.host.drawingMode() && !this.host.penetration();
   }
 
   /** The primary press once the layout is ready and the toolbar raised; says whether it went on (false when stale). */
@@ -454,7 +491,8 @@ export class PointerInput {
       engine.finishMarquee(e.clientX, e.clientY);
     } else if (engine.isDrawing) {
       const detail = this.strokeEndDetail(e);
-      engine.endDraw();
+      // Ink ends where the pointer was lifted, also when no move reported that place.
+      engine.endDraw(e.type === 'pointerup' ? { x: e.clientX, y: e.clientY } : undefined);
       journal.record('pointer', 'stroke end', detail);
       this.restoreTool();
     }

@@ -253,7 +253,47 @@ const sceneFacts = (view: ViewUnderTest) =>
     return { drawing: e.isDrawing, actions: e.actions.map((a) => ({ tool: a.tool, first: a.points[0], count: a.points.length })) };
   });
 
+/** Dispatches the steps while the view still thinks it is hidden, then announces the mode a little later. */
+function beforeAnnouncement(view: ViewUnderTest, steps: Step[], mode: string): Promise<void> {
+  return view.page.evaluate(
+    ([list, m]) => {
+      const deliver = (window as unknown as { __fakeHostDeliver: (e: string, p: unknown) => void }).__fakeHostDeliver;
+      const canvas = document.querySelector('.overlay-preview')!;
+      const base = { bubbles: true, pointerId: 1, pointerType: 'mouse', isPrimary: true };
+      for (const [kind, x, y] of list as Step[]) {
+        const at = { ...base, clientX: x as number, clientY: y as number };
+        if (kind === 'down') canvas.dispatchEvent(new PointerEvent('pointerdown', { ...at, button: 0, buttons: 1 }));
+        else if (kind === 'move') canvas.dispatchEvent(new PointerEvent('pointermove', { ...at, button: -1, buttons: 1 }));
+        else window.dispatchEvent(new PointerEvent('pointerup', { ...at, button: 0, buttons: 0 }));
+      }
+      return new Promise<void>((resolve) =>
+        setTimeout(() => {
+          deliver('overlay-mode-changed', m);
+          resolve();
+        }, 60),
+      );
+    },
+    [steps, mode] as const,
+  );
+}
+
 describe('a press that waits for the layout or the host', () => {
+  it('keeps a flick that reaches the view before the host announces drawing, and draws it then', async () => {
+    const view = await openOverlay(browser, { enterDrawing: false });
+    await beforeAnnouncement(view, flick(100, 500, 300, 12), 'drawing');
+    await waitForActions(view, 1);
+    for (const x of [100, 250, 400, 495]) expect((await historyPixel(view, x, 300))[3], `ink at x ${x}`).toBeGreaterThan(200);
+    await view.page.context().close();
+  });
+
+  it('draws nothing when the announcement that follows an early press is click-through', async () => {
+    const view = await openOverlay(browser, { enterDrawing: false });
+    await beforeAnnouncement(view, flick(100, 500, 300, 12), 'penetration');
+    await view.page.waitForTimeout(200);
+    expect(await sceneFacts(view)).toEqual({ drawing: false, actions: [] });
+    await view.page.context().close();
+  });
+
   it.each([['entry'], ['resize']] as const)('keeps the moves and the release of a flick made during the layout wait (%s): ink along the whole path', async (how) => {
     const view = await openOverlay(browser, { enterDrawing: how === 'resize' });
     expect(await duringLayoutWait(view, how, flick(100, 500, 300, 12))).toBe(true);

@@ -236,8 +236,8 @@ export class Engine {
   }
 
   /** Commits the stroke being drawn: to the scene and history, to the fading trails (laser), or as an erase. */
-  endDraw(): void {
-    if (!this.destroyed) this.strokes.end();
+  endDraw(lifted?: { x: number; y: number }): void {
+    if (!this.destroyed) this.strokes.end(lifted);
   }
 
   /** Drops the stroke being drawn without recording anything; an object eraser puts back what it took. */

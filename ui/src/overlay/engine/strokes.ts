@@ -157,7 +157,9 @@ export class StrokeInput {
   }
 
   /** Commits the stroke: to the scene and history, to the fading trails (laser), or as an erase. */
-  end(): void {
+  /** `lifted`: where the pointer left the surface, if known; a freehand stroke ends there. */
+  end(lifted?: { x: number; y: number }): void {
+    if (lifted && hasCoordinates(lifted)) this.lastSample = { x: lifted.x, y: lifted.y };
     const a = this.current;
     this.drawing = false;
     if (!a) return;

@@ -77,15 +77,16 @@ describe('engine: freehand input', () => {
   });
 
   it.each([
-    ['smoothing lag', 'standard', [{ x: 10, y: 0 }, { x: 20, y: 0 }], [0, 6.5, 15.275, 20]],
-    ['a last step too short to keep', 'off', [{ x: 10, y: 0 }, { x: 11, y: 0 }], [0, 10, 11]],
-    ['an end already on the pointer', 'off', [{ x: 10, y: 0 }, { x: 20, y: 0 }], [0, 10, 20]],
-  ] as const)('ends the ink where the pointer was lifted despite %s', (_name, smoothing, samples, xs) => {
+    ['smoothing lag', 'standard', [{ x: 10, y: 0 }, { x: 20, y: 0 }], undefined, [0, 6.5, 15.275, 20]],
+    ['a last step too short to keep', 'off', [{ x: 10, y: 0 }, { x: 11, y: 0 }], undefined, [0, 10, 11]],
+    ['an end already on the pointer', 'off', [{ x: 10, y: 0 }, { x: 20, y: 0 }], undefined, [0, 10, 20]],
+    ['a release reported beyond the last move', 'off', [{ x: 10, y: 0 }, { x: 20, y: 0 }], { x: 25, y: 0 }, [0, 10, 20, 25]],
+  ] as const)('ends the ink where the pointer was lifted despite %s', (_name, smoothing, samples, lifted, xs) => {
     const { engine } = setup();
     engine.smoothing = smoothing;
     engine.startDraw({ x: 0, y: 0 });
     engine.drawBatch([...samples]);
-    engine.endDraw();
+    engine.endDraw(lifted);
     expect(engine.actions[0].points.map((p) => +p.x.toFixed(3))).toEqual(xs);
   });
 
