@@ -100,8 +100,9 @@ interface Circle {
 function radialComplaint(reader: InkReader, c: Circle, angle: number): string | undefined {
   const inked: number[] = [];
   for (let o = -10; o <= 10; o += 0.5) {
-    const px = Math.round(c.cx + (c.r + o) * Math.cos(angle));
-    const py = Math.round(c.cy + (c.r + o) * Math.sin(angle));
+    // Pointer positions are pixel corners: the pixel at (px, py) spans px to px + 1.
+    const px = Math.floor(c.cx + (c.r + o) * Math.cos(angle));
+    const py = Math.floor(c.cy + (c.r + o) * Math.sin(angle));
     if (reader.ink(px, py)) inked.push(o);
   }
   const where = `${((angle * 180) / Math.PI).toFixed(1)}°`;
@@ -139,7 +140,7 @@ async function settledComplaints(check: () => string[]): Promise<string[]> {
 
 describe('pen ink from fast XTest input', () => {
   it.each([
-    { points: 36, intervalMs: 4 },
+    { points: 48, intervalMs: 3 },
     { points: 72, intervalMs: 2 },
   ])('a circle of $points samples $intervalMs ms apart is inked along its arcs', async ({ points, intervalMs }) => {
     await startDrawing();
