@@ -22,6 +22,12 @@
 //       turned black though they were not before (a blank overlay showing).
 //   hotkey KEYSYM [MODIFIER...]
 //       Presses the hotkey once.
+//   path INTERVAL_MS HOLD_MS OUT RX RY RW RH X1 Y1 X2 Y2 ...
+//       Presses the left button at (X1, Y1), moves through the other points
+//       one every INTERVAL_MS, holds the button HOLD_MS after the last move,
+//       writes the rectangle (RX, RY, RW, RH) of the root window to the file
+//       OUT as raw RGB (unless OUT is "-"), then releases. Prints "late_ms
+//       <ms>": how far the moves fell behind their schedule at worst.
 
 #include <chrono>
 #include <cstdio>
@@ -145,6 +151,40 @@ int stroke(Display* d, int x, int y, int length, int step, double interval) {
     return 0;
 }
 
+int path(Display* d, double interval, double hold, const std::string& out, int rx, int ry, int rw, int rh,
+         const std::vector<int>& xy) {
+    move_to(d, xy[0], xy[1]);
+    sleep_ms(150);
+    button(d, true);
+    double late = 0;
+    auto next = Clock::now();
+    for (size_t i = 2; i + 1 < xy.size(); i += 2) {
+        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(interval));
+        std::this_thread::sleep_until(next);
+        late = std::max(late, std::chrono::duration<double, std::milli>(Clock::now() - next).count());
+        move_to(d, xy[i], xy[i + 1]);
+    }
+    sleep_ms(hold);
+    if (out != "-") {
+        auto px = grab(d, rx, ry, rw, rh);
+        FILE* f = std::fopen(out.c_str(), "wb");
+        if (!f || px.size() != static_cast<size_t>(rw) * static_cast<size_t>(rh)) {
+            button(d, false);
+            std::fprintf(stderr, "cannot grab the rectangle into %s\n", out.c_str());
+            if (f) std::fclose(f);
+            return 1;
+        }
+        for (auto p : px) {
+            unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8), static_cast<unsigned char>(p)};
+            std::fwrite(rgb, 1, 3, f);
+        }
+        std::fclose(f);
+    }
+    button(d, false);
+    std::printf("late_ms %.2f\n", late);
+    return 0;
+}
+
 int flick(Display* d, double delay, int x, int y, const Hotkey& h) {
     move_to(d, x, y);
     sleep_ms(100);
@@ -219,7 +259,7 @@ int blank(Display* d, const Hotkey& h) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s stroke|flick|cursor|blank|hotkey ...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s stroke|flick|cursor|blank|hotkey|path ...\n", argv[0]);
         return 2;
     }
     Display* d = XOpenDisplay(nullptr);
@@ -237,7 +277,12 @@ int main(int argc, char** argv) {
         rc = cursor(d, std::atoi(argv[2]), std::atoi(argv[3]), parse_hotkey(d, argc, argv, 4));
     else if (cmd == "blank" && argc >= 3)
         rc = blank(d, parse_hotkey(d, argc, argv, 2));
-    else if (cmd == "hotkey" && argc >= 3) {
+    else if (cmd == "path" && argc >= 13 && (argc - 9) % 2 == 0) {
+        std::vector<int> xy;
+        for (int i = 9; i < argc; ++i) xy.push_back(std::atoi(argv[i]));
+        rc = path(d, std::atof(argv[2]), std::atof(argv[3]), argv[4], std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]),
+                  std::atoi(argv[8]), xy);
+    } else if (cmd == "hotkey" && argc >= 3) {
         press_hotkey(d, parse_hotkey(d, argc, argv, 2));
         rc = 0;
     } else
