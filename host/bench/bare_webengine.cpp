@@ -1,6 +1,7 @@
 // Reference for the start-up benchmark: a bare Qt WebEngine window that loads
 // a one-line page whose script makes one web-channel call. Prints "ready" on
-// that call and exits.
+// that call and exits; with --stay it prints "ready" and stays open, so that
+// its idle memory can be measured.
 
 #include <QApplication>
 #include <QFile>
@@ -14,11 +15,15 @@
 class Probe : public QObject {
     Q_OBJECT
 public:
+    explicit Probe(bool stay) : stay_(stay) {}
     Q_INVOKABLE void ready() {
         std::printf("ready\n");
         std::fflush(stdout);
-        QCoreApplication::exit(0);
+        if (!stay_) QCoreApplication::exit(0);
     }
+
+private:
+    bool stay_;
 };
 
 int main(int argc, char* argv[]) {
@@ -32,7 +37,7 @@ int main(int argc, char* argv[]) {
     script.setWorldId(QWebEngineScript::MainWorld);
     view.page()->scripts().insert(script);
     QWebChannel channel;
-    Probe probe;
+    Probe probe(app.arguments().contains(QStringLiteral("--stay")));
     channel.registerObject("probe", &probe);
     view.page()->setWebChannel(&channel);
     view.setHtml("<script>new QWebChannel(qt.webChannelTransport, c => c.objects.probe.ready())</script>");

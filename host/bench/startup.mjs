@@ -5,6 +5,12 @@
 //   startup_ratio           the two medians' ratio
 //   startup_first_run_ms    the app's first start with a fresh home (profile folders created)
 //   idle_rss_mb             resident memory of the app and its web-engine processes, 3 s after start
+//   bare_webengine_idle_rss_mb  the same for the bare window (kept open with --stay)
+//   idle_rss_ratio          the two idle medians' ratio
+//   idle_pss_mb, bare_webengine_idle_pss_mb, idle_pss_ratio
+//                           the same from proportional set sizes: pages shared between the
+//                           processes (libraries, the engine's own code) are counted once in all
+// BENCH_VERBOSE=1 also prints each process's share (browser, renderer, GPU, utility, zygote).
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -23,10 +29,10 @@ function environment(home) {
 }
 
 /** Runs exe until its output contains marker; returns ms from spawn, and the child still running. */
-function timeUntil(exe, marker, home) {
+function timeUntil(exe, marker, home, args = []) {
   return new Promise((resolvePromise, reject) => {
     const start = process.hrtime.bigint();
-    const child = spawn(exe, [], { env: environment(home), stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = spawn(exe, args, { env: environment(home), stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
     const timer = setTimeout(() => {
       child.kill('SIGKILL');
@@ -55,8 +61,8 @@ function stop(child) {
   });
 }
 
-/** Resident memory of a process and all its descendants, in MiB. */
-function treeRssMb(rootPid) {
+/** Pids of a process and all its descendants, with every process's parent. */
+function processTree(rootPid) {
   const parents = new Map();
   for (const name of readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
@@ -72,17 +78,60 @@ function treeRssMb(rootPid) {
     for (let p = pid; p > 1; p = parents.get(p) ?? 0) if (p === rootPid) return true;
     return false;
   };
-  let kb = 0;
-  for (const pid of parents.keys()) {
-    if (!inTree(pid)) continue;
+  return { pids: [...parents.keys()].filter(inTree), parents };
+}
+
+/** A process's --type= argument; the root (the browser process) has none. */
+function processType(pid) {
+  try {
+    const args = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0');
+    const type = args.find((a) => a.startsWith('--type='))?.slice(7) ?? 'browser';
+    const sub = args.find((a) => a.startsWith('--utility-sub-type='))?.slice(19);
+    return sub ? `${type}:${sub}` : type;
+  } catch {
+    return 'gone';
+  }
+}
+
+/** A web-engine process's role; renderers are forked from a zygote and keep its arguments. */
+function role(pid, parents) {
+  const type = processType(pid);
+  return type === 'zygote' && processType(parents.get(pid)) === 'zygote' ? 'renderer' : type;
+}
+
+const kbField = (text, name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(text)?.[1] ?? 0);
+
+/** Resident and proportional memory of a process tree, in MiB, with each process's share. */
+function treeMemory(rootPid) {
+  const total = { rssMb: 0, pssMb: 0, parts: [] };
+  const { pids, parents } = processTree(rootPid);
+  for (const pid of pids) {
     try {
-      const m = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
-      if (m) kb += Number(m[1]);
+      const rss = kbField(readFileSync(`/proc/${pid}/status`, 'utf8'), 'VmRSS') / 1024;
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      const pss = kbField(rollup, 'Pss') / 1024;
+      const anon = kbField(rollup, 'Pss_Anon') / 1024;
+      total.rssMb += rss;
+      total.pssMb += pss;
+      total.parts.push({ role: role(pid, parents), rss, pss, anon });
     } catch {
       // gone
     }
   }
-  return kb / 1024;
+  return total;
+}
+
+/** Waits until 3 s after the process started, then measures its tree. */
+async function idleMemory(started) {
+  await new Promise((r) => setTimeout(r, Math.max(0, 3000 - started.ms)));
+  return treeMemory(started.child.pid);
+}
+
+function describe(name, memory) {
+  const parts = memory.parts
+    .map((p) => `${p.role} rss ${p.rss.toFixed(0)} pss ${p.pss.toFixed(0)} (anon ${p.anon.toFixed(0)})`)
+    .join('; ');
+  console.error(`${name}: rss ${memory.rssMb.toFixed(1)} pss ${memory.pssMb.toFixed(1)} MiB: ${parts}`);
 }
 
 const median = (xs) => {
@@ -95,22 +144,29 @@ const median = (xs) => {
 const home = mkdtempSync(join(tmpdir(), 'quillet-bench-'));
 const app = [];
 const bare = [];
+const appIdle = [];
+const bareIdle = [];
 let coldMs = 0;
-let rssMb = 0;
 try {
   for (let i = 0; i <= RUNS; i++) {
-    const b = await timeUntil(join(repo, 'build', 'bare_webengine'), 'ready', home);
-    if (i > 0) bare.push(b.ms);
+    const b = await timeUntil(join(repo, 'build', 'bare_webengine'), 'ready', home, ['--stay']);
+    if (i > 0) {
+      bare.push(b.ms);
+      bareIdle.push(await idleMemory(b));
+    }
     await stop(b.child);
     const a = await timeUntil(join(repo, 'build', 'quillet'), 'Command get_config from overlay', home);
     if (process.env.BENCH_VERBOSE) console.error(`run ${i}: bare ${b.ms.toFixed(0)} ms, app ${a.ms.toFixed(0)} ms`);
     if (i === 0) coldMs = a.ms;
-    else app.push(a.ms);
-    if (i === 1) {
-      await new Promise((r) => setTimeout(r, Math.max(0, 3000 - a.ms)));
-      rssMb = treeRssMb(a.child.pid);
+    else {
+      app.push(a.ms);
+      appIdle.push(await idleMemory(a));
     }
     await stop(a.child);
+    if (i > 0 && process.env.BENCH_VERBOSE) {
+      describe(`run ${i} bare`, bareIdle.at(-1));
+      describe(`run ${i} app`, appIdle.at(-1));
+    }
   }
 } finally {
   rmSync(home, { recursive: true, force: true });
@@ -122,4 +178,13 @@ console.log(`startup_ready_ms: ${appMs.toFixed(0)} ms`);
 console.log(`bare_webengine_ready_ms: ${bareMs.toFixed(0)} ms`);
 console.log(`startup_ratio: ${(appMs / bareMs).toFixed(2)} x`);
 console.log(`startup_first_run_ms: ${coldMs.toFixed(0)} ms`);
-console.log(`idle_rss_mb: ${rssMb.toFixed(1)} MiB`);
+const appRss = median(appIdle.map((m) => m.rssMb));
+const bareRss = median(bareIdle.map((m) => m.rssMb));
+const appPss = median(appIdle.map((m) => m.pssMb));
+const barePss = median(bareIdle.map((m) => m.pssMb));
+console.log(`idle_rss_mb: ${appRss.toFixed(1)} MiB`);
+console.log(`bare_webengine_idle_rss_mb: ${bareRss.toFixed(1)} MiB`);
+console.log(`idle_rss_ratio: ${(appRss / bareRss).toFixed(2)} x`);
+console.log(`idle_pss_mb: ${appPss.toFixed(1)} MiB`);
+console.log(`bare_webengine_idle_pss_mb: ${barePss.toFixed(1)} MiB`);
+console.log(`idle_pss_ratio: ${(appPss / barePss).toFixed(2)} x`);

@@ -239,6 +239,7 @@ export class OverlayController {
         this.engine.hardReset();
         journal.session('canvas hard reset', { reason: 'exit-drawing' });
       }
+      this.engine.releaseGestureSurfaces();
     } else if (m === 'drawing') {
       this.pointer.clearToolbarFlags();
       if (prev === 'hidden') this.engine.currentTool = 'pen';

@@ -476,6 +476,15 @@ export class Engine {
     this.layers.destroy();
   }
 
+  /**
+   * For a hidden overlay: releases the off-screen surfaces of strokes, drags and
+   * outlines, which are made again when next needed. A gesture still under way keeps them.
+   */
+  releaseGestureSurfaces(): void {
+    if (this.destroyed || this.strokes.active || this.selection.drag) return;
+    this.layers.releaseGestureSurfaces();
+  }
+
   /** Renders whatever is dirty now instead of at the next frame. */
   flush(): void {
     if (!this.destroyed) this.layers.flush();

@@ -266,6 +266,15 @@ export class LayerRenderer {
     return w;
   }
 
+  /** Releases the off-screen surfaces that only serve a gesture under way; each is made again when next needed. */
+  releaseGestureSurfaces(): void {
+    this.buffer.release();
+    this.snapshot.release();
+    this.stillOutlines.release();
+    this.movingOutlines.release();
+    this.outlineKey = null;
+  }
+
   /** Stops the pending frame and releases every surface. */
   destroy(): void {
     this.destroyed = true;
@@ -292,7 +301,9 @@ export class LayerRenderer {
       this.cache.redrawRegion(this.dirtyRegion, s, actions, drag?.set);
       this.dirtyRegion = null;
     }
-    const cache = this.cache.ensure(hs.width, hs.height, s, actions, drag?.set);
+    // An empty scene needs no layer-sized copy: it is made again with the first action.
+    if (actions.length === 0) this.cache.release();
+    const cache = actions.length > 0 ? this.cache.ensure(hs.width, hs.height, s, actions, drag?.set) : null;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.clearRect(0, 0, hs.width, hs.height);
     if (cache) ctx.drawImage(asImage(cache), 0, 0);

@@ -296,3 +296,37 @@ describe('engine: rendering', () => {
     }
   });
 });
+
+describe('engine: surfaces of a hidden overlay', () => {
+  const layerSized = (s: FakeSurface) => s.width === 1920 && s.height === 1080;
+
+  it('an emptied scene keeps no off-screen copy and a finished stroke no buffer; the next stroke makes both again', () => {
+    const { engine, env } = setup();
+    stroke(engine, 'pen', [[10, 10], [200, 120]]);
+    engine.flush();
+    const made = [...env.surfaces];
+    expect(made.filter(layerSized)).toHaveLength(2);
+    engine.hardReset();
+    engine.flush();
+    engine.releaseGestureSurfaces();
+    expect(made.filter(layerSized)).toHaveLength(0);
+    stroke(engine, 'pen', [[30, 30], [300, 200]]);
+    engine.flush();
+    const remade = env.surfaces.filter((s) => !made.includes(s));
+    expect(remade.filter(layerSized)).toHaveLength(2);
+    expect(remade.some((s) => calledWith(s, 'fill').length > 0)).toBe(true);
+  });
+
+  it('a kept drawing keeps its copy, and a stroke under way its buffer', () => {
+    const { engine, env } = setup();
+    stroke(engine, 'pen', [[10, 10], [200, 120]]);
+    engine.flush();
+    engine.startDraw({ x: 50, y: 50, pressure: 0.5 });
+    engine.drawBatch([{ x: 90, y: 70, pressure: 0.5 }]);
+    engine.releaseGestureSurfaces();
+    expect(env.surfaces.filter(layerSized)).toHaveLength(2);
+    engine.endDraw();
+    engine.releaseGestureSurfaces();
+    expect(env.surfaces.filter(layerSized)).toHaveLength(1);
+  });
+});
