@@ -97,8 +97,8 @@ const blackShare = (shot: Screenshot) => shot.share((p) => near(p, [0, 0, 0]));
 
 describe('without a compositing manager', () => {
   it.each([
-    ['the default scene graph', {}],
-    ['the software scene graph', { QT_QUICK_BACKEND: 'software' }],
+    ['the OpenGL scene graph', { QUILLET_RENDERER: 'opengl' }],
+    ['the software scene graph', { QUILLET_RENDERER: 'software' }],
   ])('drawing shows the ink over a picture of the screen, never over black (%s)', async (_name, env) => {
     await showDesktop();
     await startDrawing(env);
