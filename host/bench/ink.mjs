@@ -15,6 +15,7 @@ import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { overlaySession } from './devtools.mjs';
 
 const repo = resolve(fileURLToPath(new URL('../..', import.meta.url)));
 const probe = join(repo, 'build', 'ink_probe');
@@ -117,41 +118,6 @@ c.onpointerup = () => { last = null; };
   await sleep(4000);
 }
 
-/** A DevTools session on the overlay page. */
-async function overlayPage() {
-  let target;
-  for (let i = 0; i < 100 && !target; i++) {
-    try {
-      const list = await (await fetch(`http://127.0.0.1:${PORT}/json/list`)).json();
-      target = list.find((t) => t.type === 'page' && t.url === 'quillet://app/index.html');
-    } catch {
-      // not listening yet
-    }
-    if (!target) await sleep(100);
-  }
-  const socket = new WebSocket(target.webSocketDebuggerUrl);
-  await new Promise((r, j) => {
-    socket.addEventListener('open', r);
-    socket.addEventListener('error', j);
-  });
-  let nextId = 1;
-  const pending = new Map();
-  socket.addEventListener('message', (ev) => {
-    const msg = JSON.parse(String(ev.data));
-    if (pending.has(msg.id)) {
-      pending.get(msg.id)(msg);
-      pending.delete(msg.id);
-    }
-  });
-  const evaluate = (expression) =>
-    new Promise((r) => {
-      const id = nextId++;
-      pending.set(id, (msg) => r(msg.result?.result?.value));
-      socket.send(JSON.stringify({ id, method: 'Runtime.evaluate', params: { expression, returnByValue: true } }));
-    });
-  return { evaluate, close: () => socket.close() };
-}
-
 // Counts the distinct pointer positions the page sees after the press while the button is held,
 // coalesced samples included; the release reports the last position when no move did.
 const COUNT_SAMPLES = `(() => {
@@ -177,7 +143,7 @@ async function inkFigures(size, suffix, dir) {
   runProbe(appDisplay, ['hotkey', ...HOTKEY]);
   await sleep(1500);
 
-  const page = suffix === '' ? await overlayPage() : null;
+  const page = suffix === '' ? await overlaySession(PORT) : null;
   if (page) await page.evaluate(COUNT_SAMPLES);
   const delivered = [];
   const quillet = await strokes(appDisplay, async () => {

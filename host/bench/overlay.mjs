@@ -11,6 +11,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { overlaySession as devtoolsSession } from './devtools.mjs';
 
 const repo = resolve(fileURLToPath(new URL('../..', import.meta.url)));
 const COPY_RUNS = Number(process.env.BENCH_COPY_RUNS ?? 7);
@@ -47,39 +48,7 @@ function startApp(home) {
 
 /** A DevTools session on the overlay page, with a call into the host through the page's own bridge. */
 async function overlaySession() {
-  let target;
-  for (let i = 0; i < 200 && !target; i++) {
-    try {
-      const list = await (await fetch(`http://127.0.0.1:${PORT}/json/list`)).json();
-      target = list.find((t) => t.type === 'page' && t.url === 'quillet://app/index.html');
-    } catch {
-      // not listening yet
-    }
-    if (!target) await sleep(100);
-  }
-  const socket = new WebSocket(target.webSocketDebuggerUrl);
-  await new Promise((r, j) => {
-    socket.addEventListener('open', r);
-    socket.addEventListener('error', j);
-  });
-  let nextId = 1;
-  const pending = new Map();
-  socket.addEventListener('message', (ev) => {
-    const msg = JSON.parse(String(ev.data));
-    if (msg.id !== undefined && pending.has(msg.id)) {
-      pending.get(msg.id)(msg);
-      pending.delete(msg.id);
-    }
-  });
-  const send = (method, params = {}) =>
-    new Promise((r) => {
-      const id = nextId++;
-      pending.set(id, r);
-      socket.send(JSON.stringify({ id, method, params }));
-    });
-  const evaluate = async (expression) =>
-    (await send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true })).result.result.value;
-
+  const { send, evaluate, close } = await devtoolsSession(PORT);
   const proto = await send('Runtime.evaluate', { expression: 'QWebChannel.prototype' });
   const found = await send('Runtime.queryObjects', { prototypeObjectId: proto.result.result.objectId });
   await send('Runtime.callFunctionOn', {
@@ -98,7 +67,7 @@ async function overlaySession() {
     });
     return true;
   })()`);
-  return { evaluate, close: () => socket.close() };
+  return { evaluate, close };
 }
 
 const home = mkdtempSync(join(tmpdir(), 'quillet-bench-'));

@@ -14,7 +14,7 @@ export function boundsPad(lineWidth: number): number {
 }
 
 /** Smallest box around the points; none without points. */
-export function pointExtremes(points: readonly Point[]): Box | undefined {
+export function pointExtremes(points: readonly { x: number; y: number }[]): Box | undefined {
   if (points.length === 0) return undefined;
   let x1 = Infinity;
   let y1 = Infinity;

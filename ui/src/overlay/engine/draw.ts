@@ -1,6 +1,6 @@
 // Drawing actions onto a 2D context, with a path cache for committed strokes
 // and per-action compositing of attached erasers in a scratch buffer.
-import { inkBounds } from './bounds';
+import { inkBounds, pointExtremes } from './bounds';
 import { ERASER_COLOR, eraserReaches } from './eraser';
 import { EraserMasks, intersectRects } from './eraser-masks';
 import { freehandOutline } from './freehand';
@@ -29,18 +29,10 @@ const OUTLINE_AA_MARGIN = 2;
  * outline points (their control points), widened for anti-aliasing.
  */
 function outlineInk(o: readonly { x: number; y: number }[]): Box {
-  let x1 = Infinity;
-  let y1 = Infinity;
-  let x2 = -Infinity;
-  let y2 = -Infinity;
-  for (const p of o) {
-    if (p.x < x1) x1 = p.x;
-    if (p.x > x2) x2 = p.x;
-    if (p.y < y1) y1 = p.y;
-    if (p.y > y2) y2 = p.y;
-  }
+  const b = pointExtremes(o);
+  if (!b) return { x1: Infinity, y1: Infinity, x2: -Infinity, y2: -Infinity };
   const m = OUTLINE_AA_MARGIN;
-  return { x1: x1 - m, y1: y1 - m, x2: x2 + m, y2: y2 + m };
+  return { x1: b.x1 - m, y1: b.y1 - m, x2: b.x2 + m, y2: b.y2 + m };
 }
 
 function disc(ctx: Ctx2D, x: number, y: number, r: number): void {
