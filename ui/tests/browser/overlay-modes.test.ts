@@ -38,6 +38,9 @@ describe('overlay modes and host clear', () => {
     const messages = await journalMessages(view);
     expect(messages).toContainEqual(['overlay mode changed', { from: 'drawing', to: 'hidden' }]);
     expect(messages.some(([m, d]) => m === 'canvas hard reset' && (d as { reason: string }).reason === 'exit-drawing')).toBe(resetLogged);
+    // A hidden window gets no input; the first press after the next drawing hotkey may beat its announcement.
+    expect(await view.page.evaluate(() => getComputedStyle(document.querySelector('.drawing-overlay')!).pointerEvents)).toBe('auto');
+    await view.hostEvent('overlay-mode-changed', 'penetration');
     expect(await view.page.evaluate(() => getComputedStyle(document.querySelector('.drawing-overlay')!).pointerEvents)).toBe('none');
     await view.page.context().close();
   });
