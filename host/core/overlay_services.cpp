@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "data_url.hpp"
 #include "guarded.hpp"
 
 namespace quillet {
@@ -49,6 +50,36 @@ std::optional<LiveInkStyle> decode_live_ink(const Args& args) {
     if (!std::isfinite(smoothing.min_dist_sq) || smoothing.min_dist_sq < 0 || smoothing.min_dist_sq > kMaxInkMinDistSq)
         args.wrong_type("minDistSq", fmt::format("invalid value: {}, expected 0 to {}", smoothing.min_dist_sq, kMaxInkMinDistSq));
     return LiveInkStyle{*color, *width, smoothing};
+}
+
+// Largest cursor picture a view may hand over (a data URL of a small PNG).
+constexpr size_t kMaxCursorUrlLength = 1 << 20;
+// Largest cursor in logical pixels, and the range of device pixel ratios.
+constexpr double kMaxCursorExtent = 256;
+constexpr double kMinCursorScale = 0.25;
+constexpr double kMaxCursorScale = 8;
+
+double bounded(const Args& args, const char* key, double lo, double hi) {
+    double v = *args.optional_number(key);
+    if (!std::isfinite(v) || v < lo || v > hi) args.wrong_type(key, fmt::format("invalid value: {}, expected {} to {}", v, lo, hi));
+    return v;
+}
+
+// A picture with its hotspot and scale hands the cursor over; none of them takes it back.
+std::optional<LiveCursor> decode_live_cursor(const Args& args) {
+    auto url = args.optional_string("dataUrl");
+    bool any = url || args.optional_number("hotX") || args.optional_number("hotY") || args.optional_number("scale");
+    if (!any) return std::nullopt;
+    if (!url || !args.optional_number("hotX") || !args.optional_number("hotY") || !args.optional_number("scale"))
+        throw ArgError{"invalid args for command `set_live_cursor`: dataUrl, hotX, hotY and scale go together"};
+    if (url->size() > kMaxCursorUrlLength)
+        args.wrong_type("dataUrl", fmt::format("invalid value: {} characters, expected at most {}", url->size(), kMaxCursorUrlLength));
+    auto comma = url->find(',');
+    if (comma == std::string::npos) args.wrong_type("dataUrl", "invalid value: not a data URL");
+    auto png = decode_base64(std::string_view(*url).substr(comma + 1));
+    if (!png) args.wrong_type("dataUrl", "invalid value: " + png.error());
+    return LiveCursor{std::move(png.value()), bounded(args, "hotX", 0, kMaxCursorExtent), bounded(args, "hotY", 0, kMaxCursorExtent),
+                      bounded(args, "scale", kMinCursorScale, kMaxCursorScale)};
 }
 
 }  // namespace
@@ -113,6 +144,11 @@ void OverlayServices::add_commands(CommandCatalogue& catalogue) {
     catalogue.add("set_live_ink", [this, &loop](const CommandCall& call) -> Result<Json> {
         auto style = decode_live_ink(call.args);
         loop.run_sync([this, &call, &style] { ports_.ink.set_style(call.caller, style); });
+        return Json(nullptr);
+    });
+    catalogue.add("set_live_cursor", [this, &loop](const CommandCall& call) -> Result<Json> {
+        auto cursor = decode_live_cursor(call.args);
+        loop.run_sync([this, &call, &cursor] { ports_.ink.set_cursor(call.caller, cursor); });
         return Json(nullptr);
     });
     catalogue.add("clear_live_ink", [this, &loop](const CommandCall& call) -> Result<Json> {

@@ -185,3 +185,31 @@ TEST_F(OverlayCommandsTest, LiveInkIsArmedWithAStyleAndDisarmedWithout) {
     EXPECT_EQ(answer("clear_live_ink"), "null");
     EXPECT_EQ(trace.lines(), std::vector<std::string>{"live ink overlay clear"});
 }
+
+TEST_F(OverlayCommandsTest, LiveCursorIsHandedOverWithItsPictureAndTakenBackWithout) {
+    struct Case {
+        const char* args;
+        const char* answer;
+        const char* traced;  // nullptr: nothing reaches the window
+    };
+    for (auto c : {
+             Case{R"({"dataUrl": "data:image/png;base64,iVBORw0=", "hotX": 12, "hotY": 26, "scale": 1.5})", "null",
+                  "live cursor overlay 5 bytes at 12,26 x1.5"},
+             Case{"{}", "null", "live cursor overlay off"},
+             Case{R"({"dataUrl": "data:image/png;base64,iVBORw0=", "hotX": 12})",
+                  "invalid args for command `set_live_cursor`: dataUrl, hotX, hotY and scale go together", nullptr},
+             Case{R"({"dataUrl": "iVBORw0=", "hotX": 1, "hotY": 1, "scale": 1})",
+                  "invalid args `dataUrl` for command `set_live_cursor`: invalid value: not a data URL", nullptr},
+             Case{R"({"dataUrl": "data:,@@", "hotX": 1, "hotY": 1, "scale": 1})", nullptr, nullptr},
+             Case{R"({"dataUrl": "data:,", "hotX": 1, "hotY": 1, "scale": 0})",
+                  "invalid args `scale` for command `set_live_cursor`: invalid value: 0, expected 0.25 to 8", nullptr},
+             Case{R"({"dataUrl": "data:,", "hotX": 300, "hotY": 1, "scale": 1})",
+                  "invalid args `hotX` for command `set_live_cursor`: invalid value: 300, expected 0 to 256", nullptr},
+         }) {
+        trace.clear();
+        auto got = answer("set_live_cursor", c.args);
+        if (c.answer) EXPECT_EQ(got, c.answer) << c.args;
+        else EXPECT_THAT(got, ::testing::StartsWith("invalid args `dataUrl` for command `set_live_cursor`: invalid value: ")) << c.args;
+        EXPECT_EQ(trace.lines(), c.traced ? std::vector<std::string>{c.traced} : std::vector<std::string>{}) << c.args;
+    }
+}

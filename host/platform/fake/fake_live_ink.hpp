@@ -19,6 +19,11 @@ public:
         else trace_.add(fmt::format("live ink {} off", label));
     }
     void clear_finished(std::string_view label) override { trace_.add(fmt::format("live ink {} clear", label)); }
+    void set_cursor(std::string_view label, const std::optional<LiveCursor>& cursor) override {
+        if (cursor)
+            trace_.add(fmt::format("live cursor {} {} bytes at {},{} x{}", label, cursor->png.size(), cursor->hot_x, cursor->hot_y, cursor->scale));
+        else trace_.add(fmt::format("live cursor {} off", label));
+    }
 
 private:
     Trace& trace_;

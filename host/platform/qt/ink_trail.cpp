@@ -1,6 +1,7 @@
 #include "ink_trail.hpp"
 
 #include <QChildEvent>
+#include <QCursor>
 #include <QInputDevice>
 #include <QMouseEvent>
 #include <QPainter>
@@ -73,6 +74,24 @@ void InkTrail::clear_all() {
     traces_.clear();
 }
 
+void InkTrail::set_cursor(const QImage& picture, QPointF hotspot) {
+    if (!cursor_.isNull() && pointer_) update(cursor_rect().toAlignedRect());
+    cursor_ = picture;
+    hotspot_ = hotspot;
+    if (!cursor_.isNull() && pointer_) update(cursor_rect().toAlignedRect());
+}
+
+QRectF InkTrail::cursor_rect() const {
+    return QRectF(*pointer_ - hotspot_, cursor_.deviceIndependentSize());
+}
+
+void InkTrail::move_cursor(std::optional<QPointF> to) {
+    if (to == pointer_) return;
+    if (!cursor_.isNull() && pointer_) update(cursor_rect().toAlignedRect());
+    pointer_ = to;
+    if (!cursor_.isNull() && pointer_) update(cursor_rect().toAlignedRect());
+}
+
 void InkTrail::drop_finished() {
     clear_pending_ = false;
     clear_timer_->stop();
@@ -88,6 +107,9 @@ bool InkTrail::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parent()) {
         if (event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
         else if (event->type() == QEvent::Hide) clear_all();
+        // Shown (for drawing): the cursor is there at once, before the view's first frame.
+        else if (event->type() == QEvent::Show) move_cursor(parentWidget()->mapFromGlobal(QCursor::pos()).toPointF());
+        else if (event->type() == QEvent::Leave) move_cursor(std::nullopt);
         return false;
     }
     switch (event->type()) {
@@ -107,7 +129,9 @@ bool InkTrail::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseMove: {
         auto* e = static_cast<QMouseEvent*>(event);
-        if (tracing_ && (e->buttons() & Qt::LeftButton)) extend(static_cast<QWidget*>(watched)->mapTo(parentWidget(), e->position()));
+        QPointF at = static_cast<QWidget*>(watched)->mapTo(parentWidget(), e->position());
+        if (tracing_ && (e->buttons() & Qt::LeftButton)) extend(at);
+        move_cursor(at);
         break;
     }
     case QEvent::MouseButtonRelease: {
@@ -173,6 +197,7 @@ void InkTrail::paintEvent(QPaintEvent* event) {
         if (t.points.size() == 1) painter.drawPoint(t.points.front());
         else painter.drawPath(centre_path(t.points));
     }
+    if (!cursor_.isNull() && pointer_ && cursor_rect().intersects(area)) painter.drawImage(cursor_rect().topLeft(), cursor_);
 }
 
 }  // namespace quillet

@@ -4,6 +4,7 @@
 // repaints only the area each new segment touches.
 
 #include <QColor>
+#include <QImage>
 #include <QPolygonF>
 #include <QWidget>
 #include <optional>
@@ -32,6 +33,8 @@ public:
     void clear_finished();
     // Every trace goes at once (the window is hidden).
     void clear_all();
+    // The view's drawn cursor, shown at the pointer (a null picture: none).
+    void set_cursor(const QImage& picture, QPointF hotspot);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,6 +57,8 @@ private:
     void release(std::optional<QPointF> at = std::nullopt);
     void drop_finished();
     void repaint_area(QRectF area, qreal width);
+    void move_cursor(std::optional<QPointF> to);
+    QRectF cursor_rect() const;
 
     QWidget* view_;
     std::optional<TrailStyle> style_;
@@ -61,6 +66,9 @@ private:
     bool tracing_ = false;
     bool clear_pending_ = false;
     QTimer* clear_timer_;
+    QImage cursor_;
+    QPointF hotspot_;
+    std::optional<QPointF> pointer_;  // where the pointer is over the window, when known
 };
 
 }  // namespace quillet

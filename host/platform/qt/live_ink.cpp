@@ -28,4 +28,19 @@ void QtLiveInk::clear_finished(std::string_view label) {
         if (auto* trail = window->existing_ink_trail()) trail->clear_finished();
 }
 
+void QtLiveInk::set_cursor(std::string_view label, const std::optional<LiveCursor>& cursor) {
+    auto* window = windows_.find(qlabel(label));
+    if (!window) return;
+    QImage picture;
+    if (cursor) {
+        picture = QImage::fromData(cursor->png.data(), static_cast<int>(cursor->png.size()), "PNG");
+        picture.setDevicePixelRatio(cursor->scale);
+    }
+    if (picture.isNull()) {
+        if (auto* trail = window->existing_ink_trail()) trail->set_cursor(QImage(), {});
+        return;
+    }
+    window->ink_trail()->set_cursor(picture, QPointF(cursor->hot_x, cursor->hot_y));
+}
+
 }  // namespace quillet

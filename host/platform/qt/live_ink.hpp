@@ -12,6 +12,7 @@ public:
 
     void set_style(std::string_view label, const std::optional<LiveInkStyle>& style) override;
     void clear_finished(std::string_view label) override;
+    void set_cursor(std::string_view label, const std::optional<LiveCursor>& cursor) override;
 
 private:
     WindowRegistry& windows_;

@@ -65,7 +65,7 @@ function Crosshair({ color }: { color: string }) {
 }
 
 /** Extra shadow of the pencil and marker icons, on top of the layer's own light shadow. */
-function spriteShadow(kind: SpriteLook['kind']): string {
+export function spriteShadow(kind: SpriteLook['kind']): string {
   if (kind === 'pen') return 'drop-shadow(2px 4px 6px rgba(0,0,0,0.3))';
   if (kind === 'marker') return 'drop-shadow(1px 2px 3px rgba(0,0,0,0.3))';
   return '';

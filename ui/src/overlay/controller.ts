@@ -21,6 +21,7 @@ import { Engine } from './engine/engine';
 import { StampCounters } from './engine/stamps';
 import { toolLineWidth } from './engine/widths';
 import { OverlayLayout, windowViewport } from './layout';
+import { LiveCursorLink } from './liveCursor';
 import { LiveInkLink, liveInkStyle } from './liveInk';
 import { PointerInput } from './pointer';
 import { TextTool } from './textTool';
@@ -77,6 +78,7 @@ export class OverlayController {
   /** Stamp counters: they run on across clears, undo and modes for the life of the view. */
   readonly stamps = new StampCounters();
   readonly liveInk = new LiveInkLink();
+  readonly liveCursor = new LiveCursorLink(() => this.refreshCursor());
   readonly view = signal<OverlayViewState>({ drawingMode: false, interactive: true, cursor: 'default', sprite: null });
 
   private mode: OverlayMode = 'hidden';
@@ -311,7 +313,7 @@ export class OverlayController {
       dragMode: this.dragMode,
       modifierHeld: this.pointer.modifierHeld,
     });
-    const shown = spriteShown({
+    const visibility = {
       drawingMode,
       cursorReady: this.cursorReady,
       penetration,
@@ -321,19 +323,32 @@ export class OverlayController {
       toolbarDragging: this.pointer.toolbarDragging,
       moveCursor: move,
       tool,
-    });
+    };
+    const shown = spriteShown(visibility);
     const eraserWidth = toolLineWidth('eraser', this.engine.lineWidths.eraser);
+    const styles = { pen: this.penStyle, crosshair: this.crosshairStyle };
+    const look = spriteFor(tool, styles, this.engine.currentColor, eraserWidth);
+    // The host shows the cursor at the pointer itself, from the moment the
+    // overlay is shown: it needs no pointer position from here. While hidden
+    // it holds the look the next entry starts with (entering picks the pen).
+    const hostLook =
+      this.mode === 'hidden'
+        ? spriteFor('pen', styles, this.engine.currentColor, eraserWidth)
+        : spriteShown({ ...visibility, cursorReady: true })
+          ? look
+          : null;
+    this.liveCursor.sync(hostLook);
+    const hostShows = shown && this.liveCursor.shows(look);
     // While the host's wet ink traces a stroke its tip is the cursor: a drawn
     // cursor would only trail behind it and redraw the whole view at every move.
     const traced = this.engine.isTracedStroke;
-    const sprite =
-      shown && !traced ? spriteFor(tool, { pen: this.penStyle, crosshair: this.crosshairStyle }, this.engine.currentColor, eraserWidth) : null;
+    const sprite = shown && !traced && !hostShows ? look : null;
     const next: OverlayViewState = {
       drawingMode,
       // Hidden as far as the view knows, yet a press can arrive: the host shows
       // the window for drawing before its announcement reaches the view.
       interactive: !penetration,
-      cursor: traced ? 'none' : systemCursor({ penetration, moveCursor: move, tool, spriteShown: !!sprite }),
+      cursor: traced || hostShows ? 'none' : systemCursor({ penetration, moveCursor: move, tool, spriteShown: !!sprite }),
       sprite,
     };
     if (!sameView(this.view.value, next)) this.view.value = next;

@@ -62,3 +62,38 @@ describe('overlay wet ink', () => {
     await view.page.context().close();
   });
 });
+
+describe('overlay cursor drawn by the host', () => {
+  it('hands the host the look of the next entry while hidden, and the current look while drawing', async () => {
+    const view = await openOverlay(browser, { enterDrawing: false, answers: { set_live_cursor: null } });
+    const pictures = async () => (await view.calls()).filter((c) => c.command === 'set_live_cursor').map((c) => c.args);
+    await view.waitForCall('set_live_cursor');
+    const first = (await pictures())[0] as { dataUrl: string; hotX: number; hotY: number; scale: number };
+    // The pencil (32 px, hotspot 12, 26) with room for its shadows.
+    expect([first.hotX, first.hotY, first.scale]).toEqual([22, 36, 1]);
+    const size = await view.page.evaluate(async (url) => {
+      const img = new Image();
+      img.src = url;
+      await img.decode();
+      return [img.naturalWidth, img.naturalHeight];
+    }, first.dataUrl);
+    expect(size).toEqual([52, 52]);
+
+    await view.hostEvent('overlay-mode-changed', 'drawing');
+    await setTool(view, 'highlighter');
+    await view.page.waitForFunction(() => document.querySelector<HTMLElement>('.drawing-overlay')!.style.cursor === 'none');
+    await expect.poll(async () => (await pictures()).length).toBe(2);
+    expect(await view.page.evaluate(() => getComputedStyle(document.querySelector('.cursor-sprite')!).display)).toBe('none');
+    await setTool(view, 'select');
+    await expect.poll(async () => (await pictures()).at(-1)).toEqual({});
+    await view.page.context().close();
+  });
+
+  it('keeps drawing its own cursor when the host refuses it', async () => {
+    const view = await openOverlay(browser, { failures: { set_live_cursor: 'no window' } });
+    await view.waitForCall('set_live_cursor');
+    await view.page.waitForTimeout(100);
+    expect(await view.page.evaluate(() => getComputedStyle(document.querySelector('.cursor-sprite')!).display)).toBe('block');
+    await view.page.context().close();
+  });
+});
