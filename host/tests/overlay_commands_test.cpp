@@ -21,6 +21,22 @@ protected:
         return r ? r.value().dump() : r.error();
     }
 
+    // A call and what it must answer and hand to the window (nullptr: nothing).
+    struct ForwardCase {
+        const char* args;
+        const char* answer;  // nullptr: an error starting with `error_prefix`
+        const char* traced;
+    };
+    void expect_forwarded(const char* command, std::initializer_list<ForwardCase> cases, const std::string& error_prefix = {}) {
+        for (const auto& c : cases) {
+            trace.clear();
+            auto got = answer(command, c.args);
+            if (c.answer) EXPECT_EQ(got, c.answer) << c.args;
+            else EXPECT_THAT(got, ::testing::StartsWith(error_prefix)) << c.args;
+            EXPECT_EQ(trace.lines(), c.traced ? std::vector<std::string>{c.traced} : std::vector<std::string>{}) << c.args;
+        }
+    }
+
     CommandCatalogue catalogue;
 };
 
@@ -154,62 +170,43 @@ TEST_F(OverlayCommandsTest, WindowCommandsAnswerNullWhenTheLoopHasEnded) {
 }  // namespace
 
 TEST_F(OverlayCommandsTest, LiveInkIsArmedWithAStyleAndDisarmedWithout) {
-    struct Case {
-        const char* args;
-        const char* answer;
-        const char* traced;  // nullptr: nothing reaches the window
-    };
-    for (auto c : {
-             Case{R"({"color": "#FF3B30", "width": 3})", "null", "live ink overlay #FF3B30 3 0 0 0"},
-             Case{R"({"color": "#FF3B30", "width": 3, "inputStreamline": 0.35, "strokeStreamline": 0.1, "minDistSq": 6.4})", "null",
+    expect_forwarded("set_live_ink", {
+             ForwardCase{R"({"color": "#FF3B30", "width": 3})", "null", "live ink overlay #FF3B30 3 0 0 0"},
+             ForwardCase{R"({"color": "#FF3B30", "width": 3, "inputStreamline": 0.35, "strokeStreamline": 0.1, "minDistSq": 6.4})", "null",
                   "live ink overlay #FF3B30 3 0.35 0.1 6.4"},
-             Case{R"({"color": "#FF3B30", "width": 3, "inputStreamline": 1})",
+             ForwardCase{R"({"color": "#FF3B30", "width": 3, "inputStreamline": 1})",
                   "invalid args `inputStreamline` for command `set_live_ink`: invalid value: 1, expected at least 0 and below 1", nullptr},
-             Case{R"({"color": "#FF3B30", "width": 3, "minDistSq": -1})",
+             ForwardCase{R"({"color": "#FF3B30", "width": 3, "minDistSq": -1})",
                   "invalid args `minDistSq` for command `set_live_ink`: invalid value: -1, expected 0 to 10000", nullptr},
-             Case{"{}", "null", "live ink overlay off"},
-             Case{R"({"color": null, "width": null})", "null", "live ink overlay off"},
-             Case{R"({"color": "#000000"})", "invalid args for command `set_live_ink`: color and width go together", nullptr},
-             Case{R"({"color": "", "width": 3})",
+             ForwardCase{"{}", "null", "live ink overlay off"},
+             ForwardCase{R"({"color": null, "width": null})", "null", "live ink overlay off"},
+             ForwardCase{R"({"color": "#000000"})", "invalid args for command `set_live_ink`: color and width go together", nullptr},
+             ForwardCase{R"({"color": "", "width": 3})",
                   "invalid args `color` for command `set_live_ink`: invalid value: 0 characters, expected 1 to 64", nullptr},
-             Case{R"({"color": "#000000", "width": 0})",
+             ForwardCase{R"({"color": "#000000", "width": 0})",
                   "invalid args `width` for command `set_live_ink`: invalid value: 0, expected above 0 and at most 256", nullptr},
-             Case{R"({"color": "#000000", "width": 1e308})",
+             ForwardCase{R"({"color": "#000000", "width": 1e308})",
                   "invalid args `width` for command `set_live_ink`: invalid value: 1e+308, expected above 0 and at most 256", nullptr},
-         }) {
-        trace.clear();
-        EXPECT_EQ(answer("set_live_ink", c.args), c.answer) << c.args;
-        EXPECT_EQ(trace.lines(), c.traced ? std::vector<std::string>{c.traced} : std::vector<std::string>{}) << c.args;
-    }
+    });
     trace.clear();
     EXPECT_EQ(answer("clear_live_ink"), "null");
     EXPECT_EQ(trace.lines(), std::vector<std::string>{"live ink overlay clear"});
 }
 
 TEST_F(OverlayCommandsTest, LiveCursorIsHandedOverWithItsPictureAndTakenBackWithout) {
-    struct Case {
-        const char* args;
-        const char* answer;
-        const char* traced;  // nullptr: nothing reaches the window
-    };
-    for (auto c : {
-             Case{R"({"dataUrl": "data:image/png;base64,iVBORw0=", "hotX": 12, "hotY": 26, "scale": 1.5})", "null",
+    expect_forwarded("set_live_cursor", {
+             ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0=", "hotX": 12, "hotY": 26, "scale": 1.5})", "null",
                   "live cursor overlay 5 bytes at 12,26 x1.5"},
-             Case{"{}", "null", "live cursor overlay off"},
-             Case{R"({"dataUrl": "data:image/png;base64,iVBORw0=", "hotX": 12})",
+             ForwardCase{"{}", "null", "live cursor overlay off"},
+             ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0=", "hotX": 12})",
                   "invalid args for command `set_live_cursor`: dataUrl, hotX, hotY and scale go together", nullptr},
-             Case{R"({"dataUrl": "iVBORw0=", "hotX": 1, "hotY": 1, "scale": 1})",
+             ForwardCase{R"({"dataUrl": "iVBORw0=", "hotX": 1, "hotY": 1, "scale": 1})",
                   "invalid args `dataUrl` for command `set_live_cursor`: invalid value: not a data URL", nullptr},
-             Case{R"({"dataUrl": "data:,@@", "hotX": 1, "hotY": 1, "scale": 1})", nullptr, nullptr},
-             Case{R"({"dataUrl": "data:,", "hotX": 1, "hotY": 1, "scale": 0})",
+             ForwardCase{R"({"dataUrl": "data:,@@", "hotX": 1, "hotY": 1, "scale": 1})", nullptr, nullptr},
+             ForwardCase{R"({"dataUrl": "data:,", "hotX": 1, "hotY": 1, "scale": 0})",
                   "invalid args `scale` for command `set_live_cursor`: invalid value: 0, expected 0.25 to 8", nullptr},
-             Case{R"({"dataUrl": "data:,", "hotX": 300, "hotY": 1, "scale": 1})",
+             ForwardCase{R"({"dataUrl": "data:,", "hotX": 300, "hotY": 1, "scale": 1})",
                   "invalid args `hotX` for command `set_live_cursor`: invalid value: 300, expected 0 to 256", nullptr},
-         }) {
-        trace.clear();
-        auto got = answer("set_live_cursor", c.args);
-        if (c.answer) EXPECT_EQ(got, c.answer) << c.args;
-        else EXPECT_THAT(got, ::testing::StartsWith("invalid args `dataUrl` for command `set_live_cursor`: invalid value: ")) << c.args;
-        EXPECT_EQ(trace.lines(), c.traced ? std::vector<std::string>{c.traced} : std::vector<std::string>{}) << c.args;
-    }
+    },
+                     "invalid args `dataUrl` for command `set_live_cursor`: invalid value: ");
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A window's wet-ink layer: above its web view, never taking input, it
 // traces left-button drags from the view's own input events at once and
-// repaints only the area each new segment touches.
+// shows the view's drawn cursor at the pointer, repainting only the area
+// each new segment or cursor move touches.
 
 #include <QColor>
 #include <QImage>
