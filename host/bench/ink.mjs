@@ -15,6 +15,7 @@ import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { CHROMIUM, CHROMIUM_FLAGS } from '../../ui/bench/chromium.mjs';
 import { overlaySession } from './devtools.mjs';
 
 const repo = resolve(fileURLToPath(new URL('../..', import.meta.url)));
@@ -107,11 +108,8 @@ c.onpointerup = () => { last = null; };
   const [w, h] = size.split('x');
   started(
     spawn(
-      '/usr/bin/chromium',
-      [
-        '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-        '--disable-sync', `--user-data-dir=${profile}`, '--window-position=0,0', `--window-size=${w},${h}`, `--app=file://${page}`,
-      ],
+      CHROMIUM,
+      [...CHROMIUM_FLAGS, `--user-data-dir=${profile}`, '--window-position=0,0', `--window-size=${w},${h}`, `--app=file://${page}`],
       { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' },
     ),
   );

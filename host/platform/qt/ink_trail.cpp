@@ -26,13 +26,43 @@ bool from_mouse(const QMouseEvent* e) {
     return type == QInputDevice::DeviceType::Mouse || type == QInputDevice::DeviceType::TouchPad;
 }
 
-// The centre line as the view draws its ink: quadratic pieces through the
-// midpoints of consecutive points, with the points as control points.
-QPainterPath centre_path(const QPolygonF& pts) {
-    QPainterPath path(pts.front());
+// The line turns by more than a right angle at b: the view's ink goes round
+// such a corner point itself instead of cutting it.
+bool sharp_corner(QPointF a, QPointF b, QPointF c) {
+    return QPointF::dotProduct(b - a, c - b) < 0;
+}
+
+// The pieces of the centre line, as the view draws its ink (quadratic pieces
+// through the midpoints of consecutive points, with the points as control
+// points, and straight through sharp corners), that come within `reach` of
+// the area; piece i lies within the box of points i-1 to i+1. Stroking only
+// these runs with round caps paints the area as stroking the whole line
+// would, so a repaint near the pen's tip costs the same at the end of a long
+// stroke as at its start.
+QPainterPath centre_path_near(const QPolygonF& pts, const QRectF& area, qreal reach) {
+    QPainterPath path;
     const qsizetype n = pts.size();
-    for (qsizetype i = 1; i + 1 < n; ++i) path.quadTo(pts[i], (pts[i] + pts[i + 1]) / 2);
-    if (n > 1) path.lineTo(pts.back());
+    const QRectF near = area.adjusted(-reach, -reach, reach, reach);
+    bool open = false;
+    for (qsizetype i = 1; i < n; ++i) {
+        const bool last = i == n - 1;
+        QRectF box = QRectF(pts[i - 1], pts[i]).normalized();
+        if (!last) box = box.united(QRectF(pts[i], pts[i + 1]).normalized());
+        if (!box.adjusted(-0.5, -0.5, 0.5, 0.5).intersects(near)) {
+            open = false;
+            continue;
+        }
+        if (!open) path.moveTo(i == 1 ? pts[0] : (pts[i - 1] + pts[i]) / 2);
+        open = true;
+        if (last) {
+            path.lineTo(pts[i]);
+        } else if (sharp_corner(pts[i - 1], pts[i], pts[i + 1])) {
+            path.lineTo(pts[i]);
+            path.lineTo((pts[i] + pts[i + 1]) / 2);
+        } else {
+            path.quadTo(pts[i], (pts[i] + pts[i + 1]) / 2);
+        }
+    }
     return path;
 }
 
@@ -112,6 +142,13 @@ bool InkTrail::eventFilter(QObject* watched, QEvent* event) {
         else if (event->type() == QEvent::Leave) move_cursor(std::nullopt);
         return false;
     }
+    // The view itself is watched for its input widget only: a mouse event its
+    // input widget leaves unaccepted reaches it a second time.
+    if (watched == view_) {
+        if (event->type() == QEvent::ChildAdded)
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) watch(child);
+        return false;
+    }
     switch (event->type()) {
     case QEvent::ChildAdded:
         // The view makes its input widget when its page first renders, and again after a renderer restart.
@@ -119,7 +156,7 @@ bool InkTrail::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::Paint:
         // The view is about to paint a new frame: ink it drew for ended drags is in it.
-        if (clear_pending_ && watched != view_) QTimer::singleShot(0, this, &InkTrail::drop_finished);
+        if (clear_pending_) QTimer::singleShot(0, this, &InkTrail::drop_finished);
         break;
     case QEvent::MouseButtonPress: {
         auto* e = static_cast<QMouseEvent*>(event);
@@ -195,7 +232,7 @@ void InkTrail::paintEvent(QPaintEvent* event) {
         if (!t.bounds.adjusted(-margin, -margin, margin, margin).intersects(area)) continue;
         painter.setPen(QPen(t.color, t.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         if (t.points.size() == 1) painter.drawPoint(t.points.front());
-        else painter.drawPath(centre_path(t.points));
+        else painter.drawPath(centre_path_near(t.points, area, margin));
     }
     if (!cursor_.isNull() && pointer_ && cursor_rect().intersects(area)) painter.drawImage(cursor_rect().topLeft(), cursor_);
 }

@@ -1,7 +1,8 @@
 // Opens a view of the built page in Debian's Chromium with a fake host that
 // answers commands from a table, records every call and can send host events.
-import { chromium, type Browser, type Page } from 'playwright-core';
+import type { Browser, Page } from 'playwright-core';
 import { inject } from 'vitest';
+import { launchChromium } from '../../bench/chromium.mjs';
 
 export interface HostCall {
   command: string;
@@ -37,18 +38,7 @@ export const DEFAULT_CONFIG = {
 };
 
 export function launchBrowser(): Promise<Browser> {
-  return chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-  });
+  return launchChromium();
 }
 
 /** Installed into the page before any of its scripts run. */
