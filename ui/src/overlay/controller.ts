@@ -1,21 +1,11 @@
 // The overlay view's state: the mode the host announces, the configuration it
 // reads, the cursor it shows, and the wiring of host events to the engine.
 import { signal } from '@preact/signals';
-import {
-  generalOf,
-  readCrosshairCursorStyle,
-  readDragMode,
-  readEraserMode,
-  readPenCursorStyle,
-  readPreserveDrawings,
-  readStrokeSmoothing,
-  type CrosshairCursorStyle,
-  type DragMode,
-  type PenCursorStyle,
-} from '../shared/config';
+import { DEFAULT_CONFIG, readConfig } from '../shared/config';
 import { emit, invoke, listen, type Unlisten } from '../shared/host';
 import { journal } from '../shared/journal';
-import { applyTheme, readThemePreference } from '../shared/theme';
+import type { OverlayMode, PointerPosition } from '../shared/protocol';
+import { applyTheme } from '../shared/theme';
 import { moveCursorApplies, spriteFor, spriteShown, systemCursor, type SpriteLook } from './cursor';
 import { Engine } from './engine/engine';
 import { StampCounters } from './engine/stamps';
@@ -27,8 +17,6 @@ import { PointerInput } from './pointer';
 import { TextTool } from './textTool';
 import { Toast } from './toast';
 import { WidthSaver } from './widthSave';
-
-export type OverlayMode = 'hidden' | 'drawing' | 'penetration';
 
 /** Shown once when the host finds no compositing manager: the overlay then shows a still picture of the screen. */
 const NO_COMPOSITOR_NOTICE = 'No compositing manager: you are drawing over a still picture of the screen';
@@ -48,13 +36,6 @@ export interface OverlayViewState {
   interactive: boolean;
   cursor: string;
   sprite: SpriteLook | null;
-}
-
-interface PointerPosition {
-  x: number;
-  y: number;
-  screenX: number;
-  screenY: number;
 }
 
 function isPointerPosition(v: unknown): v is PointerPosition {
@@ -86,10 +67,10 @@ export class OverlayController {
   private cursorReady = true;
   /** Counts entries into drawing mode, so that the late answer of an earlier one is left alone. */
   private entries = 0;
-  private dragMode: DragMode = 'off';
-  private penStyle: PenCursorStyle = 'pen';
-  private crosshairStyle: CrosshairCursorStyle = 'crosshair';
-  private preserveDrawings = false;
+  private dragMode = DEFAULT_CONFIG.general.dragMode;
+  private penStyle = DEFAULT_CONFIG.general.penCursorStyle;
+  private crosshairStyle = DEFAULT_CONFIG.general.crosshairCursorStyle;
+  private preserveDrawings = DEFAULT_CONFIG.general.preserveDrawings;
   private readonly widthSaver: WidthSaver;
   private unlisteners: Unlisten[] = [];
   private stopped = false;
@@ -182,16 +163,16 @@ export class OverlayController {
 
   /** Applies the configuration; widths only at start, later changes keep the user's widths. */
   applyConfig(config: unknown, withWidths: boolean): void {
-    const g = generalOf(config);
-    this.dragMode = readDragMode(g);
-    this.penStyle = readPenCursorStyle(g);
-    this.crosshairStyle = readCrosshairCursorStyle(g);
-    this.preserveDrawings = readPreserveDrawings(g);
-    this.engine.smoothing = readStrokeSmoothing(g);
-    this.engine.setEraserMode(readEraserMode(g));
+    const g = readConfig(config).general;
+    this.dragMode = g.dragMode;
+    this.penStyle = g.penCursorStyle;
+    this.crosshairStyle = g.crosshairCursorStyle;
+    this.preserveDrawings = g.preserveDrawings;
+    this.engine.smoothing = g.strokeSmoothing;
+    this.engine.setEraserMode(g.eraserMode);
     this.engine.setAngleSnapStep(g.angleSnapStep);
     if (withWidths) this.engine.setLineWidths(g.lineWidths);
-    applyTheme(readThemePreference(g.theme));
+    applyTheme(g.theme);
     this.refreshCursor();
   }
 

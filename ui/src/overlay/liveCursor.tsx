@@ -3,6 +3,7 @@
 // pointer move, where this view's own sprite waits for the view's frames.
 import { render } from 'preact';
 import { invoke } from '../shared/host';
+import type { CursorPicture } from '../shared/protocol';
 import type { SpriteLook } from './cursor';
 import { SpriteArt, spriteShadow } from './CursorSprite';
 
@@ -10,13 +11,6 @@ import { SpriteArt, spriteShadow } from './CursorSprite';
 const LAYER_SHADOW = 'drop-shadow(0 3px 3px rgba(0, 0, 0, 0.12))';
 /** Room around the sprite for its shadows, in logical pixels. */
 const SHADOW_PAD = 10;
-
-export interface CursorPicture {
-  dataUrl: string;
-  hotX: number;
-  hotY: number;
-  scale: number;
-}
 
 function lookKey(look: SpriteLook): string {
   return `${look.kind} ${look.size} ${look.color}`;

@@ -3,17 +3,9 @@
 // and lets it go once its own ink is on screen.
 import type { DragMode, StrokeSmoothing } from '../shared/config';
 import { invoke } from '../shared/host';
+import type { LiveInkStyle } from '../shared/protocol';
 import { SMOOTHING_PRESETS } from './engine/smoothing';
 import type { ToolId } from './engine/types';
-
-/** What the host needs to draw a pen stroke's centre line as this view will commit it. */
-export interface LiveInkStyle {
-  color: string;
-  width: number;
-  inputStreamline: number;
-  strokeStreamline: number;
-  minDistSq: number;
-}
 
 export interface LiveInkState {
   drawingMode: boolean;

@@ -1,12 +1,14 @@
 // Start-up of the settings window: theme from the configuration, ask the host
 // to show the window, load the pages, then bring the window forward again.
-import { applyTheme, readThemePreference } from '../shared/theme';
+import { readConfig } from '../shared/config';
+import type { CommandName } from '../shared/protocol';
+import { applyTheme } from '../shared/theme';
 
 /** Waits between failed reveal attempts: after the first 40 ms, after the second 80 ms. */
 export const REVEAL_RETRY_DELAYS_MS = [40, 80] as const;
 
 export interface SettingsBootstrapDeps {
-  invoke: (command: string, args?: Record<string, unknown>) => Promise<unknown>;
+  invoke: (command: Extract<CommandName, 'get_config' | 'reveal_settings_window'>) => Promise<unknown>;
   /** Loads and renders the settings pages; resolves after the render and one frame. */
   loadPages: () => Promise<void>;
   sleep?: (ms: number) => Promise<void>;
@@ -32,8 +34,7 @@ export async function revealSettingsWindow(deps: SettingsBootstrapDeps): Promise
 
 export async function bootstrapSettings(deps: SettingsBootstrapDeps): Promise<void> {
   try {
-    const config = (await deps.invoke('get_config')) as { general?: { theme?: unknown } } | null;
-    applyTheme(readThemePreference(config?.general?.theme));
+    applyTheme(readConfig(await deps.invoke('get_config')).general.theme);
   } catch {
     // The dark theme set by App stays.
   }

@@ -1,18 +1,81 @@
-// Reading rules for the `general` configuration record in the views. They
-// tolerate records from older hosts: every missing or unknown value reads as
-// its default.
+// The configuration record as the views read it: one table of fields per
+// record, each with its default and its reading rule, in the order the host
+// writes the keys. Every reader and the default record come from these tables.
+// The rules tolerate records from older hosts: a missing or unusable value
+// reads as its default, and the legacy drag flags still give a drag mode.
+import { readThemePreference } from './theme';
 
 export type DragMode = 'off' | 'hover' | 'modifier';
+export type ToolbarVisibility = 'space' | 'always';
+export type EntryMode = 'screen' | 'whiteboard';
 export type StrokeSmoothing = 'off' | 'standard' | 'strong';
 export type EraserMode = 'stroke' | 'object';
 export type PenCursorStyle = 'pen' | 'dot';
 export type CrosshairCursorStyle = 'crosshair' | 'dot';
 
-export interface LineWidthsConfig {
-  stroke: number;
-  highlighter: number;
-  eraser: number;
-  text: number;
+/** A record as it arrives: any keys, any values. */
+type Raw = Readonly<Record<string, unknown>>;
+
+/** One key of a record. */
+export interface Field<T> {
+  /** The value in a fresh configuration; undefined leaves the key out. */
+  readonly default: T;
+  /** Reads a stored value; `record` is the whole record, for legacy keys. */
+  readonly read: (value: unknown, record: Raw) => T;
+}
+
+type Fields = Readonly<Record<string, Field<unknown>>>;
+type ValueOf<F> = F extends Field<infer T> ? T : never;
+type Flat<T> = { [K in keyof T]: T[K] } & {};
+
+/** The record a table describes: a field that may read as undefined is an optional key. */
+export type RecordOf<F extends Fields> = Flat<
+  { [K in keyof F as undefined extends ValueOf<F[K]> ? never : K]: ValueOf<F[K]> } & {
+    [K in keyof F as undefined extends ValueOf<F[K]> ? K : never]?: Exclude<ValueOf<F[K]>, undefined>;
+  }
+>;
+
+function asRecord(value: unknown): Raw {
+  return typeof value === 'object' && value !== null ? (value as Raw) : {};
+}
+
+/** Each field read from `value` (anything; a non-object reads as an empty record). */
+function readRecord<F extends Fields>(fields: F, value: unknown): RecordOf<F> {
+  const raw = asRecord(value);
+  const out: Record<string, unknown> = {};
+  for (const [key, f] of Object.entries(fields)) {
+    const v = f.read(raw[key], raw);
+    if (v !== undefined) out[key] = v;
+  }
+  return out as RecordOf<F>;
+}
+
+function defaultsOf<F extends Fields>(fields: F): RecordOf<F> {
+  const out: Record<string, unknown> = {};
+  for (const [key, f] of Object.entries(fields)) if (f.default !== undefined) out[key] = f.default;
+  return out as RecordOf<F>;
+}
+
+function field<T>(def: T, read: (value: unknown, record: Raw) => T): Field<T> {
+  return { default: def, read };
+}
+
+/** One of the listed strings, else the default. */
+function oneOf<const V extends string>(values: readonly V[], def: NoInfer<V>): Field<V> {
+  return field(def, (v) => ((values as readonly unknown[]).includes(v) ? (v as V) : def));
+}
+
+function flag(def: boolean): Field<boolean> {
+  return field(def, (v) => (typeof v === 'boolean' ? v : def));
+}
+
+function text(def: string): Field<string> {
+  return field(def, (v) => (typeof v === 'string' ? v : def));
+}
+
+/** A record inside the record, read by its own table. */
+function nested<F extends Fields>(fields: F): Field<RecordOf<F>> {
+  return field(defaultsOf(fields), (v) => readRecord(fields, v));
 }
 
 /** The allowed width steps, smallest first. */
@@ -20,54 +83,95 @@ export const WIDTH_STEPS = [1, 2, 3, 5, 8] as const;
 /** Step used for any stored width that is not one of the steps. */
 export const DEFAULT_WIDTH_STEP = 3;
 
-type General = Record<string, unknown>;
-
-/** The `general` record of a configuration, or an empty one. */
-export function generalOf(config: unknown): General {
-  const g = (config as { general?: unknown } | null | undefined)?.general;
-  return typeof g === 'object' && g !== null ? (g as General) : {};
-}
-
-/** `dragMode` when present, else derived from the legacy flags. */
-export function readDragMode(g: General): DragMode {
-  if (g.dragMode === 'off' || g.dragMode === 'hover' || g.dragMode === 'modifier') return g.dragMode;
-  if (g.enableDragging === true) return g.dragRequiresModifier === true ? 'modifier' : 'hover';
-  return 'off';
-}
-
-export function readStrokeSmoothing(g: General): StrokeSmoothing {
-  const v = g.strokeSmoothing;
-  return v === 'off' || v === 'standard' || v === 'strong' ? v : 'standard';
-}
-
-export function readEraserMode(g: General): EraserMode {
-  return g.eraserMode === 'object' ? 'object' : 'stroke';
-}
-
-export function readPenCursorStyle(g: General): PenCursorStyle {
-  return g.penCursorStyle === 'dot' ? 'dot' : 'pen';
-}
-
-export function readCrosshairCursorStyle(g: General): CrosshairCursorStyle {
-  return g.crosshairCursorStyle === 'dot' ? 'dot' : 'crosshair';
-}
-
-export function readPreserveDrawings(g: General): boolean {
-  return g.preserveDrawings === true;
-}
-
 /** A width step: kept when it is one of the steps, else 3. */
 export function readWidthStep(value: unknown): number {
   return typeof value === 'number' && (WIDTH_STEPS as readonly number[]).includes(value) ? value : DEFAULT_WIDTH_STEP;
 }
 
+/** Angle snap step in degrees when none (or nothing usable) is configured. */
+export const DEFAULT_SNAP_STEP = 15;
+/** Smallest and largest configurable snap step, in degrees. */
+const MIN_SNAP_STEP = 1;
+const MAX_SNAP_STEP = 90;
+
+/** A finite step is clamped to 1 … 90 degrees; anything else is 15. */
+export function readAngleSnapStep(value: unknown): number {
+  if (typeof value !== 'number' || !Number.isFinite(value)) return DEFAULT_SNAP_STEP;
+  return Math.min(MAX_SNAP_STEP, Math.max(MIN_SNAP_STEP, value));
+}
+
+/** `dragMode` when valid, else derived from the legacy flags `enableDragging` and `dragRequiresModifier`. */
+function readDragMode(value: unknown, g: Raw): DragMode {
+  if (value === 'off' || value === 'hover' || value === 'modifier') return value;
+  if (g.enableDragging === true) return g.dragRequiresModifier === true ? 'modifier' : 'hover';
+  return 'off';
+}
+
+const widthStep = field(DEFAULT_WIDTH_STEP, readWidthStep);
+
+export const SHORTCUT_FIELDS = {
+  toggleDrawing: text('Ctrl+Shift+D'),
+  clearDrawing: text('Ctrl+Shift+C'),
+  togglePenetration: text('Ctrl+Shift+X'),
+};
+
+export const LINE_WIDTH_FIELDS = {
+  stroke: widthStep,
+  highlighter: widthStep,
+  eraser: widthStep,
+  text: widthStep,
+};
+
+export const GENERAL_FIELDS = {
+  dragMode: field<DragMode>('off', readDragMode),
+  /** Unset: follow the system language. */
+  locale: field<string | undefined>(undefined, (v) => (typeof v === 'string' ? v : undefined)),
+  preserveDrawings: flag(false),
+  whiteboardPreserveDrawings: flag(true),
+  angleSnapStep: field(DEFAULT_SNAP_STEP, readAngleSnapStep),
+  toolbarVisibility: oneOf<ToolbarVisibility>(['space', 'always'], 'space'),
+  defaultEntryMode: oneOf<EntryMode>(['screen', 'whiteboard'], 'screen'),
+  eraserMode: oneOf<EraserMode>(['stroke', 'object'], 'stroke'),
+  penCursorStyle: oneOf<PenCursorStyle>(['pen', 'dot'], 'pen'),
+  crosshairCursorStyle: oneOf<CrosshairCursorStyle>(['crosshair', 'dot'], 'crosshair'),
+  strokeSmoothing: oneOf<StrokeSmoothing>(['off', 'standard', 'strong'], 'standard'),
+  lineWidths: nested(LINE_WIDTH_FIELDS),
+  autoStart: flag(true),
+  theme: field('dark', readThemePreference),
+};
+
+export type Shortcuts = RecordOf<typeof SHORTCUT_FIELDS>;
+export type LineWidthsConfig = RecordOf<typeof LINE_WIDTH_FIELDS>;
+export type GeneralConfig = RecordOf<typeof GENERAL_FIELDS>;
+
+/** The whole configuration, as `get_config` answers and `config-changed` carries it. */
+export interface AppConfig {
+  shortcuts: Shortcuts;
+  general: GeneralConfig;
+}
+
+const CONFIG_FIELDS = {
+  shortcuts: nested(SHORTCUT_FIELDS),
+  general: nested(GENERAL_FIELDS),
+};
+
+/** Reads a configuration from the host; anything unusable reads as its default. */
+export function readConfig(config: unknown): AppConfig {
+  return readRecord(CONFIG_FIELDS, config);
+}
+
 /** Each of the four widths read as a step; a missing record gives all four 3. */
 export function readLineWidths(value: unknown): LineWidthsConfig {
-  const rec = (typeof value === 'object' && value !== null ? value : {}) as Record<string, unknown>;
-  return {
-    stroke: readWidthStep(rec.stroke),
-    highlighter: readWidthStep(rec.highlighter),
-    eraser: readWidthStep(rec.eraser),
-    text: readWidthStep(rec.text),
-  };
+  return readRecord(LINE_WIDTH_FIELDS, value);
 }
+
+function frozen<T>(value: T): T {
+  if (typeof value === 'object' && value !== null) {
+    for (const v of Object.values(value)) frozen(v);
+    Object.freeze(value);
+  }
+  return value;
+}
+
+/** The record of a fresh configuration, key for key what the host writes. */
+export const DEFAULT_CONFIG: Readonly<AppConfig> = frozen(defaultsOf(CONFIG_FIELDS));

@@ -1,14 +1,38 @@
 // The views' only door to the host: commands, host events and relayed view
-// events. In the app the transport is the Qt web channel's "bridge" object;
-// view tests install a fake host with the same surface before the page loads.
+// events, named and shaped by the protocol. In the app the transport is the Qt
+// web channel's "bridge" object; view tests install a fake host with the same
+// surface before the page loads.
+import {
+  COMMANDS,
+  type CommandArgs,
+  type CommandName,
+  type CommandResult,
+  type EventName,
+  type EventPayload,
+  type ViewEventName,
+} from './protocol';
 
 export type Unlisten = () => void;
 type Handler = (payload: unknown) => void;
 
 export interface HostTransport {
-  invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
+  invoke(command: string, args: object): Promise<unknown>;
   listen(event: string, handler: Handler): Unlisten;
   emit(event: string, payload: unknown): void;
+}
+
+/** A command's arguments: optional when it takes none. */
+type ArgsParam<C extends CommandName> = {} extends CommandArgs<C> ? [args?: CommandArgs<C>] : [args: CommandArgs<C>];
+/** An event's payload: optional when it may be null. */
+type PayloadParam<E extends ViewEventName> = null extends EventPayload<E> ? [payload?: EventPayload<E>] : [payload: EventPayload<E>];
+
+export interface Host {
+  /** Calls a host command; rejects with the host's error text. */
+  invoke<C extends CommandName>(command: C, ...args: ArgsParam<C>): Promise<CommandResult<C>>;
+  /** Listens to a host or relayed event; returns the function that stops listening. */
+  listen<E extends EventName>(event: E, handler: (payload: EventPayload<E>) => void): Unlisten;
+  /** Sends an event that the host relays to every view. */
+  emit<E extends ViewEventName>(event: E, ...payload: PayloadParam<E>): void;
 }
 
 interface QtSignal<A extends unknown[]> {
@@ -96,24 +120,40 @@ export function webChannelTransport(): HostTransport {
   };
 }
 
-let transport: HostTransport | undefined;
-
-function host(): HostTransport {
-  transport ??= window.__quilletFakeHost ?? webChannelTransport();
-  return transport;
+/**
+ * The host over a transport, made on first use. A command the host does not
+ * have yet (marked later in the protocol) answers its stand-in instead of the
+ * host's "not found", with one debug line per command.
+ */
+export function hostOver(makeTransport: () => HostTransport): Host {
+  let transport: HostTransport | undefined;
+  const get = () => (transport ??= makeTransport());
+  const absent = new Set<CommandName>();
+  return {
+    invoke<C extends CommandName>(command: C, ...[args]: ArgsParam<C>) {
+      const sent = get().invoke(command, args ?? {}) as Promise<CommandResult<C>>;
+      const later = COMMANDS[command].later;
+      if (!later) return sent;
+      return sent.catch((err: unknown) => {
+        if (err !== `Command ${command} not found`) throw err;
+        if (!absent.has(command)) {
+          absent.add(command);
+          console.debug(`The host has no ${command} yet (${later.feature}); the view goes on without it`);
+        }
+        return later.absent as CommandResult<C>;
+      });
+    },
+    listen(event, handler) {
+      return get().listen(event, handler as Handler);
+    },
+    emit(event, ...[payload]) {
+      get().emit(event, payload ?? null);
+    },
+  };
 }
 
-/** Calls a host command; rejects with the host's error text. */
-export function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
-  return host().invoke(command, args) as Promise<T>;
-}
+const host = hostOver(() => window.__quilletFakeHost ?? webChannelTransport());
 
-/** Listens to a host or relayed event; returns the function that stops listening. */
-export function listen<T = unknown>(event: string, handler: (payload: T) => void): Unlisten {
-  return host().listen(event, handler as Handler);
-}
-
-/** Sends an event that the host relays to every view. */
-export function emit(event: string, payload: unknown = null): void {
-  host().emit(event, payload);
-}
+export const invoke: Host['invoke'] = host.invoke;
+export const listen: Host['listen'] = host.listen;
+export const emit: Host['emit'] = host.emit;

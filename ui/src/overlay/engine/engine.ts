@@ -1,7 +1,7 @@
 // The drawing engine: the scene of committed actions, the stroke being drawn,
 // the two on-screen layers with their off-screen buffers, history, selection
 // and dragging, laser trails and tool state.
-import { readLineWidths, readWidthStep, type EraserMode, type StrokeSmoothing } from '../../shared/config';
+import { DEFAULT_SNAP_STEP, readAngleSnapStep, readLineWidths, readWidthStep, type EraserMode, type StrokeSmoothing } from '../../shared/config';
 import { ActionPainter } from './draw';
 import { History, type HistoryTarget } from './history';
 import type { LayerSize } from './layer';
@@ -10,7 +10,6 @@ import { minDistSq } from './sampling';
 import { Scene } from './scene';
 import { findActionsInRect, findSelectedActionAt } from './selection';
 import { SelectionState } from './selection-state';
-import { readAngleSnapStep, DEFAULT_SNAP_STEP } from './shapes';
 import { SMOOTHING_PRESETS } from './smoothing';
 import type { ActionAt } from './spatial';
 import { hasCoordinates, StrokeInput, type Sample } from './strokes';

@@ -1,12 +1,8 @@
 // Two-point shapes: the end point under angle snapping and the arrow polygon.
+import { DEFAULT_SNAP_STEP } from '../../shared/config';
 import type { Vec } from './geometry';
 import type { ActionTool } from './types';
 
-/** Angle snap step in degrees when none (or nothing usable) is configured. */
-export const DEFAULT_SNAP_STEP = 15;
-/** Smallest and largest configurable snap step, in degrees. */
-const MIN_SNAP_STEP = 1;
-const MAX_SNAP_STEP = 90;
 /** Precision the angle quotient is rounded to before snapping, so that exact halves stay halves. */
 const SNAP_QUOTIENT_PRECISION = 1e9;
 /** Arrows shorter than this draw nothing. */
@@ -25,12 +21,6 @@ const TAIL_HALF_PER_WIDTH = 0.15;
 /** Neck half-width (where the shaft meets the head): at least this, else this many widths. */
 const NECK_HALF_MIN = 1.5;
 const NECK_HALF_PER_WIDTH = 0.7;
-
-/** A finite step is clamped to 1 … 90 degrees; anything else is 15. */
-export function readAngleSnapStep(value: unknown): number {
-  if (typeof value !== 'number' || !Number.isFinite(value)) return DEFAULT_SNAP_STEP;
-  return Math.min(MAX_SNAP_STEP, Math.max(MIN_SNAP_STEP, value));
-}
 
 /** End of a line or arrow whose angle is rounded to a multiple of the step (halves towards +∞). */
 export function snapAngleEnd(start: Vec, sample: Vec, stepDeg: number): Vec {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { moveAction, setCommitBounds } from '../../../src/overlay/engine/bounds';
-import { arrowGeometry, readAngleSnapStep, shapeEnd, snapAngleEnd } from '../../../src/overlay/engine/shapes';
+import { arrowGeometry, shapeEnd, snapAngleEnd } from '../../../src/overlay/engine/shapes';
 import type { Action } from '../../../src/overlay/engine/types';
 
 const deg = (d: number) => (d * Math.PI) / 180;
@@ -24,18 +24,6 @@ describe('angle snapping', () => {
 
   it('a sample on the start point stays where it is', () => {
     expect(snapAngleEnd({ x: 5, y: 5 }, { x: 5, y: 5 }, 15)).toEqual({ x: 5, y: 5 });
-  });
-
-  it.each([
-    [0, 1],
-    [120, 90],
-    [22.5, 22.5],
-    [undefined, 15],
-    [Number.NaN, 15],
-    [Infinity, 15],
-    ['30', 15],
-  ])('configured step %s reads as %s', (value, step) => {
-    expect(readAngleSnapStep(value)).toBe(step);
   });
 
   it.each([

@@ -1,0 +1,176 @@
+// Every command the views may call on the host, with its arguments and result,
+// and every event they may hear or send, with its payload. `invoke`, `listen`
+// and `emit` in host.ts take their names and shapes from here.
+//
+// An entry marked `later` belongs to a feature the host has not got yet: the
+// host answers such a command with "Command … not found", which the views take
+// quietly as the entry's `absent` answer; no one sends such an event yet.
+import type { TextOutline, ToolId } from '../overlay/engine/types';
+import type { AppConfig, GeneralConfig, LineWidthsConfig, Shortcuts } from './config';
+import type { DiagnosticEvent } from './journal';
+import type { ThemePreference } from './theme';
+
+/** A command without arguments (it is sent an empty object). */
+type NoArgs = Record<string, never>;
+
+export type OverlayMode = 'hidden' | 'drawing' | 'penetration';
+
+/** The overlay's monitor, in logical pixels. */
+export interface MonitorBounds {
+  left: number;
+  top: number;
+  width: number;
+  height: number;
+}
+
+/** The pointer in the overlay window's logical pixels, and on the screen. */
+export interface PointerPosition {
+  x: number;
+  y: number;
+  screenX: number;
+  screenY: number;
+}
+
+/** What the host needs to trace a pen stroke's centre line as the view will commit it. */
+export interface LiveInkStyle {
+  color: string;
+  width: number;
+  inputStreamline: number;
+  strokeStreamline: number;
+  minDistSq: number;
+}
+
+/** The drawn cursor as a PNG at the device pixel ratio, with its hotspot in logical pixels. */
+export interface CursorPicture {
+  dataUrl: string;
+  hotX: number;
+  hotY: number;
+  scale: number;
+}
+
+/** A user command from the toolbar. */
+export type ToolbarAction =
+  | { type: 'selectTool'; tool: ToolId }
+  | { type: 'selectColor'; color: string }
+  | { type: 'updateLineWidth'; width: number }
+  | { type: 'updateTextOutline'; textOutline: TextOutline }
+  | { type: 'undo' | 'redo' | 'clearAll' | 'toggleWhiteboard' | 'copy' | 'togglePin' | 'exitDrawing' | 'togglePenetration' };
+
+/** The complete state the toolbar shows, always sent whole. */
+export interface OverlayToolbarState {
+  currentTool: ToolId;
+  currentColor: string;
+  lineWidth: number;
+  textOutline: TextOutline;
+  whiteboardMode: boolean;
+  penetrationMode: boolean;
+  canUndo: boolean;
+  canRedo: boolean;
+  canClear: boolean;
+}
+
+interface Later<R> {
+  /** The feature that brings the command or the event's sender. */
+  readonly feature: string;
+  /** What a call answers while the host lacks the command. */
+  readonly absent: R;
+}
+
+export interface CommandSpec<A, R> {
+  readonly later?: Later<R>;
+  /** Types only; never set. */
+  readonly shape?: { args: A; result: R };
+}
+
+function command<A extends object = NoArgs, R = null>(later?: Later<R>): CommandSpec<A, R> {
+  return later ? { later } : {};
+}
+
+export const COMMANDS = {
+  get_config: command<NoArgs, AppConfig>(),
+  save_general: command<{ general: GeneralConfig }>(),
+  save_line_widths: command<{ lineWidths: LineWidthsConfig }>(),
+  save_locale: command<{ locale: string }>(),
+  save_shortcuts: command<{ shortcuts: Shortcuts }, { ok: boolean; failed: string[] }>(),
+  apply_app_theme: command<{ preference: ThemePreference }>(),
+  is_portable: command<NoArgs, boolean>(),
+  open_url: command<{ url: string }>(),
+  exit_drawing: command(),
+  enter_penetration_mode: command(),
+  exit_penetration_mode: command(),
+  toggle_penetration_mode: command(),
+  suppress_penetration: command<{ durationMs?: number | null }>(),
+  set_whiteboard_mode: command<{ active: boolean }>(),
+  set_overlay_ignore_cursor_events: command<{ ignore: boolean }>(),
+  get_overlay_monitor_logical_bounds: command<NoArgs, MonitorBounds | null>(),
+  get_overlay_pointer_position: command<NoArgs, PointerPosition | null>(),
+  set_toolbar_visible: command<{ visible: boolean }>(),
+  set_toolbar_popup: command<{ visible: boolean; x?: number | null; y?: number | null; height?: number | null }>(),
+  raise_toolbar: command(),
+  is_pointer_over_toolbar_panel: command<NoArgs, boolean>(),
+  copy_screen: command(),
+  copy_whiteboard: command<{ dataUrl: string }>(),
+  /** No style: the host stops tracing. */
+  set_live_ink: command<LiveInkStyle | NoArgs>(),
+  /** No picture: the host hands the cursor back to the view. */
+  set_live_cursor: command<CursorPicture | NoArgs>(),
+  clear_live_ink: command(),
+
+  append_diagnostic_event: command<{ event: DiagnosticEvent }>({ feature: 'diagnostics journal', absent: null }),
+  export_diagnostics: command<{ description?: string | null }, string | null>({ feature: 'diagnostics export', absent: null }),
+  open_github_issue_report: command<{ title: string; description?: string | null }>({ feature: 'issue report', absent: null }),
+  reveal_settings_window: command({ feature: 'settings window', absent: null }),
+  supports_autostart: command<NoArgs, boolean>({ feature: 'autostart', absent: false }),
+};
+
+export type CommandName = keyof typeof COMMANDS;
+type ShapeOf<C extends CommandName> = NonNullable<(typeof COMMANDS)[C]['shape']>;
+export type CommandArgs<C extends CommandName> = ShapeOf<C>['args'];
+export type CommandResult<C extends CommandName> = ShapeOf<C>['result'];
+
+export interface EventSpec<P> {
+  readonly later?: { readonly feature: string };
+  /** Types only; never set. */
+  readonly payload?: P;
+}
+
+function event<P = null>(later?: { feature: string }): EventSpec<P> {
+  return later ? { later } : {};
+}
+
+/** Events the host sends. */
+export const HOST_EVENTS = {
+  'overlay-mode-changed': event<OverlayMode>(),
+  /** True unless the new mode is "hidden"; sent right after every mode change. */
+  'toggle-drawing': event<boolean>(),
+  'overlay-geometry-changed': event(),
+  /** True: clear with undo (the clear hotkey); null: reset (drawing starts without preserved drawings). */
+  'clear-drawing': event<true | null>(),
+  'toolbar-window-positioned': event(),
+  'config-changed': event<AppConfig>(),
+  /** No compositing manager: the overlay shows a still picture of the screen. */
+  'compositor-missing': event(),
+  /** The settings page to show; sent to the settings window only. */
+  'switch-tab': event<string>({ feature: 'settings window' }),
+};
+
+/** Events the overlay and toolbar views send each other; the host relays these and no others. */
+export const VIEW_EVENTS = {
+  'toolbar-action': event<ToolbarAction>({ feature: 'toolbar' }),
+  'overlay-state-sync': event<OverlayToolbarState>({ feature: 'toolbar' }),
+  'overlay-state-request': event({ feature: 'toolbar' }),
+  'toolbar-panel-hover': event<boolean>({ feature: 'toolbar' }),
+  'toolbar-dragging': event<boolean>({ feature: 'toolbar' }),
+  'toolbar-pointer-up': event({ feature: 'toolbar' }),
+  'toolbar-window-closed': event({ feature: 'toolbar' }),
+  /** The panel's height in logical pixels, rounded up. */
+  'toolbar-panel-height': event<number>({ feature: 'toolbar' }),
+  /** The pointer's screen position in logical pixels, from the overlay in drawing mode. */
+  'overlay-pointer-screen': event<{ x: number; y: number }>(),
+};
+
+export type HostEventName = keyof typeof HOST_EVENTS;
+export type ViewEventName = keyof typeof VIEW_EVENTS;
+export type EventName = HostEventName | ViewEventName;
+type EventSpecs = typeof HOST_EVENTS & typeof VIEW_EVENTS;
+export type EventPayload<E extends EventName> = Exclude<EventSpecs[E]['payload'], undefined>;
