@@ -1,5 +1,6 @@
 // Calls host commands and records host events from inside a view, over the
 // view's own web-channel bridge (found through DevTools), the way a view does.
+import type { CommandName } from '../../ui/src/shared/protocol';
 import { CdpSession, debugPort, waitForTarget } from './cdp';
 import type { RunningApp, StartOptions } from './app';
 import { startApp } from './app';
@@ -47,12 +48,13 @@ export class HostBridge {
     return new HostBridge(session);
   }
 
-  invoke(command: string, args: Record<string, unknown> = {}): Promise<Answer> {
+  /** Arguments are not checked here, so that tests can send ones the host must refuse. */
+  invoke(command: CommandName, args: Record<string, unknown> = {}): Promise<Answer> {
     return this.invokeWith(command, JSON.stringify(args));
   }
 
   /** Like invoke, with the arguments built in the page by a script expression (for very large ones). */
-  invokeWith(command: string, argsExpression: string): Promise<Answer> {
+  invokeWith(command: CommandName, argsExpression: string): Promise<Answer> {
     return this.session.evaluate<Answer>(`window.__e2e.invoke(${JSON.stringify(command)}, ${argsExpression})`);
   }
 

@@ -132,7 +132,7 @@ export function hostOver(makeTransport: () => HostTransport): Host {
   return {
     invoke<C extends CommandName>(command: C, ...[args]: ArgsParam<C>) {
       const sent = get().invoke(command, args ?? {}) as Promise<CommandResult<C>>;
-      const later = COMMANDS[command].later;
+      const later = (COMMANDS[command] as (typeof COMMANDS)[C] | undefined)?.later;
       if (!later) return sent;
       return sent.catch((err: unknown) => {
         if (err !== `Command ${command} not found`) throw err;

@@ -3,39 +3,25 @@
 import type { Browser, Page } from 'playwright-core';
 import { inject } from 'vitest';
 import { launchChromium } from '../../bench/chromium.mjs';
+import { DEFAULT_CONFIG } from '../../src/shared/config';
+import type { CommandName, EventName } from '../../src/shared/protocol';
 
 export interface HostCall {
-  command: string;
+  command: CommandName;
   args: Record<string, unknown>;
 }
 
 export interface ViewOptions {
-  /** Answers by command name; a missing name fails like an unknown host command. */
-  answers?: Record<string, unknown>;
+  /**
+   * Answers by command name (any value, to feed the view what an older or
+   * faulty host might send); a missing name fails like an unknown host command.
+   */
+  answers?: Partial<Record<CommandName, unknown>>;
   /** Commands that fail with the given error text. */
-  failures?: Record<string, string>;
+  failures?: Partial<Record<CommandName, string>>;
   viewport?: { width: number; height: number };
   deviceScaleFactor?: number;
 }
-
-export const DEFAULT_CONFIG = {
-  shortcuts: { toggleDrawing: 'Ctrl+Shift+D', clearDrawing: 'Ctrl+Shift+C', togglePenetration: 'Ctrl+Shift+X' },
-  general: {
-    dragMode: 'off',
-    preserveDrawings: false,
-    whiteboardPreserveDrawings: true,
-    angleSnapStep: 15.0,
-    toolbarVisibility: 'space',
-    defaultEntryMode: 'screen',
-    eraserMode: 'stroke',
-    penCursorStyle: 'pen',
-    crosshairCursorStyle: 'crosshair',
-    strokeSmoothing: 'standard',
-    lineWidths: { stroke: 3, highlighter: 3, eraser: 3, text: 3 },
-    autoStart: true,
-    theme: 'dark',
-  },
-};
 
 export function launchBrowser(): Promise<Browser> {
   return launchChromium();
@@ -102,7 +88,7 @@ export class ViewUnderTest {
   }
 
   /** Delivers a host event to the page's listeners. */
-  hostEvent(event: string, payload: unknown): Promise<void> {
+  hostEvent(event: EventName, payload: unknown): Promise<void> {
     return this.page.evaluate(
       ([e, p]) => (window as unknown as { __fakeHostDeliver: (e: string, p: unknown) => void }).__fakeHostDeliver(e as string, p),
       [event, payload] as const,
@@ -110,12 +96,12 @@ export class ViewUnderTest {
   }
 
   /** Holds back the answers to a command until releaseCommand. */
-  holdCommand(command: string): Promise<void> {
+  holdCommand(command: CommandName): Promise<void> {
     return this.page.evaluate((c) => (window as unknown as { __fakeHostHold: (c: string) => void }).__fakeHostHold(c), command);
   }
 
   /** Gives the held answers to a command, and answers it at once from now on. */
-  releaseCommand(command: string): Promise<void> {
+  releaseCommand(command: CommandName): Promise<void> {
     return this.page.evaluate((c) => (window as unknown as { __fakeHostRelease: (c: string) => void }).__fakeHostRelease(c), command);
   }
 
@@ -128,7 +114,7 @@ export class ViewUnderTest {
     );
   }
 
-  async waitForCall(command: string, timeoutMs = 5000): Promise<HostCall> {
+  async waitForCall(command: CommandName, timeoutMs = 5000): Promise<HostCall> {
     const deadline = Date.now() + timeoutMs;
     for (;;) {
       const found = (await this.calls()).find((c) => c.command === command);

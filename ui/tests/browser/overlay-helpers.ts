@@ -1,14 +1,14 @@
 // Shared steps of the overlay view tests: open the overlay in drawing mode,
 // drive a pen through the DevTools protocol, and read the layers' pixels.
 import type { Browser } from 'playwright-core';
-import { DEFAULT_CONFIG, openView, type ViewOptions, type ViewUnderTest } from './harness';
+import { DEFAULT_CONFIG } from '../../src/shared/config';
+import { openView, type ViewOptions, type ViewUnderTest } from './harness';
 
-/** Answers for every command the overlay uses while drawing. */
-export const OVERLAY_ANSWERS = {
+/** Answers for every command the overlay uses while drawing that the host has. */
+export const OVERLAY_ANSWERS: ViewOptions['answers'] = {
   raise_toolbar: null,
   set_live_ink: null,
   clear_live_ink: null,
-  append_diagnostic_event: null,
   save_line_widths: null,
   get_overlay_pointer_position: { x: 10, y: 10, screenX: 10, screenY: 10 },
 };

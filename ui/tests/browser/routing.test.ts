@@ -17,7 +17,7 @@ describe('view routing by fragment', () => {
     ['#toolbar', '.toolbar-window', false],
     ['#settings', '.settings-view', true],
   ])('fragment %j shows %s', async (fragment, selector, settingsClass) => {
-    const view = await openView(browser, fragment, { answers: { reveal_settings_window: null } });
+    const view = await openView(browser, fragment);
     await view.page.waitForSelector(selector, { state: 'attached' });
     expect(await view.page.evaluate(() => document.documentElement.classList.contains('settings'))).toBe(settingsClass);
     const bg = await view.page.evaluate(() => getComputedStyle(document.body).backgroundColor);
@@ -26,7 +26,7 @@ describe('view routing by fragment', () => {
   });
 
   it('opens the settings page named after "#settings/"', async () => {
-    const view = await openView(browser, '#settings/help', { answers: { reveal_settings_window: null } });
+    const view = await openView(browser, '#settings/help');
     const page = await view.page.waitForSelector('.settings-view', { state: 'attached' });
     expect(await page.getAttribute('data-page')).toBe('help');
     await view.page.context().close();
@@ -42,7 +42,7 @@ describe('view routing by fragment', () => {
 describe('settings bootstrap', () => {
   it('reveals before and after loading the pages, and applies the stored theme', async () => {
     const view = await openView(browser, '#settings', {
-      answers: { reveal_settings_window: null, get_config: { shortcuts: {}, general: { theme: 'light' } } },
+      answers: { get_config: { shortcuts: {}, general: { theme: 'light' } } },
     });
     await view.page.waitForSelector('.settings-view', { state: 'attached' });
     await expect.poll(async () => (await view.calls()).filter((c) => c.command === 'reveal_settings_window').length).toBe(2);
@@ -50,8 +50,22 @@ describe('settings bootstrap', () => {
     await view.page.context().close();
   });
 
+  it('a host without reveal_settings_window yet is taken quietly: one debug line, no error, no retry', async () => {
+    const view = await openView(browser, '#settings');
+    const messages: string[] = [];
+    view.page.on('console', (m) => messages.push(`${m.type()} ${m.text()}`));
+    await view.page.reload();
+    await view.page.waitForSelector('.settings-view', { state: 'attached' });
+    await expect.poll(async () => (await view.calls()).filter((c) => c.command === 'reveal_settings_window').length).toBe(2);
+    await view.page.waitForTimeout(200);
+    expect((await view.calls()).filter((c) => c.command === 'reveal_settings_window')).toHaveLength(2);
+    expect(messages.filter((m) => !m.startsWith('debug '))).toEqual([]);
+    expect(messages.filter((m) => m.includes('reveal_settings_window'))).toHaveLength(1);
+    await view.page.context().close();
+  });
+
   it('the inline class script runs under the page policy', async () => {
-    const view = await openView(browser, '#settings', { answers: { reveal_settings_window: null } });
+    const view = await openView(browser, '#settings');
     const errors: string[] = [];
     view.page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
     await view.page.reload();
