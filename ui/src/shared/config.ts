@@ -17,7 +17,7 @@ export type CrosshairCursorStyle = 'crosshair' | 'dot';
 type Raw = Readonly<Record<string, unknown>>;
 
 /** One key of a record. */
-export interface Field<T> {
+interface Field<T> {
   /** The value in a fresh configuration; undefined leaves the key out. */
   readonly default: T;
   /** Reads a stored value; `record` is the whole record, for legacy keys. */
@@ -29,7 +29,7 @@ type ValueOf<F> = F extends Field<infer T> ? T : never;
 type Flat<T> = { [K in keyof T]: T[K] } & {};
 
 /** The record a table describes: a field that may read as undefined is an optional key. */
-export type RecordOf<F extends Fields> = Flat<
+type RecordOf<F extends Fields> = Flat<
   { [K in keyof F as undefined extends ValueOf<F[K]> ? never : K]: ValueOf<F[K]> } & {
     [K in keyof F as undefined extends ValueOf<F[K]> ? K : never]?: Exclude<ValueOf<F[K]>, undefined>;
   }
@@ -115,7 +115,7 @@ export const SHORTCUT_FIELDS = {
   togglePenetration: text('Ctrl+Shift+X'),
 };
 
-export const LINE_WIDTH_FIELDS = {
+const LINE_WIDTH_FIELDS = {
   stroke: widthStep,
   highlighter: widthStep,
   eraser: widthStep,
