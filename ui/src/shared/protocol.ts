@@ -76,13 +76,13 @@ interface Later<R> {
   readonly absent: R;
 }
 
-export interface CommandSpec<A, R> {
+interface CommandEntry<A, R> {
   readonly later?: Later<R>;
   /** Types only; never set. */
   readonly shape?: { args: A; result: R };
 }
 
-function command<A extends object = NoArgs, R = null>(later?: Later<R>): CommandSpec<A, R> {
+function command<A extends object = NoArgs, R = null>(later?: Later<R>): CommandEntry<A, R> {
   return later ? { later } : {};
 }
 
@@ -128,13 +128,13 @@ type ShapeOf<C extends CommandName> = NonNullable<(typeof COMMANDS)[C]['shape']>
 export type CommandArgs<C extends CommandName> = ShapeOf<C>['args'];
 export type CommandResult<C extends CommandName> = ShapeOf<C>['result'];
 
-export interface EventSpec<P> {
+interface EventEntry<P> {
   readonly later?: { readonly feature: string };
   /** Types only; never set. */
   readonly payload?: P;
 }
 
-function event<P = null>(later?: { feature: string }): EventSpec<P> {
+function event<P = null>(later?: { feature: string }): EventEntry<P> {
   return later ? { later } : {};
 }
 
@@ -172,5 +172,5 @@ export const VIEW_EVENTS = {
 export type HostEventName = keyof typeof HOST_EVENTS;
 export type ViewEventName = keyof typeof VIEW_EVENTS;
 export type EventName = HostEventName | ViewEventName;
-type EventSpecs = typeof HOST_EVENTS & typeof VIEW_EVENTS;
-export type EventPayload<E extends EventName> = Exclude<EventSpecs[E]['payload'], undefined>;
+type EventEntries = typeof HOST_EVENTS & typeof VIEW_EVENTS;
+export type EventPayload<E extends EventName> = Exclude<EventEntries[E]['payload'], undefined>;

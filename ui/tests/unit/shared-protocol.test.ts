@@ -45,7 +45,7 @@ const viewEmits = matches(views, /\bemit\(\s*['"]([a-z-]+)['"]/g);
 
 const names = (list: Record<string, { later?: unknown }>, later: boolean) =>
   Object.entries(list)
-    .filter(([, spec]) => !!spec.later === later)
+    .filter(([, entry]) => !!entry.later === later)
     .map(([name]) => name)
     .sort();
 
@@ -147,5 +147,9 @@ describe('host calls', () => {
     h.emit('config-changed', null);
     // @ts-expect-error: the payload is a boolean
     h.emit('toolbar-dragging', 'yes');
+    // @ts-expect-error: no such event
+    h.listen('config-change', () => {});
+    // @ts-expect-error: the payload is a boolean
+    h.listen('toolbar-dragging', (v: string) => v);
   });
 });
