@@ -1,14 +1,7 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser } from 'playwright-core';
-import { launchBrowser, openView } from './harness';
+import { describe, expect, it } from 'vitest';
+import { openView, useChromium } from './harness';
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+useChromium();
 
 describe('view routing by fragment', () => {
   it.each([
@@ -17,46 +10,41 @@ describe('view routing by fragment', () => {
     ['#toolbar', '.toolbar-window', false],
     ['#settings', '.settings-view', true],
   ])('fragment %j shows %s', async (fragment, selector, settingsClass) => {
-    const view = await openView(browser, fragment, { answers: { reveal_settings_window: null } });
+    const view = await openView(fragment, { answers: { reveal_settings_window: null } });
     await view.page.waitForSelector(selector, { state: 'attached' });
     expect(await view.page.evaluate(() => document.documentElement.classList.contains('settings'))).toBe(settingsClass);
     const bg = await view.page.evaluate(() => getComputedStyle(document.body).backgroundColor);
     expect(bg).toBe('rgba(0, 0, 0, 0)');
-    await view.page.context().close();
   });
 
   it('opens the settings page named after "#settings/"', async () => {
-    const view = await openView(browser, '#settings/help', { answers: { reveal_settings_window: null } });
+    const view = await openView('#settings/help', { answers: { reveal_settings_window: null } });
     const page = await view.page.waitForSelector('.settings-view', { state: 'attached' });
     expect(await page.getAttribute('data-page')).toBe('help');
-    await view.page.context().close();
   });
 
   it('overlay reads the configuration at start', async () => {
-    const view = await openView(browser, '');
+    const view = await openView('');
     await view.waitForCall('get_config');
-    await view.page.context().close();
   });
 });
 
 describe('settings bootstrap', () => {
   it('reveals before and after loading the pages, and applies the stored theme', async () => {
-    const view = await openView(browser, '#settings', {
+    const view = await openView('#settings', {
       answers: { reveal_settings_window: null, get_config: { shortcuts: {}, general: { theme: 'light' } } },
     });
     await view.page.waitForSelector('.settings-view', { state: 'attached' });
     await expect.poll(async () => (await view.calls()).filter((c) => c.command === 'reveal_settings_window').length).toBe(2);
     expect(await view.page.evaluate(() => document.documentElement.getAttribute('data-theme'))).toBe('light');
-    await view.page.context().close();
   });
 
   it('the inline class script runs under the page policy', async () => {
-    const view = await openView(browser, '#settings', { answers: { reveal_settings_window: null } });
+    const view = await openView('#settings', { answers: { reveal_settings_window: null } });
     const errors: string[] = [];
     view.page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
     await view.page.reload();
     await view.page.waitForSelector('.settings-view', { state: 'attached' });
     expect(errors.filter((e) => e.includes('Content Security Policy'))).toEqual([]);
-    await view.page.context().close();
   });
 });
