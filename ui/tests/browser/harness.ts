@@ -1,5 +1,6 @@
-// Opens a view of the built page in Debian's Chromium with a fake host that
-// answers commands from a table, records every call and can send host events.
+// Opens a view of the built page in Debian's Chromium (one browser per test
+// file, see useChromium) with a fake host that answers commands from a table,
+// records every call and can send host events.
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, inject } from 'vitest';
 import { launchChromium } from '../../../tests/support/chromium.mjs';
