@@ -13,13 +13,12 @@
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { CHROMIUM, CHROMIUM_FLAGS } from '../../ui/bench/chromium.mjs';
+import { join } from 'node:path';
+import { spawnChromium } from '../../tests/support/chromium.mjs';
+import { REPO, startQuillet } from '../../tests/support/quillet.mjs';
 import { overlaySession } from './devtools.mjs';
 
-const repo = resolve(fileURLToPath(new URL('../..', import.meta.url)));
-const probe = join(repo, 'build', 'ink_probe');
+const probe = join(REPO, 'build', 'ink_probe');
 const STROKES = Number(process.env.BENCH_INK_STROKES ?? 7);
 const LENGTH = 600;
 const STEP = 8;
@@ -68,25 +67,11 @@ async function strokes(display, afterEach) {
   return { settle: median(settles), extra };
 }
 
-function startQuillet(display, home) {
-  const env = { ...process.env, DISPLAY: display, HOME: home, NO_COLOR: '1', SPDLOG_LEVEL: 'debug', QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${PORT}` };
-  for (const k of Object.keys(env)) if (k.startsWith('XDG_')) delete env[k];
-  env.QTWEBENGINE_CHROMIUM_FLAGS ??= '--disable-gpu';
-  if (process.getuid?.() === 0) env.QTWEBENGINE_DISABLE_SANDBOX = '1';
-  const child = started(spawn(join(repo, 'build', 'quillet'), [], { env, stdio: ['ignore', 'pipe', 'pipe'] }));
-  let out = '';
-  return new Promise((resolvePromise, reject) => {
-    const timer = setTimeout(() => reject(new Error(`Quillet did not start:\n${out}`)), 30_000);
-    const onData = (chunk) => {
-      out += chunk;
-      if (out.includes('Command get_config from overlay')) {
-        clearTimeout(timer);
-        resolvePromise(child);
-      }
-    };
-    child.stdout.on('data', onData);
-    child.stderr.on('data', onData);
-  });
+async function startApp(display, home) {
+  const app = startQuillet(home, { DISPLAY: display, QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${PORT}` });
+  started(app.child);
+  await app.ready;
+  return app.child;
 }
 
 /** Debian's Chromium showing a full-screen canvas that inks every coalesced pointer sample. */
@@ -107,11 +92,10 @@ c.onpointerup = () => { last = null; };
   );
   const [w, h] = size.split('x');
   started(
-    spawn(
-      CHROMIUM,
-      [...CHROMIUM_FLAGS, `--user-data-dir=${profile}`, '--window-position=0,0', `--window-size=${w},${h}`, `--app=file://${page}`],
-      { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' },
-    ),
+    spawnChromium([`--user-data-dir=${profile}`, '--window-position=0,0', `--window-size=${w},${h}`, `--app=file://${page}`], {
+      env: { ...process.env, DISPLAY: display },
+      stdio: 'ignore',
+    }),
   );
   await sleep(4000);
 }
@@ -135,7 +119,7 @@ async function inkFigures(size, suffix, dir) {
   const appDisplay = await startDisplay(size);
   const refDisplay = await startDisplay(size);
   const home = mkdtempSync(join(tmpdir(), 'quillet-ink-'));
-  const app = await startQuillet(appDisplay, home);
+  const app = await startApp(appDisplay, home);
   await startChromium(refDisplay, size, dir);
   await sleep(1000);
   runProbe(appDisplay, ['hotkey', ...HOTKEY]);
@@ -195,7 +179,7 @@ async function cursorReady(display) {
     runProbe(display, ['hotkey', ...HOTKEY]);
     await sleep(700);
   }
-  const toggles = execFileSync(join(repo, 'build', 'toggle_probe'), ['7', ...HOTKEY], { env: { ...process.env, DISPLAY: display }, timeout: 120_000 })
+  const toggles = execFileSync(join(REPO, 'build', 'toggle_probe'), ['7', ...HOTKEY], { env: { ...process.env, DISPLAY: display }, timeout: 120_000 })
     .toString()
     .trim()
     .split('\n')

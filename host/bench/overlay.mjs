@@ -6,14 +6,13 @@
 //                      until the answer (the clipboard then owns the image), median of 7
 //   peer_import_ms     what a user would run instead: import -window root -crop ... | xclip, median of 7
 //   copy_screen_ratio  copy_screen_ms / peer_import_ms
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
+import { REPO, startQuillet } from '../../tests/support/quillet.mjs';
 import { overlaySession as devtoolsSession } from './devtools.mjs';
 
-const repo = resolve(fileURLToPath(new URL('../..', import.meta.url)));
 const COPY_RUNS = Number(process.env.BENCH_COPY_RUNS ?? 7);
 const TOGGLE_RUNS = Number(process.env.BENCH_TOGGLE_RUNS ?? 20);
 const PORT = 9300 + (process.pid % 100);
@@ -23,28 +22,6 @@ const median = (values) => {
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-function startApp(home) {
-  const env = { ...process.env, HOME: home, SPDLOG_LEVEL: 'debug', NO_COLOR: '1', QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${PORT}` };
-  for (const k of Object.keys(env)) if (k.startsWith('XDG_')) delete env[k];
-  env.QTWEBENGINE_CHROMIUM_FLAGS ??= '--disable-gpu';
-  if (process.getuid?.() === 0) env.QTWEBENGINE_DISABLE_SANDBOX = '1';
-  const child = spawn(join(repo, 'build', 'quillet'), [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
-  let out = '';
-  const ready = new Promise((resolvePromise, reject) => {
-    const timer = setTimeout(() => reject(new Error(`the app did not start:\n${out}`)), 30_000);
-    const onData = (chunk) => {
-      out += chunk;
-      if (out.includes('Command get_config from overlay')) {
-        clearTimeout(timer);
-        resolvePromise();
-      }
-    };
-    child.stdout.on('data', onData);
-    child.stderr.on('data', onData);
-  });
-  return { child, ready };
-}
 
 /** A DevTools session on the overlay page, with a call into the host through the page's own bridge. */
 async function overlaySession() {
@@ -71,12 +48,12 @@ async function overlaySession() {
 }
 
 const home = mkdtempSync(join(tmpdir(), 'quillet-bench-'));
-const app = startApp(home);
+const app = startQuillet(home, { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${PORT}` });
 try {
   await app.ready;
   await sleep(1000);
 
-  const probe = execFileSync(join(repo, 'build', 'toggle_probe'), [String(TOGGLE_RUNS), 'd', 'Control_L', 'Shift_L'], {
+  const probe = execFileSync(join(REPO, 'build', 'toggle_probe'), [String(TOGGLE_RUNS), 'd', 'Control_L', 'Shift_L'], {
     timeout: 300_000,
   }).toString();
   const latencies = probe.trim().split('\n').filter((l) => l !== 'timeout').map(Number);

@@ -14,25 +14,16 @@
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
+import { EXECUTABLE, OVERLAY_READY, REPO, quilletEnvironment } from '../../tests/support/quillet.mjs';
 
-const repo = resolve(fileURLToPath(new URL('../..', import.meta.url)));
 const RUNS = Number(process.env.BENCH_RUNS ?? 7);
-
-function environment(home) {
-  const env = { ...process.env, HOME: home, SPDLOG_LEVEL: 'debug', NO_COLOR: '1' };
-  for (const k of Object.keys(env)) if (k.startsWith('XDG_')) delete env[k];
-  env.QTWEBENGINE_CHROMIUM_FLAGS ??= '--disable-gpu';
-  if (process.getuid?.() === 0) env.QTWEBENGINE_DISABLE_SANDBOX = '1';
-  return env;
-}
 
 /** Runs exe until its output contains marker; returns ms from spawn, and the child still running. */
 function timeUntil(exe, marker, home, args = []) {
   return new Promise((resolvePromise, reject) => {
     const start = process.hrtime.bigint();
-    const child = spawn(exe, args, { env: environment(home), stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = spawn(exe, args, { env: quilletEnvironment(home), stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
     const timer = setTimeout(() => {
       child.kill('SIGKILL');
@@ -149,13 +140,13 @@ const bareIdle = [];
 let coldMs = 0;
 try {
   for (let i = 0; i <= RUNS; i++) {
-    const b = await timeUntil(join(repo, 'build', 'bare_webengine'), 'ready', home, ['--stay']);
+    const b = await timeUntil(join(REPO, 'build', 'bare_webengine'), 'ready', home, ['--stay']);
     if (i > 0) {
       bare.push(b.ms);
       bareIdle.push(await idleMemory(b));
     }
     await stop(b.child);
-    const a = await timeUntil(join(repo, 'build', 'quillet'), 'Command get_config from overlay', home);
+    const a = await timeUntil(EXECUTABLE, OVERLAY_READY, home);
     if (process.env.BENCH_VERBOSE) console.error(`run ${i}: bare ${b.ms.toFixed(0)} ms, app ${a.ms.toFixed(0)} ms`);
     if (i === 0) coldMs = a.ms;
     else {

@@ -20,31 +20,38 @@ TEST_F(OverlayModesTest, StartUpPlacesTheHiddenOverlayClickThroughOnTheCursorMon
     EXPECT_EQ(state.overlay_mode(), OverlayMode::Hidden);
 }
 
-TEST_F(OverlayModesTest, DrawingStartsOnTheCursorMonitorInTheDocumentedOrder) {
+TEST_F(OverlayModesTest, DrawingStartShowsThePreparedOverlayAndAnnouncesItLast) {
     modes.toggle_drawing();
 
-    auto lines = trace.lines();
-    EXPECT_THAT(lines, ElementsAre(
-        "place_topmost overlay 0,0 1920x1079",
-        "set_ignore_cursor_events overlay true",
-        "set_transparent_background overlay",
-        "emit clear-drawing null",
-        "set_transparent_background overlay",
-        "show overlay",
-        "set_ignore_cursor_events overlay false",
-        "set_always_on_top overlay true",
-        "set_transparent_background overlay",
-        "set_transparent_background overlay",
-        "emit overlay-geometry-changed null",
-        "create toolbar",
-        "set_position toolbar 1564,40",
-        "set_always_on_top toolbar true",
-        "set_ignore_cursor_events toolbar false",
-        "hide toolbar",
-        "focus overlay",
-        "confine 0,0,1920,1080",
-        "emit overlay-mode-changed \"drawing\"",
-        "emit toggle-drawing true"));
+    // Calls that must come before others; what else runs in between is free.
+    const std::pair<std::string, std::string> orderings[] = {
+        // Seen only once it is on the cursor monitor, see-through and without the old drawing.
+        {"place_topmost overlay 0,0 1920x1079", "show overlay"},
+        {"set_transparent_background overlay", "show overlay"},
+        {"emit clear-drawing null", "show overlay"},
+        // X refuses to focus or confine the pointer to a window that is not mapped.
+        {"show overlay", "focus overlay"},
+        {"show overlay", "confine 0,0,1920,1080"},
+        // The views measure the window once it is shown.
+        {"show overlay", "emit overlay-geometry-changed null"},
+        // The toolbar, made on the first start, leaves the focus to the overlay.
+        {"create toolbar", "focus overlay"},
+        {"hide toolbar", "focus overlay"},
+        // The views hear of drawing mode once the overlay takes input, the focus and the pointer.
+        {"set_ignore_cursor_events overlay false", "emit overlay-mode-changed \"drawing\""},
+        {"focus overlay", "emit overlay-mode-changed \"drawing\""},
+        {"confine 0,0,1920,1080", "emit overlay-mode-changed \"drawing\""},
+        {"emit overlay-geometry-changed null", "emit overlay-mode-changed \"drawing\""},
+        {"emit overlay-mode-changed \"drawing\"", "emit toggle-drawing true"},
+    };
+    for (const auto& [first, then] : orderings) {
+        auto before = trace.index_of(first);
+        auto after = trace.index_of(then);
+        EXPECT_GE(before, 0) << first;
+        EXPECT_LT(before, after) << first << " before " << then;
+    }
+    ASSERT_FALSE(trace.lines().empty());
+    EXPECT_EQ(trace.lines().back(), "emit toggle-drawing true");
     EXPECT_EQ(state.overlay_mode(), OverlayMode::Drawing);
     EXPECT_TRUE(overlay().visible);
     EXPECT_TRUE(overlay().focused);

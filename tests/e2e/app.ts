@@ -1,30 +1,39 @@
-// Starts the real Quillet executable with a fresh home folder and follows
-// what it prints, for the end-to-end tests.
+// What every end-to-end test file starts from: the real Quillet executable
+// with a fresh home folder, the output it prints, folders and X displays of
+// the test's own. Whatever a test starts here is ended and removed when the
+// test finishes, however it finishes.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
+import { afterAll, beforeAll, onTestFinished } from 'vitest';
+import { EXECUTABLE, OVERLAY_READY, REPO, quilletEnvironment } from '../support/quillet.mjs';
+import { XDisplay } from './x11';
 
-export const REPO = resolve(fileURLToPath(new URL('../..', import.meta.url)));
-export const EXECUTABLE = join(REPO, 'build', 'quillet');
+export { EXECUTABLE, OVERLAY_READY, REPO };
 
 export interface StartOptions {
+  /** Changes to the environment; an undefined value removes the variable. */
   env?: Record<string, string | undefined>;
-  /** Use this folder as HOME instead of a fresh one (it is then not removed). */
+  /** Use this folder as HOME instead of a fresh one. */
   home?: string;
   executable?: string;
+  args?: string[];
+  /** Lead a process group of its own, like a job in a terminal; the group is ended with it. */
+  processGroup?: boolean;
 }
+
+export type Exit = { code: number | null; signal: NodeJS.Signals | null };
 
 export class RunningApp {
   output = '';
-  exit: Promise<{ code: number | null; signal: NodeJS.Signals | null }>;
+  exit: Promise<Exit>;
   private waiters: { pattern: RegExp | string; resolve: () => void }[] = [];
 
   constructor(
     readonly child: ChildProcess,
     readonly home: string,
-    private readonly ownsHome: boolean,
+    private readonly processGroup: boolean,
   ) {
     const onData = (chunk: Buffer) => {
       this.output += chunk.toString();
@@ -60,36 +69,84 @@ export class RunningApp {
     });
   }
 
-  /** Ends the process (SIGKILL if it does not stop) and removes a fresh home. */
+  /** How the process ended, or 'still running' when it has not within the time. */
+  endedWithin(ms: number): Promise<Exit | 'still running'> {
+    return Promise.race([this.exit, new Promise<'still running'>((r) => setTimeout(() => r('still running'), ms))]);
+  }
+
+  /** Sends a signal to the process, or to its whole group when it leads one. */
+  signal(signal: NodeJS.Signals): void {
+    if (this.processGroup) process.kill(-this.child.pid!, signal);
+    else this.child.kill(signal);
+  }
+
+  /** Ends the process (SIGKILL if it does not stop). */
   async dispose(): Promise<void> {
     if (this.child.exitCode === null && this.child.signalCode === null) {
-      this.child.kill('SIGTERM');
-      const timer = setTimeout(() => this.child.kill('SIGKILL'), 5000);
+      this.signal('SIGTERM');
+      const timer = setTimeout(() => this.signal('SIGKILL'), 5000);
       await this.exit;
       clearTimeout(timer);
     }
-    if (this.ownsHome) rmSync(this.home, { recursive: true, force: true });
   }
 }
 
+/** Starts the app (DISPLAY as this process has it); it is ended after the test. */
 export function startApp(options: StartOptions = {}): RunningApp {
-  const ownsHome = !options.home;
-  const home = options.home ?? mkdtempSync(join(tmpdir(), 'quillet-home-'));
-  const env: Record<string, string> = {};
-  for (const [k, v] of Object.entries(process.env)) {
-    if (v !== undefined && !k.startsWith('XDG_')) env[k] = v;
-  }
-  Object.assign(env, { HOME: home, SPDLOG_LEVEL: 'debug', NO_COLOR: '1' });
-  // The test display has no GPU, and Chromium's sandbox refuses to run as root.
-  env.QTWEBENGINE_CHROMIUM_FLAGS ??= '--disable-gpu';
-  if (process.getuid?.() === 0) env.QTWEBENGINE_DISABLE_SANDBOX = '1';
-  for (const [k, v] of Object.entries(options.env ?? {})) {
-    if (v === undefined) delete env[k];
-    else env[k] = v;
-  }
-  const child = spawn(options.executable ?? EXECUTABLE, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
-  return new RunningApp(child, home, ownsHome);
+  const home = options.home ?? freshFolder('quillet-home-');
+  const child = spawn(options.executable ?? EXECUTABLE, options.args ?? [], {
+    env: quilletEnvironment(home, options.env),
+    stdio: ['ignore', 'pipe', 'pipe'],
+    detached: options.processGroup ?? false,
+  });
+  const app = new RunningApp(child, home, options.processGroup ?? false);
+  onTestFinished(() => app.dispose());
+  return app;
 }
 
-/** The line the host logs when the overlay view's first command reaches it. */
-export const OVERLAY_READY = 'Command get_config from overlay';
+/** A fresh folder, removed after the test. */
+export function freshFolder(prefix: string): string {
+  const folder = mkdtempSync(join(tmpdir(), prefix));
+  onTestFinished(() => rmSync(folder, { recursive: true, force: true }));
+  return folder;
+}
+
+/** The app's configuration folder under a home folder. */
+export const configFolder = (home: string) => join(home, '.config', 'com.quillet.app');
+
+/** The app's log folder under a home folder. */
+export const logFolder = (home: string) => join(home, '.local', 'state', 'com.quillet.app', 'logs');
+
+/** A fresh home (removed after the test) whose configuration file `make` creates, given its path. */
+export function homeWithConfig(make: (file: string) => void): { home: string; file: string } {
+  const home = freshFolder('quillet-home-');
+  mkdirSync(configFolder(home), { recursive: true });
+  const file = join(configFolder(home), 'config.json');
+  make(file);
+  return { home, file };
+}
+
+/** An X server of a test file's own. */
+export interface OwnDisplay {
+  readonly display: string;
+  stop(): Promise<void>;
+}
+
+/**
+ * Runs the calling file's tests (or the enclosing describe block's) on a display
+ * of their own: DISPLAY names it while they run, for the app and every X client.
+ */
+export function useDisplay(start: () => Promise<OwnDisplay>): XDisplay {
+  let own: OwnDisplay | undefined;
+  const before = process.env.DISPLAY;
+  beforeAll(async () => {
+    own = await start();
+    process.env.DISPLAY = own.display;
+  });
+  afterAll(async () => {
+    if (before === undefined) delete process.env.DISPLAY;
+    else process.env.DISPLAY = before;
+    await own?.stop();
+  });
+  return new XDisplay();
+}

@@ -1,14 +1,5 @@
-import { afterEach, describe, expect, it } from 'vitest';
-import type { RunningApp } from './app';
-import { type HostBridge, startWithBridge } from './host_bridge';
-
-let app: RunningApp | undefined;
-let bridge: HostBridge | undefined;
-afterEach(async () => {
-  bridge?.close();
-  await app?.dispose();
-  app = bridge = undefined;
-});
+import { describe, expect, it } from 'vitest';
+import { startWithBridge } from './host_bridge';
 
 const GENERAL_KEYS = [
   'dragMode', 'preserveDrawings', 'whiteboardPreserveDrawings', 'angleSnapStep', 'toolbarVisibility', 'defaultEntryMode',
@@ -17,7 +8,7 @@ const GENERAL_KEYS = [
 
 describe('configuration over the bridge', () => {
   it('answers get_config and sends config-changed with the keys in the order of the file', async () => {
-    ({ app, bridge } = await startWithBridge());
+    const { bridge } = await startWithBridge();
     const answer = await bridge.invoke('get_config');
     expect(answer.ok).toBe(true);
     const config = (answer as { value: Record<string, Record<string, unknown>> }).value;
@@ -26,7 +17,7 @@ describe('configuration over the bridge', () => {
     expect(Object.keys(config.general)).toEqual(GENERAL_KEYS);
 
     expect(await bridge.invoke('save_line_widths', { lineWidths: { stroke: 5 } })).toEqual({ ok: true, value: null });
-    await expect.poll(() => bridge!.events('config-changed'), { timeout: 5000 }).toHaveLength(1);
+    await expect.poll(() => bridge.events('config-changed'), { timeout: 5000 }).toHaveLength(1);
     const [changed] = (await bridge.events('config-changed')) as Record<string, Record<string, unknown>>[];
     expect(Object.keys(changed)).toEqual(['shortcuts', 'general']);
     expect(Object.keys(changed.general)).toEqual(GENERAL_KEYS);

@@ -1,9 +1,10 @@
 // Calls host commands and records host events from inside a view, over the
 // view's own web-channel bridge (found through DevTools), the way a view does.
 import type { CommandName } from '../../ui/src/shared/protocol';
+import { onTestFinished } from 'vitest';
+import { OVERLAY_READY, startApp, type RunningApp, type StartOptions } from './app';
 import { CdpSession, debugPort, waitForTarget } from './cdp';
-import type { RunningApp, StartOptions } from './app';
-import { startApp } from './app';
+import { eventually, type XDisplay } from './x11';
 
 export type Answer = { ok: true; value: unknown } | { ok: false; error: string };
 
@@ -65,16 +66,43 @@ export class HostBridge {
     );
   }
 
+  /** Waits until the overlay modes announced so far are exactly `expected`. */
+  async waitForModes(expected: string[]): Promise<void> {
+    let seen: unknown[] = [];
+    await eventually(async () => {
+      seen = await this.events('overlay-mode-changed');
+      return JSON.stringify(seen) === JSON.stringify(expected) ? true : undefined;
+    }, `modes ${JSON.stringify(expected)}`).catch(() => {
+      throw new Error(`modes ${JSON.stringify(seen)}, expected ${JSON.stringify(expected)}`);
+    });
+  }
+
   close(): void {
     this.session.close();
   }
 }
 
-/** Starts the app with DevTools on and attaches to the overlay view once it is ready. */
+/** Starts the app with DevTools on and attaches to the overlay view once it is ready; both end after the test. */
 export async function startWithBridge(options: StartOptions = {}): Promise<{ app: RunningApp; bridge: HostBridge }> {
   const port = debugPort();
   const app = startApp({ ...options, env: { ...options.env, QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}` } });
-  await app.waitFor('Command get_config from overlay');
+  await app.waitFor(OVERLAY_READY);
   const bridge = await HostBridge.attach(port);
+  onTestFinished(() => bridge.close());
   return { app, bridge };
+}
+
+/**
+ * Starts the app and enters drawing with the hotkey, the pointer at `pointer`;
+ * resolves once the overlay window is shown and its view is ready for strokes.
+ */
+export async function startDrawing(x: XDisplay, pointer: [number, number], options: StartOptions = {}) {
+  const { app, bridge } = await startWithBridge(options);
+  x.movePointer(...pointer);
+  x.key('ctrl+shift+d');
+  await bridge.waitForModes(['drawing']);
+  const overlay = await eventually(() => x.shownOverlay(), 'the overlay to be shown');
+  // The view's entry sequence ends by asking where the pointer is; strokes before that are not drawn.
+  await app.waitFor('Command get_overlay_pointer_position from overlay');
+  return { app, bridge, overlay };
 }

@@ -2,27 +2,17 @@
 // (build/ink_probe sends them on a tight schedule, which xdotool cannot) and
 // the root window read back while the button is held and after release.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterEach, describe, expect, it } from 'vitest';
-import { REPO, type RunningApp } from './app';
-import { HostBridge, startWithBridge } from './host_bridge';
+import { describe, expect, it } from 'vitest';
+import { REPO, freshFolder } from './app';
+import { startDrawing, startWithBridge } from './host_bridge';
 import { XDisplay, eventually } from './x11';
 
 const PROBE = join(REPO, 'build', 'ink_probe');
 const HOTKEY = ['d', 'Control_L', 'Shift_L'];
 
 const x = new XDisplay();
-let app: RunningApp | undefined;
-let bridge: HostBridge | undefined;
-let scratch: string | undefined;
-afterEach(async () => {
-  bridge?.close();
-  await app?.dispose();
-  if (scratch) rmSync(scratch, { recursive: true, force: true });
-  app = bridge = scratch = undefined;
-});
 
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
@@ -30,29 +20,9 @@ function probe(...args: (string | number)[]): string {
   return execFileSync(PROBE, args.map(String), { env: process.env, timeout: 30_000 }).toString().trim();
 }
 
-async function modes(): Promise<unknown[]> {
-  return bridge!.events('overlay-mode-changed');
-}
-
-async function waitForLastMode(mode: string, count: number): Promise<void> {
-  let seen: unknown[] = [];
-  await eventually(async () => {
-    seen = await modes();
-    return seen.length === count && seen[count - 1] === mode ? true : undefined;
-  }, `mode ${mode}`).catch(() => {
-    throw new Error(`modes ${JSON.stringify(seen)}, expected ${count} ending in ${mode}`);
-  });
-}
-
 /** Starts the app and enters drawing with the pen once the view is ready for strokes. */
-async function startDrawing(): Promise<void> {
-  ({ app, bridge } = await startWithBridge());
-  x.movePointer(100, 1000);
-  x.key('ctrl+shift+d');
-  await waitForLastMode('drawing', 1);
-  await eventually(() => x.shownOverlay(), 'the overlay to be shown');
-  // The view's entry sequence ends by asking where the pointer is.
-  await app!.waitFor('Command get_overlay_pointer_position from overlay');
+async function startPen(): Promise<void> {
+  await startDrawing(x, [100, 1000]);
   await sleep(500);
 }
 
@@ -146,7 +116,7 @@ describe('pen ink from fast XTest input', () => {
     { points: 48, intervalMs: 8 },
     { points: 72, intervalMs: 6 },
   ])('a circle of $points samples $intervalMs ms apart is inked along its arcs', async ({ points, intervalMs }) => {
-    await startDrawing();
+    await startPen();
     const c: Circle = { cx: 960, cy: 540, r: 150 };
     // Nothing red lies on the circle before it is drawn.
     const before = screenInk();
@@ -158,8 +128,7 @@ describe('pen ink from fast XTest input', () => {
       const a = (2 * Math.PI * i) / points;
       path.push(Math.round(c.cx + c.r * Math.cos(a)), Math.round(c.cy + c.r * Math.sin(a)));
     }
-    scratch = mkdtempSync(join(tmpdir(), 'quillet-ink-'));
-    const grab = join(scratch, 'held.rgb');
+    const grab = join(freshFolder('quillet-ink-'), 'held.rgb');
     const rect = { x: c.cx - c.r - 20, y: c.cy - c.r - 20, w: 2 * c.r + 40, h: 2 * c.r + 40 };
     const out = probe('path', intervalMs, 700, grab, rect.x, rect.y, rect.w, rect.h, ...path);
     // The moves went out on schedule; a stall here would test slow input instead.
@@ -178,7 +147,7 @@ describe('pen ink from fast XTest input', () => {
     { name: 'diagonal', from: [500, 450] as Point, to: [900, 850] as Point, steps: 50 },
     { name: 'short and upwards', from: [1400, 700] as Point, to: [1340, 560] as Point, steps: 10 },
   ])('a $name line ends within 2 px of the press and release points', async ({ from, to, steps }) => {
-    await startDrawing();
+    await startPen();
     const path: number[] = [];
     for (let i = 0; i <= steps; i++) {
       path.push(Math.round(from[0] + ((to[0] - from[0]) * i) / steps), Math.round(from[1] + ((to[1] - from[1]) * i) / steps));
@@ -213,15 +182,17 @@ describe('pen ink from fast XTest input', () => {
   });
 
   it('a flick pressed 50 ms after the drawing hotkey leaves ink, every time', async () => {
-    ({ app, bridge } = await startWithBridge());
+    const { bridge } = await startWithBridge();
     await sleep(1000);
     const results: string[] = [];
+    const modes: string[] = [];
     for (let i = 0; i < 3; i++) {
       // Each try on a row of its own, so ink kept from an earlier one cannot count.
       results.push(probe('flick', 50, 600, 300 + i * 100, ...HOTKEY));
-      await waitForLastMode('drawing', 2 * i + 1);
+      await bridge.waitForModes(modes.concat('drawing'));
       probe('hotkey', ...HOTKEY);
-      await waitForLastMode('hidden', 2 * i + 2);
+      await bridge.waitForModes(modes.concat('drawing', 'hidden'));
+      modes.push('drawing', 'hidden');
       await sleep(700);
     }
     expect(results).toEqual(['inked 1', 'inked 1', 'inked 1']);

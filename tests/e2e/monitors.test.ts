@@ -1,51 +1,17 @@
 // Two monitors side by side (Xorg with the dummy driver): the overlay follows
 // the pointer, the pointer cannot leave the monitor while drawing, and capture
 // takes the monitor under the pointer.
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { RunningApp } from './app';
-import { HostBridge, startWithBridge } from './host_bridge';
-import { XDisplay, eventually, pngSize } from './x11';
+import { describe, expect, it } from 'vitest';
+import { useDisplay } from './app';
+import { startDrawing, startWithBridge } from './host_bridge';
+import { eventually, pngSize } from './x11';
 import { TwoMonitorDisplay, twoMonitorsUnavailable } from './xorg';
 
-const unavailable = twoMonitorsUnavailable();
-let screen: TwoMonitorDisplay | undefined;
-let x: XDisplay;
-let app: RunningApp | undefined;
-let bridge: HostBridge | undefined;
+describe.skipIf(twoMonitorsUnavailable())('two monitors', () => {
+  const x = useDisplay(() => TwoMonitorDisplay.start());
 
-beforeAll(async () => {
-  if (unavailable) return;
-  screen = await TwoMonitorDisplay.start();
-  x = new XDisplay(screen.display);
-});
-afterAll(async () => {
-  await screen?.stop();
-});
-afterEach(async () => {
-  bridge?.close();
-  await app?.dispose();
-  app = bridge = undefined;
-});
-
-async function start() {
-  ({ app, bridge } = await startWithBridge({ env: { DISPLAY: screen!.display } }));
-  return { app: app!, bridge: bridge! };
-}
-
-async function waitForMode(b: HostBridge, count: number, mode: string) {
-  await eventually(async () => {
-    const seen = await b.events('overlay-mode-changed');
-    return seen.length === count && seen[count - 1] === mode ? true : undefined;
-  }, `mode change ${count} to ${mode}`);
-}
-
-describe.skipIf(unavailable)('two monitors', () => {
   it('draws on the monitor under the pointer and keeps the pointer there until drawing ends', async () => {
-    const { bridge } = await start();
-    x.movePointer(2500, 300);
-    x.key('ctrl+shift+d');
-    await waitForMode(bridge, 1, 'drawing');
-    const overlay = await eventually(() => x.shownOverlay(), 'the overlay to be shown');
+    const { bridge, overlay } = await startDrawing(x, [2500, 300]);
     expect(overlay.geometry).toMatchObject({ x: 1920, y: 0, width: 1280, height: 1023 });
     expect(await bridge.invoke('get_overlay_monitor_logical_bounds')).toEqual({
       ok: true,
@@ -65,33 +31,33 @@ describe.skipIf(unavailable)('two monitors', () => {
     expect(x.pointer()).toMatchObject({ x: 2000, y: 1023 });
 
     x.key('ctrl+shift+x');
-    await waitForMode(bridge, 2, 'penetration');
+    await bridge.waitForModes(['drawing', 'penetration']);
     x.movePointer(100, 100);
     expect(x.pointer()).toMatchObject({ x: 100, y: 100 });
 
     // Back to drawing: confined again, the pointer brought back onto the monitor.
     x.key('ctrl+shift+x');
-    await waitForMode(bridge, 3, 'drawing');
+    await bridge.waitForModes(['drawing', 'penetration', 'drawing']);
     await eventually(() => (x.pointer().x >= 1920 ? true : undefined), 'the pointer to be brought back');
     x.movePointer(100, 100);
     expect(x.pointer().x).toBe(1920);
 
     x.key('ctrl+shift+d');
-    await waitForMode(bridge, 4, 'hidden');
+    await bridge.waitForModes(['drawing', 'penetration', 'drawing', 'hidden']);
     x.movePointer(100, 100);
     expect(x.pointer()).toMatchObject({ x: 100, y: 100 });
   });
 
   it('follows the pointer to the other monitor on the next start', async () => {
-    const { bridge } = await start();
+    const { bridge } = await startWithBridge();
     x.movePointer(2500, 300);
     x.key('ctrl+shift+d');
-    await waitForMode(bridge, 1, 'drawing');
+    await bridge.waitForModes(['drawing']);
     x.key('ctrl+shift+d');
-    await waitForMode(bridge, 2, 'hidden');
+    await bridge.waitForModes(['drawing', 'hidden']);
     x.movePointer(500, 500);
     x.key('ctrl+shift+d');
-    await waitForMode(bridge, 3, 'drawing');
+    await bridge.waitForModes(['drawing', 'hidden', 'drawing']);
     const overlay = await eventually(() => {
       const o = x.shownOverlay();
       return o && o.geometry.x === 0 ? o : undefined;
@@ -102,12 +68,12 @@ describe.skipIf(unavailable)('two monitors', () => {
   });
 
   it('copies the monitor under the pointer, not the one holding the overlay', async () => {
-    const { bridge } = await start();
+    const { bridge } = await startWithBridge();
     x.movePointer(500, 500);
     x.key('ctrl+shift+d');
-    await waitForMode(bridge, 1, 'drawing');
+    await bridge.waitForModes(['drawing']);
     x.key('ctrl+shift+x');
-    await waitForMode(bridge, 2, 'penetration');
+    await bridge.waitForModes(['drawing', 'penetration']);
     x.movePointer(2500, 300);
     expect(await bridge.invoke('copy_screen')).toEqual({ ok: true, value: null });
     expect(pngSize(x.clipboardPng())).toEqual({ width: 1280, height: 1024 });
@@ -118,10 +84,10 @@ describe.skipIf(unavailable)('two monitors', () => {
 
   it('leaves the pointer free after SIGINT or SIGTERM while drawing', async () => {
     for (const signal of ['SIGINT', 'SIGTERM'] as const) {
-      const { app, bridge } = await start();
+      const { app, bridge } = await startWithBridge();
       x.movePointer(2500, 300);
       x.key('ctrl+shift+d');
-      await waitForMode(bridge, 1, 'drawing');
+      await bridge.waitForModes(['drawing']);
       x.movePointer(100, 100);
       expect(x.pointer().x).toBe(1920);
       app.child.kill(signal);

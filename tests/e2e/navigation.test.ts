@@ -1,24 +1,15 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { describe, expect, it, onTestFinished } from 'vitest';
 import { CdpSession, debugPort, listTargets, waitForTarget } from './cdp';
 import { OVERLAY_READY, startApp, type RunningApp } from './app';
-import { HostBridge, startWithBridge } from './host_bridge';
+import { startWithBridge } from './host_bridge';
 import { eventually } from './x11';
-
-let app: RunningApp | undefined;
-let session: CdpSession | undefined;
-let bridge: HostBridge | undefined;
-afterEach(async () => {
-  session?.close();
-  bridge?.close();
-  await app?.dispose();
-  app = session = bridge = undefined;
-});
 
 async function startOverlaySession(): Promise<{ app: RunningApp; session: CdpSession; port: number }> {
   const port = debugPort();
-  app = startApp({ env: { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}` } });
+  const app = startApp({ env: { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}` } });
   await app.waitFor(OVERLAY_READY);
-  session = await CdpSession.connect(await waitForTarget(port, (url) => url === 'quillet://app/index.html'));
+  const session = await CdpSession.connect(await waitForTarget(port, (url) => url === 'quillet://app/index.html'));
+  onTestFinished(() => session.close());
   return { app, session, port };
 }
 
@@ -81,7 +72,7 @@ describe('the views stay on the app origin', () => {
 
 describe('events from the views', () => {
   it('relays the overlay-toolbar protocol and nothing the host alone sends', async () => {
-    ({ app, bridge } = await startWithBridge());
+    const { app, bridge } = await startWithBridge();
     await bridge.session.evaluate(`(() => {
       const b = globalThis.__e2eChannels[0].objects.bridge;
       b.emitEvent('config-changed', JSON.stringify({ shortcuts: {}, general: {} }));
@@ -89,8 +80,7 @@ describe('events from the views', () => {
       b.emitEvent('toolbar-action', JSON.stringify({ type: 'undo' }));
       return true;
     })()`);
-    const b = bridge;
-    await eventually(async () => ((await b.events('toolbar-action')).length > 0 ? true : undefined), 'the relayed toolbar action');
+    await eventually(async () => ((await bridge.events('toolbar-action')).length > 0 ? true : undefined), 'the relayed toolbar action');
     expect(await bridge.events('toolbar-action')).toEqual([{ type: 'undo' }]);
     expect(await bridge.events('config-changed')).toEqual([]);
     expect(await bridge.events('overlay-mode-changed')).toEqual([]);

@@ -3,40 +3,23 @@
 // maps, it hides in click-through, and it follows a compositing manager that
 // starts or stops while drawing.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { RunningApp } from './app';
-import { HostBridge, startWithBridge } from './host_bridge';
+import { describe, expect, it, onTestFinished } from 'vitest';
+import { useDisplay, type RunningApp } from './app';
+import { startDrawing } from './host_bridge';
 import { PrivateDisplay } from './private_display';
-import { XDisplay, eventually, near, type Rgb, type Screenshot } from './x11';
+import { eventually, near, type Rgb, type Screenshot } from './x11';
 
 const DESKTOP: Rgb = [0x33, 0x66, 0xcc]; // a window over the whole screen
 const MARKER: Rgb = [0x33, 0xcc, 0x66]; // a window on it, 600 x 400 at (200, 200)
 const INK: Rgb = [0xff, 0x00, 0x00]; // the pen's first colour
 const WARNING = 'No compositing manager is running; the overlay shows a still picture of the screen';
 
-let screen: PrivateDisplay;
-let x: XDisplay;
-let app: RunningApp | undefined;
-let bridge: HostBridge | undefined;
-const helpers: ChildProcess[] = [];
+const x = useDisplay(() => PrivateDisplay.start({ compositor: false }));
 
-beforeAll(async () => {
-  screen = await PrivateDisplay.start({ compositor: false });
-  x = new XDisplay(screen.display);
-});
-afterAll(async () => {
-  await screen?.stop();
-});
-afterEach(async () => {
-  bridge?.close();
-  await app?.dispose();
-  app = bridge = undefined;
-  for (const h of helpers.splice(0)) h.kill();
-});
-
+/** A program on the display, ended after the test. */
 function spawnOnDisplay(program: string, args: string[]): ChildProcess {
-  const child = spawn(program, args, { env: { ...process.env, DISPLAY: screen.display }, stdio: 'ignore' });
-  helpers.push(child);
+  const child = spawn(program, args, { stdio: 'ignore' });
+  onTestFinished(() => void child.kill());
   return child;
 }
 
@@ -49,30 +32,10 @@ async function showDesktop(): Promise<ChildProcess> {
   return marker;
 }
 
-async function startDrawing(env: Record<string, string> = {}): Promise<void> {
-  ({ app, bridge } = await startWithBridge({ env: { DISPLAY: screen.display, ...env } }));
-  x.movePointer(960, 900);
-  x.key('ctrl+shift+d');
-  await waitForModes(['drawing']);
-  await eventually(() => x.shownOverlay(), 'the overlay to be shown');
-  // The view's entry sequence ends by asking where the pointer is; strokes before that are not drawn.
-  await app!.waitFor('Command get_overlay_pointer_position from overlay');
-}
-
-async function waitForModes(expected: string[]): Promise<void> {
-  let seen: unknown[] = [];
-  await eventually(async () => {
-    seen = await bridge!.events('overlay-mode-changed');
-    return JSON.stringify(seen) === JSON.stringify(expected) ? true : undefined;
-  }, `modes ${JSON.stringify(expected)}`).catch(() => {
-    throw new Error(`modes ${JSON.stringify(seen)}, expected ${JSON.stringify(expected)}`);
-  });
-}
-
 /** A pen line along y = 700 from x = 300 to x = 900, through XTest. */
-async function drawLine(): Promise<void> {
+async function drawLine(app: RunningApp): Promise<void> {
   // The view starts a stroke once the host has raised the toolbar for the press.
-  const raises = () => app!.output.split('Command raise_toolbar from overlay').length;
+  const raises = () => app.output.split('Command raise_toolbar from overlay').length;
   const before = raises();
   x.xdotool('mousemove', '300', '700', 'mousedown', '1');
   await eventually(() => (raises() > before ? true : undefined), 'the press to reach the view');
@@ -101,31 +64,31 @@ describe('without a compositing manager', () => {
     ['the software scene graph', { QUILLET_RENDERER: 'software' }],
   ])('drawing shows the ink over a picture of the screen, never over black (%s)', async (_name, env) => {
     await showDesktop();
-    await startDrawing(env);
-    await drawLine();
+    const { app, bridge } = await startDrawing(x, [960, 900], { env });
+    await drawLine(app);
     const shot = await screenWithInk('the ink over the picture');
     expect(shot.pixel(100, 100)).toSatisfy((p: Rgb) => near(p, DESKTOP));
     expect(shot.pixel(500, 400)).toSatisfy((p: Rgb) => near(p, MARKER));
     expect(shot.pixel(1500, 300)).toSatisfy((p: Rgb) => near(p, DESKTOP));
     expect(blackShare(shot)).toBeLessThan(0.01);
-    expect(await bridge!.events('compositor-missing')).toEqual([null]);
+    expect(await bridge.events('compositor-missing')).toEqual([null]);
 
     // Click-through cannot be see-through: the overlay is hidden until drawing returns.
     x.key('ctrl+shift+x');
-    await waitForModes(['drawing', 'penetration']);
+    await bridge.waitForModes(['drawing', 'penetration']);
     await eventually(() => (x.shownOverlay() === undefined ? true : undefined), 'the overlay to hide');
     x.key('ctrl+shift+x');
-    await waitForModes(['drawing', 'penetration', 'drawing']);
+    await bridge.waitForModes(['drawing', 'penetration', 'drawing']);
     const again = await screenWithInk('the overlay back with its ink');
     expect(again.pixel(100, 100)).toSatisfy((p: Rgb) => near(p, DESKTOP));
     expect(blackShare(again)).toBeLessThan(0.01);
-    expect(app!.output.split(WARNING).length - 1).toBe(1);
+    expect(app.output.split(WARNING).length - 1).toBe(1);
   });
 
   it('follows a compositing manager that starts and stops while drawing', async () => {
     const marker = await showDesktop();
-    await startDrawing();
-    await drawLine();
+    const { app, bridge } = await startDrawing(x, [960, 900]);
+    await drawLine(app);
     await screenWithInk('the ink over the picture');
     // The marker leaves the desktop; the still picture keeps it.
     marker.kill();
@@ -133,7 +96,7 @@ describe('without a compositing manager', () => {
     expect(x.screenshot().pixel(500, 400)).toSatisfy((p: Rgb) => near(p, MARKER));
 
     const compositor = spawnOnDisplay('xcompmgr', []);
-    await app!.waitFor('Compositing manager started');
+    await app.waitFor('Compositing manager started');
     const live = await eventually(() => {
       const shot = x.screenshot();
       return !near(shot.pixel(500, 400), MARKER) && inkAt(shot, 600) ? shot : undefined;
@@ -142,12 +105,12 @@ describe('without a compositing manager', () => {
 
     // It stops: the overlay steps aside for a new picture of the desktop and comes back with the ink.
     compositor.kill();
-    await app!.waitFor('Compositing manager stopped');
+    await app.waitFor('Compositing manager stopped');
     const shot = await eventually(() => {
       const s = x.screenshot();
       return inkAt(s, 600) && near(s.pixel(1500, 300), DESKTOP) ? s : undefined;
     }, 'the ink over a new picture');
     expect(blackShare(shot)).toBeLessThan(0.01);
-    expect(await bridge!.events('overlay-mode-changed')).toEqual(['drawing']);
+    expect(await bridge.events('overlay-mode-changed')).toEqual(['drawing']);
   });
 });

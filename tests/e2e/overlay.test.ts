@@ -1,46 +1,15 @@
 // The overlay on one monitor, driven like a user would: global hotkeys through
 // XTest, and the host commands a view calls.
 import { execFile } from 'node:child_process';
-import { afterEach, describe, expect, it } from 'vitest';
-import type { RunningApp } from './app';
-import { HostBridge, startWithBridge } from './host_bridge';
+import { describe, expect, it } from 'vitest';
+import { startDrawing, startWithBridge } from './host_bridge';
 import { XDisplay, eventually, pngSize } from './x11';
 
 const x = new XDisplay();
-let app: RunningApp | undefined;
-let bridge: HostBridge | undefined;
-afterEach(async () => {
-  bridge?.close();
-  await app?.dispose();
-  app = bridge = undefined;
-});
-
-async function start() {
-  ({ app, bridge } = await startWithBridge());
-  return { app: app!, bridge: bridge! };
-}
-
-async function modes(b: HostBridge): Promise<unknown[]> {
-  return b.events('overlay-mode-changed');
-}
-
-async function waitForModes(b: HostBridge, expected: string[]): Promise<void> {
-  let seen: unknown[] = [];
-  await eventually(async () => {
-    seen = await modes(b);
-    return JSON.stringify(seen) === JSON.stringify(expected) ? true : undefined;
-  }, `modes ${JSON.stringify(expected)}`).catch(() => {
-    throw new Error(`modes ${JSON.stringify(seen)}, expected ${JSON.stringify(expected)}`);
-  });
-}
 
 describe('overlay modes through the global hotkeys', () => {
   it('shows the overlay over the monitor one row short, takes the pointer, clicks through and hides', async () => {
-    const { bridge } = await start();
-    x.movePointer(700, 400);
-    x.key('ctrl+shift+d');
-    await waitForModes(bridge, ['drawing']);
-    const overlay = await eventually(() => x.shownOverlay(), 'the overlay to be shown');
+    const { bridge, overlay } = await startDrawing(x, [700, 400]);
     expect(overlay.geometry).toMatchObject({ x: 0, y: 0, width: 1920, height: 1079 });
     expect(x.pointer().window).toBe(overlay.id);
     expect(await bridge.events('toggle-drawing')).toEqual([true]);
@@ -59,27 +28,27 @@ describe('overlay modes through the global hotkeys', () => {
     expect(downs).toEqual([[300, 200]]);
 
     x.key('ctrl+shift+x');
-    await waitForModes(bridge, ['drawing', 'penetration']);
+    await bridge.waitForModes(['drawing', 'penetration']);
     await eventually(() => (x.pointer().window !== overlay.id ? true : undefined), 'the pointer to reach the desktop');
     expect(x.geometry(overlay.id).mapped).toBe(true);
 
     x.key('ctrl+shift+x');
-    await waitForModes(bridge, ['drawing', 'penetration', 'drawing']);
+    await bridge.waitForModes(['drawing', 'penetration', 'drawing']);
     await eventually(() => (x.pointer().window === overlay.id ? true : undefined), 'the overlay to take the pointer again');
 
     x.key('ctrl+shift+d');
-    await waitForModes(bridge, ['drawing', 'penetration', 'drawing', 'hidden']);
+    await bridge.waitForModes(['drawing', 'penetration', 'drawing', 'hidden']);
     await eventually(() => (x.shownOverlay() === undefined ? true : undefined), 'every window to be hidden');
     expect(await bridge.events('toggle-drawing')).toEqual([true, true, true, false]);
   });
 
   it('works with Num Lock and Caps Lock on, and a held key toggles once', async () => {
-    const { bridge } = await start();
+    const { bridge } = await startWithBridge();
     x.key('Num_Lock');
     x.key('Caps_Lock');
     try {
       x.key('ctrl+shift+d');
-      await waitForModes(bridge, ['drawing']);
+      await bridge.waitForModes(['drawing']);
     } finally {
       x.key('Num_Lock');
       x.key('Caps_Lock');
@@ -87,16 +56,16 @@ describe('overlay modes through the global hotkeys', () => {
     x.xdotool('keydown', 'ctrl+shift+d');
     await new Promise((r) => setTimeout(r, 1500));
     x.xdotool('keyup', 'ctrl+shift+d');
-    await waitForModes(bridge, ['drawing', 'hidden']);
+    await bridge.waitForModes(['drawing', 'hidden']);
     await new Promise((r) => setTimeout(r, 300));
-    expect(await modes(bridge)).toEqual(['drawing', 'hidden']);
+    expect(await bridge.events('overlay-mode-changed')).toEqual(['drawing', 'hidden']);
   });
 
   it('drops into click-through when another application takes the focus', async () => {
-    const { bridge } = await start();
+    const { bridge } = await startWithBridge();
     x.movePointer(700, 400);
     x.key('ctrl+shift+d');
-    await waitForModes(bridge, ['drawing']);
+    await bridge.waitForModes(['drawing']);
     const other = execFile('xmessage', ['-geometry', '300x100+50+900', 'another application'], {
       env: { ...process.env },
     });
@@ -107,7 +76,7 @@ describe('overlay modes through the global hotkeys', () => {
       }, 'the other application to map its window');
       await new Promise((r) => setTimeout(r, 700)); // past the drawing start's suppression
       x.xdotool('windowfocus', '--sync', String(otherWindow));
-      await waitForModes(bridge, ['drawing', 'penetration']);
+      await bridge.waitForModes(['drawing', 'penetration']);
       expect(x.shownOverlay()).toBeDefined();
     } finally {
       other.kill();
@@ -115,10 +84,10 @@ describe('overlay modes through the global hotkeys', () => {
   });
 
   it('the clear hotkey reaches the views only while the overlay is shown', async () => {
-    const { bridge } = await start();
+    const { bridge } = await startWithBridge();
     x.key('ctrl+shift+c');
     x.key('ctrl+shift+d');
-    await waitForModes(bridge, ['drawing']);
+    await bridge.waitForModes(['drawing']);
     x.key('ctrl+shift+c');
     const clears = await eventually(async () => {
       const c = await bridge.events('clear-drawing');
@@ -130,7 +99,7 @@ describe('overlay modes through the global hotkeys', () => {
 
 describe('capture to the clipboard', () => {
   it('copy_screen puts the monitor under the pointer on the clipboard as a PNG', async () => {
-    const { bridge } = await start();
+    const { bridge } = await startWithBridge();
     x.movePointer(100, 100);
     expect(await bridge.invoke('copy_screen')).toEqual({ ok: true, value: null });
     expect(x.clipboardTargets()).toContain('image/png');
@@ -138,9 +107,9 @@ describe('capture to the clipboard', () => {
   });
 
   it('copy_screen hides a shown toolbar for the capture and shows it again', async () => {
-    const { app, bridge } = await start();
+    const { app, bridge } = await startWithBridge();
     x.key('ctrl+shift+d');
-    await waitForModes(bridge, ['drawing']);
+    await bridge.waitForModes(['drawing']);
     expect(await bridge.invoke('set_toolbar_visible', { visible: true })).toEqual({ ok: true, value: null });
     const toolbarShown = () => x.quilletWindows().some((id) => x.geometry(id).mapped && x.geometry(id).width === 340);
     await eventually(() => (toolbarShown() ? true : undefined), 'the toolbar to be shown');
@@ -155,7 +124,7 @@ describe('capture to the clipboard', () => {
   });
 
   it('copy_whiteboard puts a PNG data URL on the clipboard and reports bad ones', async () => {
-    const { bridge } = await start();
+    const { bridge } = await startWithBridge();
     const url = await bridge.session.evaluate<string>(
       `(() => { const c = document.createElement('canvas'); c.width = 37; c.height = 23;
         const g = c.getContext('2d'); g.fillStyle = '#fff'; g.fillRect(0, 0, 37, 23); return c.toDataURL('image/png'); })()`,
@@ -180,9 +149,9 @@ describe('capture to the clipboard', () => {
 
 describe('hostile arguments', () => {
   it('get a clamped result or an error, and the host stays responsive', async () => {
-    const { app, bridge } = await start();
+    const { app, bridge } = await startWithBridge();
     x.key('ctrl+shift+d');
-    await waitForModes(bridge, ['drawing']);
+    await bridge.waitForModes(['drawing']);
     const nul = { ok: true, value: null };
     expect(await bridge.invoke('set_toolbar_popup', { visible: true, x: -1e308, y: 1e308, height: 1e308 })).toEqual(nul);
     expect(await bridge.invoke('suppress_penetration', { durationMs: Number.MAX_SAFE_INTEGER })).toEqual(nul);
@@ -203,7 +172,7 @@ describe('hostile arguments', () => {
       value: { left: 0, top: 0, width: 1920, height: 1080 },
     });
     x.key('ctrl+shift+d');
-    await waitForModes(bridge, ['drawing', 'hidden']);
+    await bridge.waitForModes(['drawing', 'hidden']);
     expect(app.child.exitCode).toBeNull();
   });
 });

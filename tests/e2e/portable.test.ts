@@ -1,18 +1,9 @@
 // Portable mode: a "quillet.portable" file beside the executable keeps every
 // file Quillet makes in the "data" folder beside it.
-import { copyFileSync, existsSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { copyFileSync, existsSync, readdirSync, writeFileSync } from 'node:fs';
 import { join, relative } from 'node:path';
-import { afterEach, describe, expect, it } from 'vitest';
-import { EXECUTABLE, OVERLAY_READY, startApp, type RunningApp } from './app';
-
-let app: RunningApp | undefined;
-const folders: string[] = [];
-afterEach(async () => {
-  await app?.dispose();
-  app = undefined;
-  for (const f of folders.splice(0)) rmSync(f, { recursive: true, force: true });
-});
+import { describe, expect, it } from 'vitest';
+import { EXECUTABLE, OVERLAY_READY, freshFolder, startApp } from './app';
 
 function filesUnder(dir: string): string[] {
   return readdirSync(dir, { recursive: true, withFileTypes: true })
@@ -22,13 +13,12 @@ function filesUnder(dir: string): string[] {
 
 describe('portable mode', () => {
   it('creates nothing under the home folder', async () => {
-    const install = mkdtempSync(join(tmpdir(), 'quillet-portable-'));
-    const home = mkdtempSync(join(tmpdir(), 'quillet-home-'));
-    folders.push(install, home);
+    const install = freshFolder('quillet-portable-');
+    const home = freshFolder('quillet-home-');
     copyFileSync(EXECUTABLE, join(install, 'quillet'));
     writeFileSync(join(install, 'quillet.portable'), '');
 
-    app = startApp({ executable: join(install, 'quillet'), home });
+    const app = startApp({ executable: join(install, 'quillet'), home });
     await app.waitFor(OVERLAY_READY);
     await app.waitFor('Starting Quillet (portable mode)');
     app.child.kill('SIGTERM');

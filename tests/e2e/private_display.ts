@@ -1,5 +1,6 @@
 // A private Xvfb display of its own for one test file, started through
-// scripts/with-display (QUILLET_COMPOSITOR=none for one without a compositor).
+// scripts/with-display (QUILLET_COMPOSITOR=none for one without a compositor,
+// QUILLET_SCREEN for another size or depth).
 import { spawn, type ChildProcess } from 'node:child_process';
 import { join } from 'node:path';
 import { REPO } from './app';
@@ -10,10 +11,16 @@ export class PrivateDisplay {
     private readonly holder: ChildProcess,
   ) {}
 
-  static start(options: { compositor: boolean }): Promise<PrivateDisplay> {
+  /** `screen` as Xvfb takes it, WIDTHxHEIGHTxDEPTH (1920x1080x24 unless given). */
+  static start(options: { compositor: boolean; screen?: string }): Promise<PrivateDisplay> {
     // The script keeps its display while its command (cat) runs, and stops it when cat ends with its input.
     const holder = spawn(join(REPO, 'scripts', 'with-display'), ['cat'], {
-      env: { ...process.env, QUILLET_PRIVATE_DISPLAY: '1', QUILLET_COMPOSITOR: options.compositor ? 'xcompmgr' : 'none' },
+      env: {
+        ...process.env,
+        QUILLET_PRIVATE_DISPLAY: '1',
+        QUILLET_COMPOSITOR: options.compositor ? 'xcompmgr' : 'none',
+        ...(options.screen ? { QUILLET_SCREEN: options.screen } : {}),
+      },
       stdio: ['pipe', 'ignore', 'pipe'],
     });
     return new Promise((resolve, reject) => {

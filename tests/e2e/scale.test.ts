@@ -1,36 +1,24 @@
 // A scaled display (Qt scale factor 1.5): placement stays in physical pixels,
 // what the views are told is logical.
-import { afterEach, describe, expect, it } from 'vitest';
-import type { RunningApp } from './app';
-import { HostBridge, startWithBridge } from './host_bridge';
+import { describe, expect, it } from 'vitest';
+import { startDrawing } from './host_bridge';
 import { XDisplay, eventually } from './x11';
 
 const x = new XDisplay();
-let app: RunningApp | undefined;
-let bridge: HostBridge | undefined;
-afterEach(async () => {
-  bridge?.close();
-  await app?.dispose();
-  app = bridge = undefined;
-});
 
 describe('scale 1.5', () => {
   it('places the overlay in physical pixels and reports logical bounds and pointer', async () => {
-    ({ app, bridge } = await startWithBridge({ env: { QT_SCALE_FACTOR: '1.5' } }));
-    x.movePointer(960, 300);
-    x.key('ctrl+shift+d');
-    await eventually(async () => ((await bridge!.events('overlay-mode-changed')).length === 1 ? true : undefined), 'drawing');
-    const overlay = await eventually(() => x.shownOverlay(), 'the overlay to be shown');
+    const { bridge, overlay } = await startDrawing(x, [960, 300], { env: { QT_SCALE_FACTOR: '1.5' } });
     expect(overlay.geometry).toMatchObject({ x: 0, y: 0, width: 1920, height: 1079 });
-    expect(await bridge!.invoke('get_overlay_monitor_logical_bounds')).toEqual({
+    expect(await bridge.invoke('get_overlay_monitor_logical_bounds')).toEqual({
       ok: true,
       value: { left: 0, top: 0, width: 1280, height: 720 },
     });
-    expect(await bridge!.invoke('get_overlay_pointer_position')).toEqual({
+    expect(await bridge.invoke('get_overlay_pointer_position')).toEqual({
       ok: true,
       value: { x: 640, y: 200, screenX: 960, screenY: 300 },
     });
-    expect(await bridge!.invoke('set_toolbar_popup', { visible: true, x: 100, y: 100, height: 234 })).toEqual({ ok: true, value: null });
+    expect(await bridge.invoke('set_toolbar_popup', { visible: true, x: 100, y: 100, height: 234 })).toEqual({ ok: true, value: null });
     const toolbar = await eventually(
       () => x.quilletWindows().find((id) => id !== overlay.id && x.geometry(id).mapped),
       'the toolbar popup',

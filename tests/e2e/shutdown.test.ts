@@ -1,29 +1,14 @@
 // Ending the app: a quit signal at any moment, with view commands running or
 // while it is still starting, ends it cleanly with exit code 0.
-import { spawn } from 'node:child_process';
 import { existsSync, readFileSync, readdirSync, readlinkSync } from 'node:fs';
 import { join } from 'node:path';
 import { isDeepStrictEqual } from 'node:util';
-import { afterEach, describe, expect, it } from 'vitest';
-import { EXECUTABLE, startApp, type RunningApp } from './app';
-import { HostBridge, startWithBridge } from './host_bridge';
+import { describe, expect, it } from 'vitest';
+import { EXECUTABLE, configFolder, startApp } from './app';
+import { startWithBridge } from './host_bridge';
 import { XDisplay, eventually } from './x11';
 
 const x = new XDisplay();
-let app: RunningApp | undefined;
-let bridge: HostBridge | undefined;
-afterEach(async () => {
-  bridge?.close();
-  await app?.dispose();
-  app = bridge = undefined;
-});
-
-type Exit = { code: number | null; signal: NodeJS.Signals | null };
-
-/** How the process ended, or 'still running' when it has not within the time. */
-function endedWithin(running: RunningApp, ms: number): Promise<Exit | 'still running'> {
-  return Promise.race([running.exit, new Promise<'still running'>((r) => setTimeout(() => r('still running'), ms))]);
-}
 
 // Commands whose work spans the event loop, the screen and the config file.
 const IN_FLIGHT = ['copy_screen', 'save_general', 'get_overlay_pointer_position'];
@@ -33,14 +18,13 @@ describe('a quit signal while commands run', () => {
     const outcomes: string[] = [];
     for (let run = 0; run < 20; run++) {
       const signal: NodeJS.Signals = run % 2 === 0 ? 'SIGTERM' : 'SIGINT';
-      ({ app, bridge } = await startWithBridge());
+      const { app, bridge } = await startWithBridge();
       const config = await bridge.invoke('get_config');
       if (!config.ok) throw new Error(config.error);
       const general = JSON.stringify((config.value as { general: unknown }).general);
       // Drawing: the cursor is held on the monitor until the app lets it go.
       x.key('ctrl+shift+d');
-      const b = bridge;
-      await eventually(async () => ((await b.events('overlay-mode-changed')).length > 0 ? true : undefined), 'drawing mode');
+      await eventually(async () => ((await bridge.events('overlay-mode-changed')).length > 0 ? true : undefined), 'drawing mode');
       // 100 calls issued at once, none awaited: most are queued or running when the signal comes.
       await bridge.session.evaluate(`(() => {
         const names = ${JSON.stringify(IN_FLIGHT)};
@@ -52,8 +36,8 @@ describe('a quit signal while commands run', () => {
       })()`);
       await new Promise((r) => setTimeout(r, 30 + (run % 5) * 40));
       app.child.kill(signal);
-      const ended = await endedWithin(app, 5000);
-      const configDir = join(app.home, '.config', 'com.quillet.app');
+      const ended = await app.endedWithin(5000);
+      const configDir = configFolder(app.home);
       // The writers' lock file may stay; no temporary file may.
       const files = existsSync(configDir) ? readdirSync(configDir).filter((f) => f !== 'config.json.lock') : [];
       // Saved or not, the file is never left half-written.
@@ -62,7 +46,6 @@ describe('a quit signal while commands run', () => {
       outcomes.push(`${signal} ${JSON.stringify(ended)} config ${whole ? 'whole' : `damaged: ${saved}`} files ${files.join(',')}`);
       bridge.close();
       await app.dispose();
-      app = bridge = undefined;
     }
     const expected = Array.from({ length: 20 }, (_, run) => {
       const signal = run % 2 === 0 ? 'SIGTERM' : 'SIGINT';
@@ -98,13 +81,12 @@ describe('a quit signal during start-up', () => {
     for (let run = 0; run < 16; run++) {
       const delay = run * 50; // 0 to 750 ms into start-up
       const signal: NodeJS.Signals = run % 2 === 0 ? 'SIGTERM' : 'SIGINT';
-      app = startApp();
+      const app = startApp();
       await pastLoading(app.child.pid!);
       await new Promise((r) => setTimeout(r, delay));
       app.child.kill(signal);
-      outcomes.push(`${signal} after ${delay} ms: ${JSON.stringify(await endedWithin(app, 15_000))}`);
+      outcomes.push(`${signal} after ${delay} ms: ${JSON.stringify(await app.endedWithin(15_000))}`);
       await app.dispose();
-      app = undefined;
     }
     expect(outcomes).toEqual(outcomes.map((o) => o.replace(/: .*$/, ': {"code":0,"signal":null}')));
   }, 400_000);
@@ -113,12 +95,9 @@ describe('a quit signal during start-up', () => {
 describe('quit signals that cannot be caught', () => {
   it('stop start-up with a fatal message', async () => {
     // Too few file descriptors left for the signal pipe once the program is loaded.
-    const child = spawn('sh', ['-c', `ulimit -n 4; exec "${EXECUTABLE}"`], { stdio: ['ignore', 'pipe', 'pipe'] });
-    let output = '';
-    child.stdout!.on('data', (d: Buffer) => (output += d.toString()));
-    child.stderr!.on('data', (d: Buffer) => (output += d.toString()));
-    const code = await new Promise<number | null>((r) => child.on('exit', (c) => r(c)));
-    expect(output).toContain('Critical system error while waiting for Ctrl-C');
+    const app = startApp({ executable: 'sh', args: ['-c', `ulimit -n 4; exec "${EXECUTABLE}"`] });
+    const { code } = await app.exit;
+    expect(app.output).toContain('Critical system error while waiting for Ctrl-C');
     expect(code).toBe(1);
   });
 });

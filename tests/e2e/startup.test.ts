@@ -1,14 +1,7 @@
-import { afterEach, describe, expect, it } from 'vitest';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { describe, expect, it } from 'vitest';
+import { existsSync, mkdirSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { OVERLAY_READY, startApp, type RunningApp } from './app';
-
-let app: RunningApp | undefined;
-afterEach(async () => {
-  await app?.dispose();
-  app = undefined;
-});
+import { OVERLAY_READY, configFolder, homeWithConfig, logFolder, startApp } from './app';
 
 function today(): string {
   const d = new Date();
@@ -18,10 +11,10 @@ function today(): string {
 
 describe('start-up and shutdown', () => {
   it('logs, loads defaults, serves the overlay view and exits 0 on SIGINT', async () => {
-    app = startApp();
+    const app = startApp();
     await app.waitFor(OVERLAY_READY);
 
-    const logDir = join(app.home, '.local', 'state', 'com.quillet.app', 'logs');
+    const logDir = logFolder(app.home);
     expect(readdirSync(logDir)).toEqual([`quillet.log.${today()}`]);
     // The writer thread flushes the file just after the terminal line appears.
     const logFile = join(logDir, `quillet.log.${today()}`);
@@ -34,34 +27,33 @@ describe('start-up and shutdown', () => {
     expect(log).not.toContain('\u001b[');
 
     app.child.kill('SIGINT');
-    const ended = await Promise.race([app.exit, new Promise((r) => setTimeout(() => r('timeout'), 5000))]);
-    expect(ended).toEqual({ code: 0, signal: null });
+    expect(await app.endedWithin(5000)).toEqual({ code: 0, signal: null });
     // Nothing is written to config.json until a setting changes.
-    expect(existsSync(join(app.home, '.config', 'com.quillet.app', 'config.json'))).toBe(false);
+    expect(existsSync(join(configFolder(app.home), 'config.json'))).toBe(false);
   });
 
   it('colours the terminal unless NO_COLOR is set, never the file', async () => {
-    app = startApp({ env: { NO_COLOR: undefined } });
+    const app = startApp({ env: { NO_COLOR: undefined } });
     await app.waitFor(OVERLAY_READY);
     expect(app.output).toContain('\u001b[');
-    const logDir = join(app.home, '.local', 'state', 'com.quillet.app', 'logs');
+    const logDir = logFolder(app.home);
     expect(readFileSync(join(logDir, readdirSync(logDir)[0]), 'utf8')).not.toContain('\u001b[');
   });
 
   it("shows Quillet's own lines on the terminal and logs the toolkit's chatter at debug", async () => {
-    app = startApp({ env: { SPDLOG_LEVEL: 'info' } });
-    await app.waitFor('Registered toggle_penetration shortcut');
+    const quiet = startApp({ env: { SPDLOG_LEVEL: 'info' } });
+    await quiet.waitFor('Registered toggle_penetration shortcut');
     await new Promise((r) => setTimeout(r, 2000)); // the overlay view loads meanwhile
-    expect(app.output.split('\n')[0]).toMatch(/^\[[-\d :.]+\] \[quillet\] \[info\] Diagnostic log directory: /);
-    expect(app.output).not.toContain('qt.webenginecontext');
-    expect(app.output).not.toContain('XDG_RUNTIME_DIR');
-    await app.dispose();
+    expect(quiet.output.split('\n')[0]).toMatch(/^\[[-\d :.]+\] \[quillet\] \[info\] Diagnostic log directory: /);
+    expect(quiet.output).not.toContain('qt.webenginecontext');
+    expect(quiet.output).not.toContain('XDG_RUNTIME_DIR');
+    await quiet.dispose();
 
-    app = startApp();
+    const app = startApp();
     await app.waitFor(OVERLAY_READY);
     expect(app.output).toMatch(/\[debug\] qt\.webenginecontext: /);
     // Logging runs before the web engine and the windows are built, so what they report reaches the file too.
-    const logDir = join(app.home, '.local', 'state', 'com.quillet.app', 'logs');
+    const logDir = logFolder(app.home);
     await expect
       .poll(() => readFileSync(join(logDir, `quillet.log.${today()}`), 'utf8'), { timeout: 5000 })
       .toMatch(/\[debug\] qt\.webenginecontext: /);
@@ -77,13 +69,9 @@ describe('start-up and shutdown', () => {
       'Config file unreadable ({}), using defaults: the file has 1048578 bytes, more than the limit of 1048576 bytes',
     ],
   ])('reports %s, runs on defaults and leaves it as it is', async (_name, make, message) => {
-    const home = mkdtempSync(join(tmpdir(), 'quillet-home-'));
-    const dir = join(home, '.config', 'com.quillet.app');
-    mkdirSync(dir, { recursive: true });
-    const file = join(dir, 'config.json');
-    make(file);
+    const { home, file } = homeWithConfig(make);
     const before = statSync(file).isFile() ? readFileSync(file, 'utf8') : null;
-    app = startApp({ home });
+    const app = startApp({ home });
     await app.waitFor(OVERLAY_READY);
     expect(app.output).toContain(message.replace('{}', file));
     if (before === null) expect(statSync(file).isDirectory()).toBe(true);
@@ -96,7 +84,7 @@ describe('fatal start-up failures', () => {
     ['no configuration folder', { HOME: undefined }, 'failed to get config dir'],
     ['no display', { DISPLAY: ':999' }, 'error while running Quillet'],
   ])('%s ends the process with its message', async (_name, env, message) => {
-    app = startApp({ env });
+    const app = startApp({ env });
     const ended = await app.exit;
     expect(ended.code === 0 && ended.signal === null).toBe(false);
     expect(app.output).toContain(message);

@@ -1,6 +1,7 @@
 // The X display as other programs see it: the real pointer and keyboard
 // through XTest (xdotool), window geometry (xwininfo) and the clipboard (xclip).
 import { execFileSync } from 'node:child_process';
+import { countInk } from '../support/ink.mjs';
 
 export interface Geometry {
   x: number;
@@ -11,7 +12,12 @@ export interface Geometry {
 }
 
 export class XDisplay {
-  constructor(readonly display = process.env.DISPLAY ?? ':0') {}
+  constructor(private readonly name?: string) {}
+
+  /** The display given, else $DISPLAY when asked (see useDisplay in app.ts). */
+  get display(): string {
+    return this.name ?? process.env.DISPLAY ?? ':0';
+  }
 
   run(program: string, args: string[], options: { binary?: boolean } = {}): string {
     const out = execFileSync(program, args, {
@@ -125,9 +131,7 @@ export class Screenshot {
 
   /** The share of pixels (0 to 1) for which the test holds. */
   share(test: (p: Rgb) => boolean): number {
-    let hits = 0;
-    for (let at = 0; at < this.rgb.length; at += 3) if (test([this.rgb[at], this.rgb[at + 1], this.rgb[at + 2]])) hits++;
-    return hits / (this.width * this.height);
+    return countInk(this.rgb, (r, g, b) => test([r, g, b]), 3) / (this.width * this.height);
   }
 }
 

@@ -1,12 +1,9 @@
 // Laser benchmark, run in Debian's Chromium: the cost of one frame of a
 // 300-point fading trail (outline, fill, edge stroke and the raster work they
 // cause) on a 1920 × 1080 canvas. Prints one "name: value unit" line.
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { build } from 'vite';
-import { launchChromium } from './chromium.mjs';
+import { bundleForPage } from '../../tests/support/bundle.mjs';
+import { launchChromium } from '../../tests/support/chromium.mjs';
 
 const laserModule = fileURLToPath(new URL('../src/overlay/engine/laser.ts', import.meta.url));
 /** Points in the trail; one every 4 ms spans the whole 1.2 s fade. */
@@ -55,18 +52,9 @@ window.runLaserBench = (points, spacing, warmup, batches, perBatch) => {
 };
 `;
 
-const dir = mkdtempSync(join(tmpdir(), 'quillet-laser-bench-'));
+const code = await bundleForPage(entry);
 const browser = await launchChromium();
 try {
-  const entryFile = join(dir, 'entry.js');
-  writeFileSync(entryFile, entry);
-  const result = await build({
-    configFile: false,
-    logLevel: 'warn',
-    build: { write: false, target: 'chrome102', lib: { entry: entryFile, formats: ['es'], fileName: 'laser-bench' } },
-  });
-  const code = (Array.isArray(result) ? result[0] : result).output[0].code;
-
   const page = await browser.newPage({ viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1 });
   await page.setContent('<!doctype html><body style="margin:0"></body>');
   await page.addScriptTag({ type: 'module', content: code });
@@ -78,5 +66,4 @@ try {
   console.log(`laser_frame_ms@300: ${ms.toFixed(3)} ms`);
 } finally {
   await browser.close();
-  rmSync(dir, { recursive: true, force: true });
 }

@@ -1,10 +1,19 @@
-// Opens a view of the built page in Debian's Chromium with a fake host that
-// answers commands from a table, records every call and can send host events.
-import type { Browser, Page } from 'playwright-core';
-import { inject } from 'vitest';
-import { launchChromium } from '../../bench/chromium.mjs';
+// Opens a view of the built page in Debian's Chromium (one browser per test
+// file, see useChromium) with a fake host that answers commands from a table,
+// records every call and can send host events.
+import type { Browser, BrowserContext, Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll, inject } from 'vitest';
+import { launchChromium } from '../../../tests/support/chromium.mjs';
+import { countInk } from '../../../tests/support/ink.mjs';
 import { DEFAULT_CONFIG } from '../../src/shared/config';
 import type { CommandName, EventName } from '../../src/shared/protocol';
+
+declare global {
+  interface Window {
+    /** countInk of tests/support/ink.mjs, in every view under test. */
+    __countInk: typeof countInk;
+  }
+}
 
 export interface HostCall {
   command: CommandName;
@@ -23,8 +32,29 @@ export interface ViewOptions {
   deviceScaleFactor?: number;
 }
 
-export function launchBrowser(): Promise<Browser> {
-  return launchChromium();
+let browser: Browser | undefined;
+const contexts: BrowserContext[] = [];
+
+/** Chromium for the calling test file: launched before its tests, each test's pages closed after it. */
+export function useChromium(): void {
+  beforeAll(async () => {
+    browser = await launchChromium();
+  });
+  afterEach(async () => {
+    for (const context of contexts.splice(0)) await context.close();
+  });
+  afterAll(async () => {
+    await browser?.close();
+    browser = undefined;
+  });
+}
+
+/** A page of its own (closed after the test) at the given size and device pixel ratio. */
+export async function newPage(viewport = { width: 800, height: 600 }, deviceScaleFactor = 1): Promise<Page> {
+  if (!browser) throw new Error('useChromium() launches the browser for a test file');
+  const context = await browser.newContext({ viewport, deviceScaleFactor });
+  contexts.push(context);
+  return context.newPage();
 }
 
 /** Installed into the page before any of its scripts run. */
@@ -126,12 +156,9 @@ export class ViewUnderTest {
 }
 
 /** Opens index.html with the given fragment ('' for the overlay). */
-export async function openView(browser: Browser, fragment: string, options: ViewOptions = {}): Promise<ViewUnderTest> {
-  const context = await browser.newContext({
-    viewport: options.viewport ?? { width: 800, height: 600 },
-    deviceScaleFactor: options.deviceScaleFactor ?? 1,
-  });
-  const page = await context.newPage();
+export async function openView(fragment: string, options: ViewOptions = {}): Promise<ViewUnderTest> {
+  const page = await newPage(options.viewport, options.deviceScaleFactor);
+  await page.addInitScript({ content: `window.__countInk = ${countInk.toString()};` });
   await page.addInitScript(installFakeHost, {
     answers: { get_config: DEFAULT_CONFIG, ...(options.answers ?? {}) },
     failures: options.failures ?? {},

@@ -1,19 +1,12 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser } from 'playwright-core';
-import { launchBrowser, type ViewUnderTest } from './harness';
+import { describe, expect, it } from 'vitest';
+import { useChromium, type ViewUnderTest } from './harness';
 import { historyDigest, historyPixel, inkRun, mouseDrag, openOverlay, penDrag, waitForActions } from './overlay-helpers';
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+useChromium();
 
 describe('overlay drawing', () => {
   it('a pointer drag leaves ink where it went, and only there', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await mouseDrag(view, [[100, 100], [300, 200]]);
     await waitForActions(view, 1);
     // Input smoothing makes the stored stroke trail the pointer a little at its end.
@@ -29,11 +22,10 @@ describe('overlay drawing', () => {
       return { tool: a.tool, pointerType: a.pointerType, hasBox: !!a.bbox };
     });
     expect(action).toEqual({ tool: 'pen', pointerType: 'mouse', hasBox: true });
-    await view.page.context().close();
   });
 
   it('a pen with full pressure draws a wider middle than a mouse', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await view.page.evaluate(() => window.__quilletOverlay!.engine.setLineWidth(8));
     await penDrag(view, [[100, 150], [500, 150]], 1);
     await waitForActions(view, 1);
@@ -48,7 +40,6 @@ describe('overlay drawing', () => {
     expect(mouse).toBeLessThanOrEqual(9);
     const types = await view.page.evaluate(() => window.__quilletOverlay!.engine.actions.map((a) => a.pointerType));
     expect(types).toEqual(['pen', 'mouse']);
-    await view.page.context().close();
   });
 
   it.each([
@@ -57,7 +48,7 @@ describe('overlay drawing', () => {
     [['Shift'], 'ellipse'],
     [['Alt'], 'line'],
   ])('holding %j at the press draws a %s and returns to the pen', async (keys, tool) => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     for (const k of keys) await view.page.keyboard.down(k);
     await mouseDrag(view, [[100, 100], [400, 300]]);
     for (const k of keys) await view.page.keyboard.up(k);
@@ -67,11 +58,10 @@ describe('overlay drawing', () => {
       return { tool: e.actions[0].tool, points: e.actions[0].points.length, current: e.currentTool };
     });
     expect(state).toEqual({ tool, points: 2, current: 'pen' });
-    await view.page.context().close();
   });
 
   it('an arrow has ink at its tip and along its shaft', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await view.page.keyboard.down('Control');
     await view.page.keyboard.down('Shift');
     await mouseDrag(view, [[100, 300], [500, 300]]);
@@ -83,11 +73,10 @@ describe('overlay drawing', () => {
     // The head is 18 px long and 8 px wide on each side at width 3.
     expect((await historyPixel(view, 486, 304))[3]).toBeGreaterThan(200);
     expect((await historyPixel(view, 300, 305))[3]).toBe(0);
-    await view.page.context().close();
   });
 
   it('undo and redo restore the exact pixels', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     const empty = await historyDigest(view);
     await mouseDrag(view, [[100, 100], [300, 250], [500, 120]]);
     await waitForActions(view, 1);
@@ -106,11 +95,10 @@ describe('overlay drawing', () => {
       seen.push(await historyDigest(view));
     }
     expect(seen).toEqual([one, empty, one, two]);
-    await view.page.context().close();
   });
 
   it('a live stroke narrowed mid-way is re-rendered without its wider ink', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     const previewAlpha = (y: number) =>
       view.page.evaluate((py) => {
         const c = document.querySelector<HTMLCanvasElement>('.overlay-preview')!;
@@ -131,14 +119,13 @@ describe('overlay drawing', () => {
     });
     expect(await previewAlpha(303)).toBe(0);
     expect(await previewAlpha(300)).toBeGreaterThan(0);
-    await view.page.context().close();
   });
 
   it.each([
     [2, 1600, 1200, 2],
     [8, 3464, 2598, 4.33],
   ])('at device pixel ratio %s the layers are %i × %i and ink is drawn at ratio %s', async (dpr, bw, bh, ratio) => {
-    const view = await openOverlay(browser, { deviceScaleFactor: dpr });
+    const view = await openOverlay({ deviceScaleFactor: dpr });
     const size = await view.page.evaluate(() => {
       const c = document.querySelector<HTMLCanvasElement>('.overlay-history')!;
       return [c.width, c.height, c.style.width];
@@ -156,11 +143,10 @@ describe('overlay drawing', () => {
       .find((e) => e?.message === 'stroke end');
     expect(end?.detail).toMatchObject({ rawDpr: dpr, dprCapped: dpr === 8 });
     expect(end?.detail?.effectiveDpr).toBeCloseTo(ratio, 2);
-    await view.page.context().close();
   });
 
   it('a pen stroke is fed by raw updates; a mouse stroke never subscribes to them', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await view.page.evaluate(() => {
       const w = window as unknown as { __rawSubscriptions: number };
       w.__rawSubscriptions = 0;
@@ -178,11 +164,10 @@ describe('overlay drawing', () => {
     await waitForActions(view, 2);
     expect(await subscriptions()).toBe(1);
     expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.actions[1].points.length)).toBeGreaterThan(5);
-    await view.page.context().close();
   });
 
   it('logs "stroke end" with the stroke facts to the journal', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await mouseDrag(view, [[100, 100], [200, 100]]);
     await waitForActions(view, 1);
     const call = await view.waitForCall('append_diagnostic_event');
@@ -206,7 +191,6 @@ describe('overlay drawing', () => {
       },
     });
     expect((end!.detail as { pointCount: number }).pointCount).toBeGreaterThan(1);
-    await view.page.context().close();
   });
 });
 
@@ -279,72 +263,66 @@ function beforeAnnouncement(view: ViewUnderTest, steps: Step[], mode: string): P
 
 describe('a press that waits for the layout or the host', () => {
   it('keeps a flick that reaches the view before the host announces drawing, and draws it then', async () => {
-    const view = await openOverlay(browser, { enterDrawing: false });
+    const view = await openOverlay({ enterDrawing: false });
     await beforeAnnouncement(view, flick(100, 500, 300, 12), 'drawing');
     await waitForActions(view, 1);
     for (const x of [100, 250, 400, 495]) expect((await historyPixel(view, x, 300))[3], `ink at x ${x}`).toBeGreaterThan(200);
-    await view.page.context().close();
   });
 
   it('draws nothing when the announcement that follows an early press is click-through', async () => {
-    const view = await openOverlay(browser, { enterDrawing: false });
+    const view = await openOverlay({ enterDrawing: false });
     await beforeAnnouncement(view, flick(100, 500, 300, 12), 'penetration');
     await view.page.waitForTimeout(200);
     expect(await sceneFacts(view)).toEqual({ drawing: false, actions: [] });
-    await view.page.context().close();
   });
 
   it.each([['entry'], ['resize']] as const)('keeps the moves and the release of a flick made during the layout wait (%s): ink along the whole path', async (how) => {
-    const view = await openOverlay(browser, { enterDrawing: how === 'resize' });
+    const view = await openOverlay({ enterDrawing: how === 'resize' });
     expect(await duringLayoutWait(view, how, flick(100, 500, 300, 12))).toBe(true);
     await waitForActions(view, 1);
     for (const x of [100, 200, 300, 400, 450]) expect((await historyPixel(view, x, 300))[3], `ink at x ${x}`).toBeGreaterThan(200);
     expect(await sceneFacts(view)).toMatchObject({ drawing: false, actions: [{ tool: 'pen', first: { x: 100, y: 300 } }] });
     const ends = (await view.calls()).filter((c) => (c.args.event as { message?: string } | undefined)?.message === 'stroke end');
     expect(ends).toHaveLength(1);
-    await view.page.context().close();
   });
 
   it.each([
     ['a tick mark', [['down', 200, 200], ['move', 206, 212], ['move', 212, 220], ['move', 225, 200], ['move', 240, 170], ['up', 240, 170]], 4],
     ['a click', [['down', 200, 200], ['up', 200, 200]], 1],
   ] as [string, Step[], number][])('%s made during the layout wait leaves ink', async (_name, steps, minPoints) => {
-    const view = await openOverlay(browser, { enterDrawing: false });
+    const view = await openOverlay({ enterDrawing: false });
     await duringLayoutWait(view, 'entry', steps);
     await waitForActions(view, 1);
     const { actions } = await sceneFacts(view);
     expect(actions[0].count).toBeGreaterThanOrEqual(minPoints);
     expect((await historyPixel(view, 200, 200))[3]).toBeGreaterThan(200);
-    await view.page.context().close();
   });
 
   it.each([
     ['the mode is left', [['down', 100, 300], ['move', 200, 300], ['mode', 'penetration'], ['move', 300, 300], ['up', 300, 300]]],
     ['click-through is entered after the release', [...flick(100, 300, 300, 6), ['mode', 'penetration']]],
   ] as [string, Step[]][])('draws nothing when %s during the wait', async (_name, steps) => {
-    const view = await openOverlay(browser, { enterDrawing: false });
+    const view = await openOverlay({ enterDrawing: false });
     await duringLayoutWait(view, 'entry', steps);
     await view.page.waitForFunction(() => window.__quilletOverlay!.layout.ready);
     await view.page.waitForTimeout(100);
     expect(await sceneFacts(view)).toEqual({ drawing: false, actions: [] });
     expect((await historyPixel(view, 200, 300))[3]).toBe(0);
     expect((await view.calls()).some((c) => c.command === 'raise_toolbar')).toBe(false);
-    await view.page.context().close();
   });
 
   it('of two presses during the wait only the second draws, along its whole path', async () => {
-    const view = await openOverlay(browser, { enterDrawing: false });
+    const view = await openOverlay({ enterDrawing: false });
     await duringLayoutWait(view, 'entry', [...flick(100, 500, 150, 8), ...flick(100, 500, 400, 8)]);
     await waitForActions(view, 1);
     await view.page.waitForTimeout(100);
     expect(await sceneFacts(view)).toMatchObject({ drawing: false, actions: [{ first: { x: 100, y: 400 } }] });
     expect((await historyPixel(view, 300, 150))[3]).toBe(0);
     expect((await historyPixel(view, 400, 400))[3]).toBeGreaterThan(200);
-    await view.page.context().close();
   });
 
   it('a right-button erase made during the layout wait cuts along its whole path and returns to the pen', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await mouseDrag(view, [[100, 300], [500, 300]]);
     await waitForActions(view, 1);
     const moves: Step[] = [200, 250, 300, 350].map((x) => ['move', x, 300]);
@@ -353,11 +331,10 @@ describe('a press that waits for the layout or the host', () => {
     for (const x of [150, 250, 350]) expect((await historyPixel(view, x, 300))[3], `cut at x ${x}`).toBe(0);
     for (const x of [110, 420]) expect((await historyPixel(view, x, 300))[3], `ink at x ${x}`).toBeGreaterThan(200);
     expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.currentTool)).toBe('pen');
-    await view.page.context().close();
   });
 
   it('while raise_toolbar is answered late, a real mouse flick is kept and drawn whole once it answers', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await view.holdCommand('raise_toolbar');
     await mouseDrag(view, [[100, 300], [500, 300]], 12);
     await view.waitForCall('raise_toolbar');
@@ -365,6 +342,5 @@ describe('a press that waits for the layout or the host', () => {
     await view.releaseCommand('raise_toolbar');
     await waitForActions(view, 1);
     for (const x of [100, 200, 300, 400, 450]) expect((await historyPixel(view, x, 300))[3], `ink at x ${x}`).toBeGreaterThan(200);
-    await view.page.context().close();
   });
 });

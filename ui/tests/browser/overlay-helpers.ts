@@ -1,6 +1,5 @@
 // Shared steps of the overlay view tests: open the overlay in drawing mode,
 // drive a pen through the DevTools protocol, and read the layers' pixels.
-import type { Browser } from 'playwright-core';
 import { DEFAULT_CONFIG } from '../../src/shared/config';
 import { openView, type ViewOptions, type ViewUnderTest } from './harness';
 
@@ -18,8 +17,8 @@ export function configWith(general: Record<string, unknown>) {
 }
 
 /** Opens the overlay, waits until it listens for modes, and optionally enters drawing mode. */
-export async function openOverlay(browser: Browser, options: ViewOptions & { enterDrawing?: boolean } = {}): Promise<ViewUnderTest> {
-  const view = await openView(browser, '', { ...options, answers: { ...OVERLAY_ANSWERS, ...(options.answers ?? {}) } });
+export async function openOverlay(options: ViewOptions & { enterDrawing?: boolean } = {}): Promise<ViewUnderTest> {
+  const view = await openView('', { ...options, answers: { ...OVERLAY_ANSWERS, ...(options.answers ?? {}) } });
   await view.waitForListener('overlay-mode-changed');
   if (options.enterDrawing !== false) {
     await view.hostEvent('overlay-mode-changed', 'drawing');
@@ -98,11 +97,17 @@ export function inkRun(view: ViewUnderTest, x: number, y0: number, y1: number): 
       const c = document.querySelector<HTMLCanvasElement>('.overlay-history')!;
       const s = c.width / c.clientWidth;
       const d = c.getContext('2d')!.getImageData(Math.floor(lx * s), Math.floor(a * s), 1, Math.floor((b - a) * s)).data;
-      let n = 0;
-      for (let i = 3; i < d.length; i += 4) if (d[i] > 127) n++;
-      return n;
+      return window.__countInk(d, (_r, _g, _b, alpha) => alpha > 127);
     },
     [x, y0, y1] as const,
+  );
+}
+
+/** Number of pixels with ink in a rectangle of a layer, in device pixels. */
+export function layerInk(view: ViewUnderTest, selector: string, x: number, y: number, w: number, h: number): Promise<number> {
+  return view.page.evaluate(
+    ([sel, ...r]) => window.__countInk(document.querySelector<HTMLCanvasElement>(sel)!.getContext('2d')!.getImageData(...r).data),
+    [selector, x, y, w, h] as const,
   );
 }
 
@@ -112,12 +117,8 @@ export function historyDigest(view: ViewUnderTest): Promise<string> {
     const c = document.querySelector<HTMLCanvasElement>('.overlay-history')!;
     const d = c.getContext('2d')!.getImageData(0, 0, c.width, c.height).data;
     let h1 = 0x811c9dc5;
-    let inked = 0;
-    for (let i = 0; i < d.length; i++) {
-      h1 = Math.imul(h1 ^ d[i], 16777619);
-      if (i % 4 === 3 && d[i] > 0) inked++;
-    }
-    return `${(h1 >>> 0).toString(16)}/${inked}`;
+    for (let i = 0; i < d.length; i++) h1 = Math.imul(h1 ^ d[i], 16777619);
+    return `${(h1 >>> 0).toString(16)}/${window.__countInk(d)}`;
   });
 }
 

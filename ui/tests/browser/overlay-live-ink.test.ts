@@ -1,19 +1,12 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser } from 'playwright-core';
-import { launchBrowser } from './harness';
+import { describe, expect, it } from 'vitest';
+import { useChromium } from './harness';
 import { historyPixel, mouseDrag, nextFrame, openOverlay, previewPixel, setTool, waitForActions } from './overlay-helpers';
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+useChromium();
 
 describe('overlay wet ink', () => {
   it('arms the host trace for the pen, disarms it for other tools and when hidden, and lets traces go after a stroke', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     const styles = async () => (await view.calls()).filter((c) => c.command === 'set_live_ink').map((c) => c.args);
     expect((await styles()).at(-1)).toMatchObject({ color: '#FF0000', width: 3, inputStreamline: 0.35, strokeStreamline: 0.1, minDistSq: 4 });
 
@@ -36,14 +29,13 @@ describe('overlay wet ink', () => {
     const count = sent.length;
     await view.hostEvent('overlay-mode-changed', 'hidden');
     expect((await styles()).length).toBe(count);
-    await view.page.context().close();
   });
 
   it.each([
     ['armed: the view only records the stroke and hides its cursor', {}, 0, false],
     ['the host refused: the view draws the stroke live itself', { set_live_ink: 'no window' }, 255, true],
   ] as const)('%s', async (_name, failures, liveAlpha, spriteDuring) => {
-    const view = await openOverlay(browser, { failures });
+    const view = await openOverlay({ failures });
     await view.waitForCall('set_live_ink');
     await nextFrame(view);
     const m = view.page.mouse;
@@ -59,13 +51,12 @@ describe('overlay wet ink', () => {
     await waitForActions(view, 1);
     expect((await historyPixel(view, 250, 300))[3]).toBeGreaterThan(200);
     expect(await spriteShown()).toBe(true);
-    await view.page.context().close();
   });
 });
 
 describe('overlay cursor drawn by the host', () => {
   it('hands the host the look of the next entry while hidden, and the current look while drawing', async () => {
-    const view = await openOverlay(browser, { enterDrawing: false, answers: { set_live_cursor: null } });
+    const view = await openOverlay({ enterDrawing: false, answers: { set_live_cursor: null } });
     const pictures = async () => (await view.calls()).filter((c) => c.command === 'set_live_cursor').map((c) => c.args);
     await view.waitForCall('set_live_cursor');
     const first = (await pictures())[0] as { dataUrl: string; hotX: number; hotY: number; scale: number };
@@ -86,14 +77,12 @@ describe('overlay cursor drawn by the host', () => {
     expect(await view.page.evaluate(() => getComputedStyle(document.querySelector('.cursor-sprite')!).display)).toBe('none');
     await setTool(view, 'select');
     await expect.poll(async () => (await pictures()).at(-1)).toEqual({});
-    await view.page.context().close();
   });
 
   it('keeps drawing its own cursor when the host refuses it', async () => {
-    const view = await openOverlay(browser, { failures: { set_live_cursor: 'no window' } });
+    const view = await openOverlay({ failures: { set_live_cursor: 'no window' } });
     await view.waitForCall('set_live_cursor');
     await view.page.waitForTimeout(100);
     expect(await view.page.evaluate(() => getComputedStyle(document.querySelector('.cursor-sprite')!).display)).toBe('block');
-    await view.page.context().close();
   });
 });

@@ -1,15 +1,8 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser } from 'playwright-core';
-import { launchBrowser, type ViewUnderTest } from './harness';
+import { describe, expect, it } from 'vitest';
+import { useChromium, type ViewUnderTest } from './harness';
 import { configWith, historyDigest, mouseDrag, nextFrame, openOverlay, waitForActions } from './overlay-helpers';
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+useChromium();
 
 const engineState = (view: ViewUnderTest) =>
   view.page.evaluate(() => {
@@ -30,7 +23,7 @@ describe('overlay modes and host clear', () => {
     [false, 0, true],
     [true, 1, false],
   ])('leaving drawing with preserveDrawings %s keeps %i actions (hard reset logged: %s)', async (preserve, kept, resetLogged) => {
-    const view = await openOverlay(browser, { answers: { get_config: configWith({ preserveDrawings: preserve }) } });
+    const view = await openOverlay({ answers: { get_config: configWith({ preserveDrawings: preserve }) } });
     await mouseDrag(view, [[100, 100], [300, 200]]);
     await waitForActions(view, 1);
     await view.hostEvent('overlay-mode-changed', 'hidden');
@@ -42,11 +35,10 @@ describe('overlay modes and host clear', () => {
     expect(await view.page.evaluate(() => getComputedStyle(document.querySelector('.drawing-overlay')!).pointerEvents)).toBe('auto');
     await view.hostEvent('overlay-mode-changed', 'penetration');
     expect(await view.page.evaluate(() => getComputedStyle(document.querySelector('.drawing-overlay')!).pointerEvents)).toBe('none');
-    await view.page.context().close();
   });
 
   it('host clear with true is undoable; with false it is a hard reset', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await mouseDrag(view, [[100, 100], [300, 200]]);
     await waitForActions(view, 1);
     const drawn = await historyDigest(view);
@@ -59,11 +51,10 @@ describe('overlay modes and host clear', () => {
     const messages = (await journalMessages(view)).map(([m]) => m);
     expect(messages).toContain('canvas cleared');
     expect(messages).toContain('canvas hard reset');
-    await view.page.context().close();
   });
 
   it('a host clear during a stroke commits it first, then clears undoably', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await view.page.mouse.move(100, 100);
     await view.page.mouse.down();
     await view.page.mouse.move(250, 150, { steps: 5 });
@@ -73,11 +64,10 @@ describe('overlay modes and host clear', () => {
     expect(await engineState(view)).toMatchObject({ actions: 0, canUndo: true });
     await view.page.evaluate(() => window.__quilletOverlay!.engine.undo());
     expect((await engineState(view)).actions).toBe(1);
-    await view.page.context().close();
   });
 
   it('entering drawing from hidden selects the pen and shows the pencil sprite at the host pointer position', async () => {
-    const view = await openOverlay(browser, { enterDrawing: false });
+    const view = await openOverlay({ enterDrawing: false });
     await view.page.evaluate(() => {
       window.__quilletOverlay!.engine.currentTool = 'rect';
     });
@@ -91,7 +81,6 @@ describe('overlay modes and host clear', () => {
     // Host position (10, 10) minus the pencil's hotspot (12, 26).
     expect(state).toEqual({ tool: 'pen', transform: 'translate3d(-2px, -16px, 0px)', cursor: 'none' });
     expect(await view.emitted()).toContainEqual({ event: 'overlay-pointer-screen', payload: { x: 10, y: 10 } });
-    await view.page.context().close();
   });
 
   describe('re-entering drawing with a pointer position already known', () => {
@@ -103,7 +92,7 @@ describe('overlay modes and host clear', () => {
 
     /** Draws, leaves with the pointer at (300, 200), and re-enters with the host's answer held back. */
     async function reenterWithAnswerHeld(): Promise<{ view: ViewUnderTest; shownAtEntry: boolean; readyAtEntry: boolean }> {
-      const view = await openOverlay(browser);
+      const view = await openOverlay();
       await view.page.mouse.move(300, 200);
       await view.hostEvent('overlay-mode-changed', 'hidden');
       await view.holdCommand('get_overlay_pointer_position');
@@ -136,7 +125,6 @@ describe('overlay modes and host clear', () => {
       const screens = (await view.emitted()).filter((e) => e.event === 'overlay-pointer-screen');
       expect(screens.length).toBe(emittedBefore + 1);
       expect(screens.at(-1)!.payload).toEqual({ x: 1400, y: 300 });
-      await view.page.context().close();
     });
 
     it('a pointer move before the answer wins over it', async () => {
@@ -146,12 +134,11 @@ describe('overlay modes and host clear', () => {
       await expect.poll(() => view.emitted().then((e) => e.filter((x) => x.event === 'overlay-pointer-screen').length)).toBeGreaterThan(1);
       await nextFrame(view);
       expect(await spriteAt(view)).toEqual({ shown: true, transform: 'translate3d(488px, 424px, 0px)' });
-      await view.page.context().close();
     });
   });
 
   it('the host\'s geometry refresh passes during entry do not keep the layout from settling', async () => {
-    const view = await openOverlay(browser, { enterDrawing: false });
+    const view = await openOverlay({ enterDrawing: false });
     const readyWhilePulsing = await view.page.evaluate(async () => {
       const deliver = (window as unknown as { __fakeHostDeliver: (e: string, p: unknown) => void }).__fakeHostDeliver;
       deliver('overlay-mode-changed', 'drawing');
@@ -163,11 +150,10 @@ describe('overlay modes and host clear', () => {
       return false;
     });
     expect(readyWhilePulsing).toBe(true);
-    await view.page.context().close();
   });
 
   it('the sprite hides while the pointer is over the toolbar panel and in click-through mode', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     const spriteDisplay = () => view.page.evaluate(() => getComputedStyle(document.querySelector('.cursor-sprite')!).display);
     expect(await spriteDisplay()).toBe('block');
     await view.hostEvent('toolbar-panel-hover', true);
@@ -180,7 +166,6 @@ describe('overlay modes and host clear', () => {
     await view.hostEvent('overlay-mode-changed', 'penetration');
     expect(await spriteDisplay()).toBe('none');
     expect(await view.page.evaluate(() => (document.querySelector('.drawing-overlay') as HTMLElement).style.cursor)).toBe('default');
-    await view.page.context().close();
   });
 
   it.each([
@@ -189,18 +174,17 @@ describe('overlay modes and host clear', () => {
     ['rect', 'pen', 'dot', 'dot'],
     ['highlighter', 'pen', 'crosshair', 'marker'],
   ])('tool %s with pen style %s and crosshair style %s shows the %s sprite', async (tool, pen, crosshair, kind) => {
-    const view = await openOverlay(browser, { answers: { get_config: configWith({ penCursorStyle: pen, crosshairCursorStyle: crosshair }) } });
+    const view = await openOverlay({ answers: { get_config: configWith({ penCursorStyle: pen, crosshairCursorStyle: crosshair }) } });
     await view.page.evaluate((t) => {
       window.__quilletOverlay!.engine.currentTool = t as 'pen';
     }, tool);
     expect(await view.page.evaluate(() => window.__quilletOverlay!.view.value.sprite?.kind)).toBe(kind);
-    await view.page.context().close();
   });
 });
 
 describe('overlay widths and configuration', () => {
   it('Ctrl + wheel steps the width, shows a toast and saves once after the wheel stops', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await view.page.mouse.move(300, 300);
     await view.page.keyboard.down('Control');
     await view.page.mouse.wheel(0, -100);
@@ -213,12 +197,11 @@ describe('overlay widths and configuration', () => {
     expect(save.args).toEqual({ lineWidths: { stroke: 8, highlighter: 3, eraser: 3, text: 3 } });
     await view.page.waitForTimeout(400);
     expect((await view.calls()).filter((c) => c.command === 'save_line_widths')).toHaveLength(1);
-    await view.page.context().close();
   });
 
   it("the host's notice of a missing compositor is a message toast that outlasts a confirmation", async () => {
     // The host sends it just before it announces drawing mode.
-    const view = await openOverlay(browser, { enterDrawing: false });
+    const view = await openOverlay({ enterDrawing: false });
     await view.hostEvent('compositor-missing', null);
     await view.hostEvent('overlay-mode-changed', 'drawing');
     const visible = () => view.page.evaluate(() => document.querySelector('.overlay-toast')!.classList.contains('visible'));
@@ -229,21 +212,19 @@ describe('overlay widths and configuration', () => {
     expect(await view.page.locator('.overlay-toast-bar').count()).toBe(0);
     await view.page.waitForTimeout(2000);
     expect(await visible()).toBe(true);
-    await view.page.context().close();
   });
 
   it('a wheel without Ctrl changes nothing', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await view.page.mouse.move(300, 300);
     await view.page.mouse.wheel(0, -100);
     await view.page.waitForTimeout(350);
     expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.lineWidth)).toBe(3);
     expect((await view.calls()).some((c) => c.command === 'save_line_widths')).toBe(false);
-    await view.page.context().close();
   });
 
   it('reads widths, smoothing and snap step at start; later changes apply except the widths', async () => {
-    const view = await openOverlay(browser, {
+    const view = await openOverlay({
       answers: {
         get_config: configWith({ lineWidths: { stroke: 4, highlighter: 5, eraser: 100 }, strokeSmoothing: 'wild', angleSnapStep: 0 }),
       },
@@ -256,14 +237,12 @@ describe('overlay widths and configuration', () => {
     expect(await read()).toEqual({ widths: { stroke: 3, highlighter: 5, eraser: 3, text: 3 }, smoothing: 'standard', snap: 1 });
     await view.hostEvent('config-changed', configWith({ lineWidths: { stroke: 8 }, strokeSmoothing: 'strong', angleSnapStep: 22.5 }));
     expect(await read()).toEqual({ widths: { stroke: 3, highlighter: 5, eraser: 3, text: 3 }, smoothing: 'strong', snap: 22.5 });
-    await view.page.context().close();
   });
 
   it('starts with the defaults when the configuration cannot be read', async () => {
-    const view = await openOverlay(browser, { failures: { get_config: 'no config' } });
+    const view = await openOverlay({ failures: { get_config: 'no config' } });
     expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.lineWidths.stroke)).toBe(3);
     await mouseDrag(view, [[100, 100], [200, 200]]);
     await waitForActions(view, 1);
-    await view.page.context().close();
   });
 });

@@ -1,15 +1,8 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser } from 'playwright-core';
-import { launchBrowser, type ViewUnderTest } from './harness';
-import { mouseDrag, openOverlay, setTool, waitForActions, waitForLayout } from './overlay-helpers';
+import { describe, expect, it } from 'vitest';
+import { useChromium, type ViewUnderTest } from './harness';
+import { layerInk, mouseDrag, openOverlay, setTool, waitForActions, waitForLayout } from './overlay-helpers';
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+useChromium();
 
 /** The text box's place, size and look, or null while none is open. */
 const box = (view: ViewUnderTest) =>
@@ -41,7 +34,7 @@ async function openBox(view: ViewUnderTest, x: number, y: number, typed: string)
 
 describe('text box', () => {
   it('opens at a double-click, grows with its content and commits the text as typed on Ctrl+Enter', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await openBox(view, 200, 150, '');
     // Text step 3: font size 18, line height 23, the first line centred on the point.
     expect(await box(view)).toMatchObject({ left: 200, top: 139, height: 23, fontSize: '18px', lineHeight: '23px', color: 'rgb(255, 0, 0)', focused: true });
@@ -65,18 +58,11 @@ describe('text box', () => {
       return { text: a.text, fontSize: a.fontSize, color: a.color, points: a.points };
     });
     expect(action).toEqual({ text: '  Hi\nthere', fontSize: 18, color: '#FF0000', points: [{ x: 200, y: 150 }] });
-    const inked = await view.page.evaluate(() => {
-      const d = document.querySelector<HTMLCanvasElement>('.overlay-history')!.getContext('2d')!.getImageData(200, 140, 80, 40).data;
-      let n = 0;
-      for (let i = 3; i < d.length; i += 4) if (d[i] > 0) n++;
-      return n;
-    });
-    expect(inked).toBeGreaterThan(50);
-    await view.page.context().close();
+    expect(await layerInk(view, '.overlay-history', 200, 140, 80, 40)).toBeGreaterThan(50);
   });
 
   it('the plain wheel over the box steps the font size by 2 and never scrolls', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await openBox(view, 200, 150, 'abc');
     await view.page.mouse.move(205, 150);
     for (let i = 0; i < 3; i++) await view.page.mouse.wheel(0, -100);
@@ -86,11 +72,10 @@ describe('text box', () => {
     await view.page.keyboard.press('Control+Enter');
     await waitForActions(view, 1);
     expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.actions[0].fontSize)).toBe(22);
-    await view.page.context().close();
   });
 
   it('shows the outline preview behind the glyphs while there is text', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await view.page.evaluate(() => {
       window.__quilletOverlay!.text.outline = { enabled: true, colorMode: 'fixed', color: '#00FF00', width: 4 };
     });
@@ -103,11 +88,10 @@ describe('text box', () => {
       return { text: el.textContent, stroke: [s.webkitTextStrokeWidth, s.webkitTextStrokeColor], color: s.color, behind: el.nextElementSibling?.className };
     });
     expect(outline).toEqual({ text: 'Hey', stroke: ['4px', 'rgb(0, 255, 0)'], color: 'rgba(0, 0, 0, 0)', behind: 'text-box block-caret' });
-    await view.page.context().close();
   });
 
   it('double-clicking a text with the pen opens it in place in its colour and size; Escape puts it back on top', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await openBox(view, 200, 150, 'Hello');
     await view.page.mouse.wheel(0, -100);
     await view.page.keyboard.press('Control+Enter');
@@ -127,11 +111,10 @@ describe('text box', () => {
     expect(after.at(-1)).toBe('Hello');
     expect(after.filter((t) => t === 'Hello')).toHaveLength(1);
     expect(after.indexOf('Hello')).toBe(after.length - 1);
-    await view.page.context().close();
   });
 
   it('a double right-click commits the box without erasing anything', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await setTool(view, 'pen');
     await mouseDrag(view, [[100, 300], [500, 300]]);
     await waitForActions(view, 1);
@@ -145,11 +128,10 @@ describe('text box', () => {
       .map((c) => c.args.event as { message: string; detail?: unknown });
     expect(messages).toContainEqual(expect.objectContaining({ message: 'text committed', detail: { reason: 'double-right-click' } }));
     expect(messages.some((m) => m.message === 'rmb erase start')).toBe(false);
-    await view.page.context().close();
   });
 
   it('a press elsewhere commits the box and does nothing else; a mode change discards it', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await openBox(view, 200, 150, 'kept');
     await view.page.mouse.click(500, 400);
     await waitForActions(view, 1);
@@ -157,7 +139,6 @@ describe('text box', () => {
     await view.hostEvent('overlay-mode-changed', 'penetration');
     await view.page.waitForFunction(() => !document.querySelector('.text-box'));
     expect(await texts(view)).toEqual(['kept']);
-    await view.page.context().close();
   });
 });
 
@@ -166,7 +147,7 @@ describe('text box placeholder', () => {
     ['with', true],
     ['without', false],
   ])('%s a block caret', async (_name, block) => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     if (!block) {
       // Chromium 102, which the app ships with, draws no block caret.
       await view.page.addInitScript(() => {
@@ -202,6 +183,5 @@ describe('text box placeholder', () => {
     );
     await view.page.keyboard.type('x');
     expect(await view.page.$('.text-box-hint')).toBeNull();
-    await view.page.context().close();
   });
 });

@@ -1,15 +1,19 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser } from 'playwright-core';
-import { launchBrowser, type ViewUnderTest } from './harness';
-import { configWith, historyDigest, historyPixel, mouseDrag, nextFrame, openOverlay, previewPixel, setTool, waitForActions } from './overlay-helpers';
+import { describe, expect, it } from 'vitest';
+import { useChromium, type ViewUnderTest } from './harness';
+import {
+  configWith,
+  historyDigest,
+  historyPixel,
+  layerInk,
+  mouseDrag,
+  nextFrame,
+  openOverlay,
+  previewPixel,
+  setTool,
+  waitForActions,
+} from './overlay-helpers';
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+useChromium();
 
 const engineCall = (view: ViewUnderTest, op: 'undo' | 'redo') => view.page.evaluate((o) => window.__quilletOverlay!.engine[o](), op);
 
@@ -50,7 +54,7 @@ async function lines(view: ViewUnderTest, ys: number[], x1 = 100, x2 = 300): Pro
 
 describe('eraser', () => {
   it('stroke mode: gaps in two strokes, a new stroke over a gap intact, the gap moves with its stroke, one undo restores all cuts', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await mouseDrag(view, [[100, 200], [500, 200]]);
     await waitForActions(view, 1);
     await mouseDrag(view, [[100, 240], [500, 240]]);
@@ -81,11 +85,10 @@ describe('eraser', () => {
     expect([await alpha(view, 200, 200), await alpha(view, 300, 200)]).toEqual([255, 0]);
     await engineCall(view, 'undo');
     expect(await historyDigest(view)).toBe(intact);
-    await view.page.context().close();
   });
 
   it.each(['stroke', 'object'] as const)('%s mode redraws only where it erased, leaving exactly the pixels of a full redraw', async (mode) => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await view.page.evaluate((m) => {
       const e = window.__quilletOverlay!.engine;
       e.setEraserMode(m);
@@ -104,13 +107,12 @@ describe('eraser', () => {
     const partial = await historyDigest(view);
     await view.page.evaluate(() => window.__quilletOverlay!.engine.redrawAll());
     expect(await historyDigest(view)).toBe(partial);
-    await view.page.context().close();
   });
 
   it.each([1, 1.5])(
     'at ratio %s, erasers over many strokes, some reaching past the window, leave exactly the pixels of a full redraw',
     async (dpr) => {
-      const view = await openOverlay(browser, { deviceScaleFactor: dpr });
+      const view = await openOverlay({ deviceScaleFactor: dpr });
       await view.page.evaluate(() => {
         const e = window.__quilletOverlay!.engine;
         let seed = 3;
@@ -139,12 +141,11 @@ describe('eraser', () => {
       const partial = await historyDigest(view);
       await view.page.evaluate(() => window.__quilletOverlay!.engine.redrawAll());
       expect(await historyDigest(view)).toBe(partial);
-      await view.page.context().close();
     },
   );
 
   it('a text of 10,000 lines cut by the eraser keeps showing its other lines', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     const inked = await view.page.evaluate(() => {
       const e = window.__quilletOverlay!.engine;
       e.addTextAction(Array.from({ length: 10_000 }, () => 'line of text').join('\n'), { x: 100, y: 100 }, 24, '#000000', undefined);
@@ -152,17 +153,13 @@ describe('eraser', () => {
       e.startDraw({ x: 100, y: 90 });
       e.drawBatch([{ x: 200, y: 110 }]);
       e.endDraw();
-      const d = document.querySelector<HTMLCanvasElement>('.overlay-history')!.getContext('2d')!.getImageData(100, 150, 120, 300).data;
-      let n = 0;
-      for (let i = 3; i < d.length; i += 4) if (d[i] > 0) n++;
-      return n;
+      return window.__countInk(document.querySelector<HTMLCanvasElement>('.overlay-history')!.getContext('2d')!.getImageData(100, 150, 120, 300).data);
     });
     expect(inked).toBeGreaterThan(1000);
-    await view.page.context().close();
   });
 
   it('object mode: a sweep over three stacked shapes removes them topmost first; one undo restores all three in place', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await lines(view, [300, 300, 300], 100, 500);
     await rememberScene(view);
     const before = await historyDigest(view);
@@ -182,11 +179,10 @@ describe('eraser', () => {
     await engineCall(view, 'undo');
     expect(await asRemembered(view, 'actions')).toEqual([0, 1, 2]);
     expect(await historyDigest(view)).toBe(before);
-    await view.page.context().close();
   });
 
   it('the right button erases with the pen tool and returns to it; with select it keeps the selection', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await mouseDrag(view, [[100, 200], [500, 200]]);
     await waitForActions(view, 1);
     const m = view.page.mouse;
@@ -214,13 +210,12 @@ describe('eraser', () => {
     await view.page.waitForFunction(() => window.__quilletOverlay!.engine.currentTool === 'select');
     expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.selectedActions().length)).toBe(1);
     expect(await alpha(view, 450, 200)).toBe(0);
-    await view.page.context().close();
   });
 });
 
 describe('selection and dragging', () => {
   it('marquee, Shift-click and Shift-marquee build the selection; a 4 px marquee empties it; outlines are drawn', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await lines(view, [100, 200, 300]);
     await rememberScene(view);
     await setTool(view, 'select');
@@ -243,11 +238,10 @@ describe('selection and dragging', () => {
     expect(await asRemembered(view, 'selection')).toEqual([]);
     await nextFrame(view);
     expect((await previewPixel(view, 82, 180))[3]).toBe(0);
-    await view.page.context().close();
   });
 
   it('dragging two of five moves both and raises them; one undo puts both back in place and order', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await lines(view, [80, 180, 280, 380, 480]);
     await rememberScene(view);
     const before = await historyDigest(view);
@@ -263,7 +257,6 @@ describe('selection and dragging', () => {
     await engineCall(view, 'undo');
     expect(await asRemembered(view, 'actions')).toEqual([0, 1, 2, 3, 4]);
     expect(await historyDigest(view)).toBe(before);
-    await view.page.context().close();
   });
 
   it.each([
@@ -271,7 +264,7 @@ describe('selection and dragging', () => {
     ['modifier', true, 'drags it'],
     ['modifier', false, 'draws'],
   ])('drag mode %s, Ctrl held: %s, a pen press on an action %s', async (mode, ctrl, outcome) => {
-    const view = await openOverlay(browser, { answers: { get_config: configWith({ dragMode: mode }) } });
+    const view = await openOverlay({ answers: { get_config: configWith({ dragMode: mode }) } });
     await lines(view, [200]);
     await setTool(view, 'pen');
     if (ctrl) await view.page.keyboard.down('Control');
@@ -283,11 +276,10 @@ describe('selection and dragging', () => {
       return { count: e.actions.length, firstY: e.actions[0].points[0].y, tool: e.currentTool };
     });
     expect(state).toEqual(outcome === 'drags it' ? { count: 1, firstY: 300, tool: 'pen' } : { count: 2, firstY: 200, tool: 'pen' });
-    await view.page.context().close();
   });
 
   it('drag mode modifier: Ctrl-press on empty space draws a rectangle', async () => {
-    const view = await openOverlay(browser, { answers: { get_config: configWith({ dragMode: 'modifier' }) } });
+    const view = await openOverlay({ answers: { get_config: configWith({ dragMode: 'modifier' }) } });
     await lines(view, [200]);
     await setTool(view, 'pen');
     await view.page.keyboard.down('Control');
@@ -295,13 +287,12 @@ describe('selection and dragging', () => {
     await view.page.keyboard.up('Control');
     await waitForActions(view, 2);
     expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.actions[1].tool)).toBe('rect');
-    await view.page.context().close();
   });
 });
 
 describe('stamps', () => {
   it('three stamps, undo two, one more: the labels are 1 and 4; each is a ring in the contrast colour round the stamp colour', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await setTool(view, 'stamp');
     for (const x of [100, 200, 300]) await view.page.mouse.click(x, 100);
     await waitForActions(view, 3);
@@ -315,21 +306,14 @@ describe('stamps', () => {
     expect(await historyPixel(view, 400, 86)).toEqual([255, 255, 255, 255]);
     const placed = (await journal(view)).filter((e) => e.message === 'stamp placed').map((e) => e.detail);
     expect(placed.at(-1)).toEqual({ kind: 'number', label: '4' });
-    await view.page.context().close();
   });
 });
 
 describe('laser', () => {
   it('a trail shows while drawn, is in the whiteboard image, and 1.2 s after release is gone with canClear false', async () => {
-    const view = await openOverlay(browser);
+    const view = await openOverlay();
     await setTool(view, 'laser');
-    const inkedOnRow = () =>
-      view.page.evaluate(() => {
-        const d = document.querySelector<HTMLCanvasElement>('.overlay-preview')!.getContext('2d')!.getImageData(100, 300, 400, 1).data;
-        let n = 0;
-        for (let i = 3; i < d.length; i += 4) if (d[i] > 0) n++;
-        return n;
-      });
+    const inkedOnRow = () => layerInk(view, '.overlay-preview', 100, 300, 400, 1);
     const m = view.page.mouse;
     await m.move(100, 300);
     await m.down();
@@ -350,12 +334,7 @@ describe('laser', () => {
       const ctx = c.getContext('2d')!;
       ctx.drawImage(img, 0, 0);
       // Red pixels along the trail's row and along a row well below it.
-      const red = (y: number) => {
-        const d = ctx.getImageData(100, y, 400, 1).data;
-        let n = 0;
-        for (let i = 0; i < d.length; i += 4) if (d[i] > 200 && d[i + 1] < 100) n++;
-        return n;
-      };
+      const red = (y: number) => window.__countInk(ctx.getImageData(100, y, 400, 1).data, (r, g) => r > 200 && g < 100);
       return [red(300), red(340)];
     });
     expect(exported[0]).toBeGreaterThan(50);
@@ -367,6 +346,5 @@ describe('laser', () => {
     expect(Date.now() - released).toBeGreaterThan(1000);
     await nextFrame(view);
     expect(await inkedOnRow()).toBe(0);
-    await view.page.context().close();
   });
 });

@@ -1,14 +1,7 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { Browser } from 'playwright-core';
-import { launchBrowser, openView } from './harness';
+import { describe, expect, it } from 'vitest';
+import { openView, useChromium } from './harness';
 
-let browser: Browser;
-beforeAll(async () => {
-  browser = await launchBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
+useChromium();
 
 describe('view routing by fragment', () => {
   it.each([
@@ -17,41 +10,37 @@ describe('view routing by fragment', () => {
     ['#toolbar', '.toolbar-window', false],
     ['#settings', '.settings-view', true],
   ])('fragment %j shows %s', async (fragment, selector, settingsClass) => {
-    const view = await openView(browser, fragment);
+    const view = await openView(fragment);
     await view.page.waitForSelector(selector, { state: 'attached' });
     expect(await view.page.evaluate(() => document.documentElement.classList.contains('settings'))).toBe(settingsClass);
     const bg = await view.page.evaluate(() => getComputedStyle(document.body).backgroundColor);
     expect(bg).toBe('rgba(0, 0, 0, 0)');
-    await view.page.context().close();
   });
 
   it('opens the settings page named after "#settings/"', async () => {
-    const view = await openView(browser, '#settings/help');
+    const view = await openView('#settings/help');
     const page = await view.page.waitForSelector('.settings-view', { state: 'attached' });
     expect(await page.getAttribute('data-page')).toBe('help');
-    await view.page.context().close();
   });
 
   it('overlay reads the configuration at start', async () => {
-    const view = await openView(browser, '');
+    const view = await openView('');
     await view.waitForCall('get_config');
-    await view.page.context().close();
   });
 });
 
 describe('settings bootstrap', () => {
   it('reveals before and after loading the pages, and applies the stored theme', async () => {
-    const view = await openView(browser, '#settings', {
+    const view = await openView('#settings', {
       answers: { get_config: { shortcuts: {}, general: { theme: 'light' } } },
     });
     await view.page.waitForSelector('.settings-view', { state: 'attached' });
     await expect.poll(async () => (await view.calls()).filter((c) => c.command === 'reveal_settings_window').length).toBe(2);
     expect(await view.page.evaluate(() => document.documentElement.getAttribute('data-theme'))).toBe('light');
-    await view.page.context().close();
   });
 
   it('a host without reveal_settings_window yet is taken quietly: one debug line, no error, no retry', async () => {
-    const view = await openView(browser, '#settings');
+    const view = await openView('#settings');
     const messages: string[] = [];
     view.page.on('console', (m) => messages.push(`${m.type()} ${m.text()}`));
     await view.page.reload();
@@ -61,16 +50,14 @@ describe('settings bootstrap', () => {
     expect((await view.calls()).filter((c) => c.command === 'reveal_settings_window')).toHaveLength(2);
     expect(messages.filter((m) => !m.startsWith('debug '))).toEqual([]);
     expect(messages.filter((m) => m.includes('reveal_settings_window'))).toHaveLength(1);
-    await view.page.context().close();
   });
 
   it('the inline class script runs under the page policy', async () => {
-    const view = await openView(browser, '#settings');
+    const view = await openView('#settings');
     const errors: string[] = [];
     view.page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
     await view.page.reload();
     await view.page.waitForSelector('.settings-view', { state: 'attached' });
     expect(errors.filter((e) => e.includes('Content Security Policy'))).toEqual([]);
-    await view.page.context().close();
   });
 });

@@ -278,26 +278,6 @@ describe('trail outline and drawing', () => {
     expect(Math.max(...aged.map((q) => q.y))).toBeCloseTo(0.9375 * Math.max(...fresh.map((q) => q.y)), 6);
   });
 
-  it('fills the outline as one closed path, then strokes a thin edge', () => {
-    const t = trail([[0, 0], [20, 5], [40, 0], [60, 10]]);
-    const r = recordingContext<LaserContext>();
-    drawLaserTrail(r.ctx, t, now, true);
-    const o = laserOutline(t, now, true);
-    const path = r.calls.filter((c) => c[0] === 'moveTo' || c[0] === 'lineTo').map((c) => ({ x: c[1], y: c[2] }));
-    expect(path).toEqual(o);
-    expect(r.names().filter((n) => !n.startsWith('=') && n !== 'lineTo')).toEqual(['save', 'beginPath', 'moveTo', 'closePath', 'fill', 'stroke', 'restore']);
-    expect(r.calls).toEqual(
-      expect.arrayContaining([
-        ['=globalAlpha', 1],
-        ['=globalCompositeOperation', 'source-over'],
-        ['=fillStyle', '#FF3B30'],
-        ['=strokeStyle', '#FF3B30'],
-        ['=lineJoin', 'round'],
-        ['=lineCap', 'round'],
-      ]),
-    );
-  });
-
   it.each([
     [1, 0.4],
     [2, 0.4],
