@@ -19,7 +19,7 @@ import { applyTheme, readThemePreference } from '../shared/theme';
 import { moveCursorApplies, spriteFor, spriteShown, systemCursor, type SpriteLook } from './cursor';
 import { Engine } from './engine/engine';
 import { StampCounters } from './engine/stamps';
-import { toolLineWidth } from './engine/widths';
+import { toolLineWidth } from './engine/tools';
 import { OverlayLayout, windowViewport } from './layout';
 import { LiveCursorLink } from './liveCursor';
 import { LiveInkLink, liveInkStyle } from './liveInk';
@@ -114,7 +114,10 @@ export class OverlayController {
       engine: this.engine,
       interactive: () => this.mode === 'drawing',
       now: () => performance.now(),
-      openChanged: () => this.refreshCursor(),
+      openChanged: () => {
+        this.pointer.textBoxChanged();
+        this.refreshCursor();
+      },
     });
     this.widthSaver = new WidthSaver(
       () => this.engine.lineWidths,
@@ -132,6 +135,7 @@ export class OverlayController {
       dragMode: () => this.dragMode,
       textBoxOpen: () => this.text.isOpen,
       commitTextBox: () => this.text.commit(),
+      closeTextBox: () => this.text.close(),
       doubleClick: (x, y) => this.text.doubleClick(x, y),
       placeStamp: (x, y) => this.placeStamp(x, y),
       refreshCursor: () => this.refreshCursor(),
@@ -308,8 +312,8 @@ export class OverlayController {
       dragging: this.engine.isDragging,
       marquee: this.engine.marqueeOpen,
       drawing: this.engine.isDrawing,
-      hovered: this.pointer.hovered,
-      hoversSelected: this.pointer.hoversSelected,
+      hovered: this.pointer.hover.hovered,
+      hoversSelected: this.pointer.hover.hoversSelected,
       dragMode: this.dragMode,
       modifierHeld: this.pointer.modifierHeld,
     });

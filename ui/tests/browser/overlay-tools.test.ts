@@ -309,7 +309,7 @@ describe('stamps', () => {
     await engineCall(view, 'undo');
     await view.page.mouse.click(400, 100);
     await waitForActions(view, 2);
-    expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.actions.map((a) => a.text))).toEqual(['1', '4']);
+    expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.actions.map((a) => a.tool === 'stamp' && a.text))).toEqual(['1', '4']);
     // Size 18: radius 14.76, inner disc 13.01; red takes a white ring.
     expect(await historyPixel(view, 410, 100)).toEqual([255, 0, 0, 255]);
     expect(await historyPixel(view, 400, 86)).toEqual([255, 255, 255, 255]);

@@ -101,16 +101,20 @@ export function moveAction(action: Action, dx: number, dy: number): void {
   }
   const b = action.bbox;
   if (b) action.bbox = shiftBox(b, dx, dy);
-  const r = action.rectHit;
-  if (r) action.rectHit = { x0: r.x0 + dx, y0: r.y0 + dy, x1: r.x1 + dx, y1: r.y1 + dy };
-  const e = action.ellipseHit;
-  if (e) action.ellipseHit = { ...e, cx: e.cx + dx, cy: e.cy + dy };
+  if (action.tool === 'rect' && action.rectHit) {
+    const r = action.rectHit;
+    action.rectHit = { x0: r.x0 + dx, y0: r.y0 + dy, x1: r.x1 + dx, y1: r.y1 + dy };
+  }
+  if (action.tool === 'ellipse' && action.ellipseHit) {
+    const e = action.ellipseHit;
+    action.ellipseHit = { ...e, cx: e.cx + dx, cy: e.cy + dy };
+  }
   if (action.attachedErasers) action.attachedErasers = action.attachedErasers.map((er) => movedCopy(er, dx, dy));
 }
 
 /** A copy of the action shifted by (dx, dy); the original is left alone. */
-export function movedCopy(action: Action, dx: number, dy: number): Action {
-  const copy: Action = { ...action, points: action.points.map((p) => ({ ...p })) };
+function movedCopy<A extends Action>(action: A, dx: number, dy: number): A {
+  const copy: A = { ...action, points: action.points.map((p) => ({ ...p })) };
   moveAction(copy, dx, dy);
   return copy;
 }

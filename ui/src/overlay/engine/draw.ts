@@ -9,12 +9,13 @@ import { arrowGeometry } from './shapes';
 import type { SmoothingPreset } from './smoothing';
 import { drawStamp } from './stamps';
 import { drawText } from './text-style';
+import { isInk } from './tools';
 import { asImage, type Ctx2D, type Surface } from './surfaces';
-import type { Action, Box } from './types';
+import type { Action, Box, EraserAction } from './types';
 
 /** An erased action: the erasers that reach it and the whole-device-pixel rectangle it is composited in. */
 interface ErasedJob {
-  cuts: Action[];
+  cuts: EraserAction[];
   X: number;
   Y: number;
   W: number;
@@ -135,7 +136,7 @@ export class ActionPainter {
       if (a.points.length > 0) drawStamp(ctx, a, scale);
     } else if (a.points.length < 2) {
       if (a.points.length === 1) disc(ctx, a.points[0].x, a.points[0].y, a.lineWidth / 2);
-    } else if (a.tool === 'pen' || a.tool === 'highlighter') {
+    } else if (isInk(a)) {
       ctx.fill(this.freehandPath(a));
     } else if (a.tool === 'laser' || a.tool === 'eraser') {
       ctx.stroke(this.pathFor(a, (p) => centreLinePath(p, a.points)));
@@ -156,7 +157,7 @@ export class ActionPainter {
 
   /** Where an action can have ink: the bounds of its outline for pen and highlighter, else its ink bounds. */
   private inkOf(a: Action, bbox: Box): Box {
-    if (a.tool !== 'pen' && a.tool !== 'highlighter') return inkBounds(a, bbox);
+    if (!isInk(a)) return inkBounds(a, bbox);
     if (!this.outlineBounds.has(a)) this.freehandPath(a);
     return this.outlineBounds.get(a) ?? inkBounds(a, bbox);
   }
@@ -220,7 +221,7 @@ export class ActionPainter {
   }
 
   /** A committed eraser's shape painted opaque, for its mask. */
-  private paintEraserShape(ctx: Ctx2D, e: Action): void {
+  private paintEraserShape(ctx: Ctx2D, e: EraserAction): void {
     ctx.save();
     ctx.globalCompositeOperation = 'source-over';
     ctx.globalAlpha = 1;

@@ -1,13 +1,13 @@
 // Undo and redo: records that hold the actions themselves and reverse or
 // re-apply one user change each.
 import type { Scene } from './scene';
-import type { Action, Box, EllipseHit, Point, RectHit } from './types';
+import type { Action, Box, EllipseHit, EraserAction, Point, RectHit } from './types';
 
 /** Geometry of an action at one moment, with its scene position then. */
 export interface GeometrySnapshot {
   points: Point[];
   index: number;
-  attachedErasers?: Action[];
+  attachedErasers?: EraserAction[];
   bbox?: Box;
   rectHit?: RectHit;
   ellipseHit?: EllipseHit;
@@ -21,8 +21,8 @@ export interface MoveItem {
 
 export interface EraseTarget {
   action: Action;
-  before?: Action[];
-  after?: Action[];
+  before?: EraserAction[];
+  after?: EraserAction[];
 }
 
 export interface Removed {
@@ -54,8 +54,8 @@ export function snapshotGeometry(a: Action, index: number): GeometrySnapshot {
     index,
     attachedErasers: a.attachedErasers ? [...a.attachedErasers] : undefined,
     bbox: a.bbox ? { ...a.bbox } : undefined,
-    rectHit: a.rectHit ? { ...a.rectHit } : undefined,
-    ellipseHit: a.ellipseHit ? { ...a.ellipseHit } : undefined,
+    rectHit: a.tool === 'rect' && a.rectHit ? { ...a.rectHit } : undefined,
+    ellipseHit: a.tool === 'ellipse' && a.ellipseHit ? { ...a.ellipseHit } : undefined,
   };
 }
 
@@ -63,8 +63,8 @@ function restoreGeometry(t: HistoryTarget, a: Action, s: GeometrySnapshot): void
   a.points = s.points.map((p) => ({ ...p }));
   a.attachedErasers = s.attachedErasers ? [...s.attachedErasers] : undefined;
   a.bbox = s.bbox ? { ...s.bbox } : undefined;
-  a.rectHit = s.rectHit ? { ...s.rectHit } : undefined;
-  a.ellipseHit = s.ellipseHit ? { ...s.ellipseHit } : undefined;
+  if (a.tool === 'rect') a.rectHit = s.rectHit ? { ...s.rectHit } : undefined;
+  if (a.tool === 'ellipse') a.ellipseHit = s.ellipseHit ? { ...s.ellipseHit } : undefined;
   t.dropPath(a);
 }
 

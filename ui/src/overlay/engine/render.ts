@@ -11,15 +11,15 @@ import { OutlineLayer } from './outlines';
 import { RenderScheduler } from './scheduler';
 import { drawMarquee } from './selection';
 import type { SmoothingPreset } from './smoothing';
-import { isFreehand } from './strokes';
+import { isInk, strokeKind } from './tools';
 import { asImage, type Ctx2D, type EngineEnv, type LayerSurface } from './surfaces';
-import type { Action, Box } from './types';
+import type { Action, Box, StrokeAction } from './types';
 
 /** What the layers show, read at every render. */
 export interface RenderState {
   readonly actions: readonly Action[];
   /** The stroke being drawn. */
-  readonly active: Action | null;
+  readonly active: StrokeAction | null;
   /** The stroke being drawn is a stroke-mode eraser, which cuts the history layer live. */
   readonly liveEraser: boolean;
   readonly drag: DragSession | null;
@@ -136,7 +136,7 @@ export class LayerRenderer {
     this.invalidate();
     const { active, drag } = this.state();
     const { width, height } = this.previewSurface;
-    if (active && isFreehand(active.tool)) {
+    if (active && isInk(active)) {
       this.buffer.reset(width, height);
       this.renderActiveStroke();
     } else if (this.buffer.exists && !this.buffer.matches(width, height)) {
@@ -331,16 +331,7 @@ export class LayerRenderer {
     } else {
       ctx.setTransform(s, 0, 0, s, 0, 0);
       fading.draw(ctx, now);
-      if (a?.tool === 'laser') {
-        drawLaserTrail(ctx, a, now, true);
-      } else if (a && isFreehand(a.tool)) {
-        const buf = this.buffer.surface;
-        ctx.setTransform(1, 0, 0, 1, 0, 0);
-        if (buf) ctx.drawImage(asImage(buf), 0, 0);
-        ctx.setTransform(s, 0, 0, s, 0, 0);
-      } else if (a && a.tool !== 'eraser') {
-        this.painter.drawPlain(ctx, a, s);
-      }
+      if (a) this.drawActive(ctx, a, now, s);
       if (d) {
         ctx.setTransform(s, 0, 0, s, d.dx * s, d.dy * s);
         const seen = layerArea(this.previewSurface.width, this.previewSurface.height, s);
@@ -353,6 +344,26 @@ export class LayerRenderer {
     if (marquee) {
       ctx.setTransform(s, 0, 0, s, 0, 0);
       drawMarquee(ctx, marquee);
+    }
+  }
+
+  /** The stroke being drawn, as its kind shows it live: the laser as a trail, ink from its buffer, the eraser not at all (it cuts the history layer), shapes directly. */
+  private drawActive(ctx: Ctx2D, a: StrokeAction, now: number, s: number): void {
+    switch (strokeKind(a.tool)) {
+      case 'laser':
+        drawLaserTrail(ctx, a, now, true);
+        return;
+      case 'ink': {
+        const buf = this.buffer.surface;
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        if (buf) ctx.drawImage(asImage(buf), 0, 0);
+        ctx.setTransform(s, 0, 0, s, 0, 0);
+        return;
+      }
+      case 'eraser':
+        return;
+      default:
+        this.painter.drawPlain(ctx, a, s);
     }
   }
 

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { moveAction, setCommitBounds } from '../../../src/overlay/engine/bounds';
-import { arrowGeometry, readAngleSnapStep, shapeEnd, snapAngleEnd } from '../../../src/overlay/engine/shapes';
-import type { Action } from '../../../src/overlay/engine/types';
+import { moveAction, setCommitBounds } from '../../../../src/overlay/engine/bounds';
+import { arrowGeometry, readAngleSnapStep, shapeEnd, snapAngleEnd } from '../../../../src/overlay/engine/shapes';
+import type { Action } from '../../../../src/overlay/engine/types';
 
 const deg = (d: number) => (d * Math.PI) / 180;
 const at = (angleDeg: number, r = 100) => ({ x: 100 + Math.cos(deg(angleDeg)) * r, y: 100 + Math.sin(deg(angleDeg)) * r });
@@ -77,13 +77,8 @@ describe('arrow', () => {
 });
 
 describe('bounds', () => {
-  const shape = (tool: Action['tool'], lineWidth: number, points: Action['points']): Action => ({
-    tool,
-    color: '#000000',
-    lineWidth,
-    opacity: 1,
-    points,
-  });
+  const shape = <T extends Action['tool']>(tool: T, lineWidth: number, points: Action['points']) =>
+    ({ tool, color: '#000000', lineWidth, opacity: 1, points }) as Action & { tool: T };
 
   it.each([
     [3, 20],
@@ -117,8 +112,8 @@ describe('bounds', () => {
     expect(a.points).toEqual([{ x: 5, y: -5, pressure: 0.7 }, { x: 25, y: 5 }]);
     expect(a.ellipseHit).toEqual({ cx: 15, cy: 0, rx: 10, ry: 5 });
     expect(a.bbox).toEqual({ x1: -15, y1: -25, x2: 45, y2: 25 });
-    expect(a.attachedErasers[0].points[0]).toEqual({ x: 5, y: -5 });
-    expect(a.attachedErasers[0].bbox?.x1).toBe(-17);
+    expect(a.attachedErasers?.[0].points[0]).toEqual({ x: 5, y: -5 });
+    expect(a.attachedErasers?.[0].bbox?.x1).toBe(-17);
   });
 
   it('a moved action takes shifted copies of its erasers: another action cut by the same eraser keeps its cut', () => {
@@ -129,8 +124,8 @@ describe('bounds', () => {
     a.attachedErasers = [eraser];
     b.attachedErasers = [eraser];
     moveAction(a, 50, 0);
-    expect(a.attachedErasers[0]).not.toBe(eraser);
+    expect(a.attachedErasers?.[0]).not.toBe(eraser);
     expect(eraser.points[0]).toEqual({ x: 0, y: 0 });
-    expect(b.attachedErasers[0]).toBe(eraser);
+    expect(b.attachedErasers?.[0]).toBe(eraser);
   });
 });

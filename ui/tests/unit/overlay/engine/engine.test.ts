@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { Engine } from '../../../src/overlay/engine/engine';
-import { layerSize } from '../../../src/overlay/engine/layer';
-import type { ToolId, Viewport } from '../../../src/overlay/engine/types';
+import { Engine } from '../../../../src/overlay/engine/engine';
+import { layerSize } from '../../../../src/overlay/engine/layer';
+import type { ToolId, Viewport } from '../../../../src/overlay/engine/types';
 import { fakeEnv, fakeSurface, numericArgs, type FakeSurface } from './fakes';
 
 function setup(viewport: Viewport = { w: 1920, h: 1080, dpr: 1 }) {
@@ -146,7 +146,7 @@ describe('engine: shapes', () => {
     engine.endDraw();
     const a = engine.actions[0];
     expect(a.points[1]).toEqual({ x: 140, y: 60 });
-    expect(a.rectHit).toEqual({ x0: 100, y0: 60, x1: 140, y1: 100 });
+    expect(a.tool === 'rect' && a.rectHit).toEqual({ x0: 100, y0: 60, x1: 140, y1: 100 });
   });
 });
 

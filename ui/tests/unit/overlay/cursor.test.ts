@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { moveCursorApplies, spriteFor, spriteShown, systemCursor, type MoveCursorState, type SpriteVisibility } from '../../src/overlay/cursor';
+import { moveCursorApplies, spriteFor, spriteShown, systemCursor, type MoveCursorState, type SpriteVisibility } from '../../../src/overlay/cursor';
 
 const idle: MoveCursorState = {
   tool: 'pen',

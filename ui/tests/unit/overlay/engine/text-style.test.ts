@@ -19,7 +19,7 @@ import {
   widestLine,
   type TextContext,
   type TextRecord,
-} from '../../../src/overlay/engine/text-style';
+} from '../../../../src/overlay/engine/text-style';
 import { recordingContext } from './recorder';
 
 describe('outline record normalisation', () => {

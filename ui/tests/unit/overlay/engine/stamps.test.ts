@@ -7,7 +7,7 @@ import {
   stampBounds,
   stampGeometry,
   type StampContext,
-} from '../../../src/overlay/engine/stamps';
+} from '../../../../src/overlay/engine/stamps';
 import { recordingContext } from './recorder';
 
 describe('labels', () => {

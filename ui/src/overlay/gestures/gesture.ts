@@ -1,0 +1,59 @@
+// What every gesture state offers the pointer dispatcher, and what the
+// dispatcher offers the states.
+import type { Engine } from '../engine/engine';
+import type { PointerHost } from '../pointer';
+import type { BufferedMove, PointerEnd } from '../pressBuffer';
+
+export type GestureKind = 'idle' | 'pressing' | 'drawing' | 'shape' | 'rightErase' | 'marquee' | 'dragging' | 'textEditing';
+
+/**
+ * How a gesture is ended from outside: `end` keeps what it made and gives
+ * back a tool it replaced for the while; `cancel` keeps what it made but
+ * leaves a temporarily chosen shape tool selected.
+ */
+export type GestureEnd = 'end' | 'cancel';
+
+export interface Gesture {
+  readonly kind: GestureKind;
+  /** A move of the pointer; `replayed` for moves kept while the press waited (they are past: no hover). */
+  move(m: BufferedMove, replayed: boolean): void;
+  /** A raw update of the captured pointer. */
+  raw?(m: BufferedMove): void;
+  /** A release or cancel of a pointer; says whether it ended the gesture. */
+  release(e: PointerEnd): boolean;
+  /** Ends the gesture at once (a forced end or a cancellation). */
+  finish(how: GestureEnd): void;
+}
+
+/** What the states use of the dispatcher. */
+export interface GestureContext {
+  readonly host: PointerHost;
+  readonly engine: Engine;
+  /** Where the press that started the gesture was. */
+  pressPos: { x: number; y: number } | null;
+  /** The pointer the view holds the capture of, if any. */
+  readonly capturedId: number | null;
+  /** Raw updates feed the stroke instead of ordinary moves. */
+  readonly rawSubscribed: boolean;
+  /** Hands a move's samples to the stroke. */
+  feed(m: BufferedMove): void;
+  /** Looks for the hovered action at the next frame (when hover matters). */
+  scheduleHover(x: number, y: number): void;
+  releaseCapture(): void;
+  /** What every primary release ends with: raw updates off, press forgotten, cursor refreshed, live ink let go. */
+  afterRelease(): void;
+}
+
+/** A release of another pointer than the captured one, which a captured gesture ignores. */
+export function otherPointer(ctx: GestureContext, e: PointerEnd): boolean {
+  return ctx.capturedId !== null && e.pointerId !== ctx.capturedId;
+}
+
+/** A primary release of a gesture holding the pointer: capture released, the gesture's own ending, then the common tail. */
+export function releaseWith(ctx: GestureContext, e: PointerEnd, ending: () => void): boolean {
+  if (otherPointer(ctx, e)) return false;
+  ctx.releaseCapture();
+  ending();
+  ctx.afterRelease();
+  return true;
+}
