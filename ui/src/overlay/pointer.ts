@@ -1,7 +1,6 @@
 // Pointer input of the overlay: routes presses, moves and releases to the
 // current gesture state (gestures/), starts gestures and owns the transitions
 // between them; the wheel, and the toolbar's signals about where the pointer is.
-import type { DragMode } from '../shared/config';
 import { emit, invoke } from '../shared/host';
 import { journal } from '../shared/journal';
 import type { Engine, Sample } from './engine/engine';
@@ -10,7 +9,7 @@ import { toolTraits, wheelStep } from './engine/tools';
 import type { Action, PointerKind, ToolId } from './engine/types';
 import { Dragging } from './gestures/dragging';
 import { Drawing } from './gestures/drawing';
-import type { Gesture, GestureContext, GestureEnd } from './gestures/gesture';
+import type { Gesture, GestureContext, GestureEnd, PointerHost } from './gestures/gesture';
 import { Idle } from './gestures/idle';
 import { Marquee } from './gestures/marquee';
 import { Pressing } from './gestures/pressing';
@@ -18,7 +17,6 @@ import { RightErase } from './gestures/rightErase';
 import { Shape, temporaryShapeTool } from './gestures/shape';
 import { TextEditing } from './gestures/textEditing';
 import { Hover } from './hover';
-import type { OverlayLayout } from './layout';
 import { PressBuffer, type BufferedMove, type PointerEnd } from './pressBuffer';
 
 /** How long a press that reaches the view before the host's drawing announcement waits for it. */
@@ -43,37 +41,6 @@ function sampleOf(e: PointerEvent): Sample {
 function moveOf(e: PointerEvent): BufferedMove {
   const coalesced = typeof e.getCoalescedEvents === 'function' ? e.getCoalescedEvents() : [];
   return { x: e.clientX, y: e.clientY, samples: coalesced.length > 0 ? coalesced.map(sampleOf) : [sampleOf(e)], alt: e.altKey };
-}
-
-/** What pointer input needs from the rest of the view. */
-export interface PointerHost {
-  engine: Engine;
-  layout: OverlayLayout;
-  preview: HTMLCanvasElement;
-  history: HTMLCanvasElement;
-  drawingMode(): boolean;
-  penetration(): boolean;
-  /** The host has not announced drawing or click-through (the overlay is hidden, as far as the view knows). */
-  hidden(): boolean;
-  /** Resolves at the host's next mode announcement, or after the timeout. */
-  nextModeChange(timeoutMs: number): Promise<void>;
-  dragMode(): DragMode;
-  textBoxOpen(): boolean;
-  /** Commits the open text box (a press elsewhere). */
-  commitTextBox(): void;
-  /** Closes the open text box, losing its content. */
-  closeTextBox(): void;
-  /** A double-click with the primary button. */
-  doubleClick(x: number, y: number): void;
-  placeStamp(x: number, y: number): void;
-  /** Recomputes the cursor after hover, modifier, gesture or toolbar flags changed. */
-  refreshCursor(): void;
-  moveSprite(x: number, y: number): void;
-  widthChanged(step: number): void;
-  /** A press's gesture is over (released, cancelled or ended by force). */
-  gestureEnded(): void;
-  /** The host traces left-button mouse drags without modifiers in the pen's look (wet ink). */
-  liveInkArmed(): boolean;
 }
 
 export class PointerInput implements GestureContext {

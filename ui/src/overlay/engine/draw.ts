@@ -10,7 +10,7 @@ import type { SmoothingPreset } from './smoothing';
 import { drawStamp } from './stamps';
 import { drawText } from './text-style';
 import { isInk } from './tools';
-import { asImage, type Ctx2D, type Surface } from './surfaces';
+import { asImage, SurfaceSlot, type Ctx2D, type Surface } from './surfaces';
 import type { Action, Box, EraserAction } from './types';
 
 /** An erased action: the erasers that reach it and the whole-device-pixel rectangle it is composited in. */
@@ -78,16 +78,16 @@ export class ActionPainter {
   private paths = new WeakMap<Action, Path2D>();
   /** Bounds of the filled outline of committed pen and highlighter actions, kept with their paths. */
   private outlineBounds = new WeakMap<Action, Box>();
-  private scratch: Surface | null = null;
-  private scratchCtx: Ctx2D | null = null;
+  private readonly scratch: SurfaceSlot;
   private readonly masks: EraserMasks;
 
   constructor(
     private readonly createPath: () => Path2D,
-    private readonly createSurface: (w: number, h: number) => Surface,
+    createSurface: (w: number, h: number) => Surface,
     private readonly preset: () => SmoothingPreset,
   ) {
     this.masks = new EraserMasks(createSurface, (ctx, e) => this.paintEraserShape(ctx, e));
+    this.scratch = new SurfaceSlot(createSurface);
   }
 
   /** Forgets the cached path of an action whose points changed. */
@@ -216,7 +216,7 @@ export class ActionPainter {
     ctx.save();
     ctx.globalCompositeOperation = 'source-over';
     ctx.globalAlpha = 1;
-    ctx.drawImage(asImage(this.scratch!), 0, 0, W, H, X / scale, Y / scale, W / scale, H / scale);
+    ctx.drawImage(asImage(this.scratch.surface!), 0, 0, W, H, X / scale, Y / scale, W / scale, H / scale);
     ctx.restore();
   }
 
@@ -237,24 +237,13 @@ export class ActionPainter {
 
   /** The scratch buffer, given the size W × H afresh (blank, default state). */
   private scratchFor(W: number, H: number): Ctx2D | null {
-    if (!this.scratch) {
-      this.scratch = this.createSurface(W, H);
-      this.scratchCtx = this.scratch.getContext('2d');
-    } else {
-      this.scratch.width = W;
-      this.scratch.height = H;
-    }
-    return this.scratchCtx;
+    this.scratch.fit(W, H, true);
+    return this.scratch.ctx;
   }
 
   /** Releases the scratch buffer and the eraser masks. */
   release(): void {
     this.masks.release();
-    if (this.scratch) {
-      this.scratch.width = 0;
-      this.scratch.height = 0;
-    }
-    this.scratch = null;
-    this.scratchCtx = null;
+    this.scratch.release();
   }
 }

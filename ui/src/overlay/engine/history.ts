@@ -80,6 +80,62 @@ function setErasers(targets: readonly EraseTarget[], side: 'before' | 'after'): 
   }
 }
 
+/** How one kind of record is reversed and re-applied. */
+interface RecordOps<R extends HistoryRecord> {
+  undo(rec: R, t: HistoryTarget, h: History): void;
+  redo(rec: R, t: HistoryTarget, h: History): void;
+}
+
+const RECORD_OPS: { [K in HistoryRecord['type']]: RecordOps<Extract<HistoryRecord, { type: K }>> } = {
+  add: {
+    undo: (rec, t) => t.scene.removeLast(rec.action),
+    redo: (rec, t) => t.scene.append(rec.action),
+  },
+  remove: {
+    undo: (rec, t) => t.scene.insertAt(rec.action, rec.index),
+    redo: (rec, t) => t.scene.removeFirst(rec.action),
+  },
+  drag: {
+    undo: (rec, t) => applyMoves(t, [rec], 'from'),
+    redo: (rec, t) => applyMoves(t, [rec], 'to'),
+  },
+  dragBatch: {
+    undo: (rec, t) => applyMoves(t, rec.items, 'from'),
+    redo: (rec, t) => applyMoves(t, rec.items, 'to'),
+  },
+  erase: {
+    undo: (rec) => setErasers(rec.targets, 'before'),
+    redo: (rec) => setErasers(rec.targets, 'after'),
+  },
+  removeBatch: {
+    // Each index was taken after the earlier removals, so going back through
+    // them in reverse order puts every action exactly where it was (for a
+    // deletion in descending position order this is ascending order).
+    undo: (rec, t) => {
+      for (let i = rec.removed.length - 1; i >= 0; i--) t.scene.insertAt(rec.removed[i].action, rec.removed[i].index);
+    },
+    redo: (rec, t) => {
+      for (const r of [...rec.removed].sort((a, b) => b.index - a.index)) t.scene.removeFirst(r.action);
+    },
+  },
+  clear: {
+    undo: (rec, t, h) => {
+      t.scene.restoreAll(rec.actions);
+      h.undoStack.push(...rec.prevUndoStack);
+    },
+    redo: (rec, t, h) => {
+      rec.actions = t.scene.takeAll();
+      rec.prevUndoStack = h.undoStack;
+      h.undoStack = [];
+      t.clearSelection();
+    },
+  },
+};
+
+function opsOf(rec: HistoryRecord): RecordOps<HistoryRecord> {
+  return RECORD_OPS[rec.type] as RecordOps<HistoryRecord>;
+}
+
 export class History {
   undoStack: HistoryRecord[] = [];
   redoStack: HistoryRecord[] = [];
@@ -112,72 +168,20 @@ export class History {
 
   /** Reverses the newest record; false when there is none. */
   undo(t: HistoryTarget): boolean {
-    const rec = this.undoStack.pop();
-    if (!rec) return false;
-    const scene = t.scene;
-    switch (rec.type) {
-      case 'add':
-        scene.removeLast(rec.action);
-        break;
-      case 'remove':
-        scene.insertAt(rec.action, rec.index);
-        break;
-      case 'drag':
-        applyMoves(t, [rec], 'from');
-        break;
-      case 'dragBatch':
-        applyMoves(t, rec.items, 'from');
-        break;
-      case 'erase':
-        setErasers(rec.targets, 'before');
-        break;
-      case 'removeBatch':
-        // Each index was taken after the earlier removals, so going back through
-        // them in reverse order puts every action exactly where it was (for a
-        // deletion in descending position order this is ascending order).
-        for (let i = rec.removed.length - 1; i >= 0; i--) scene.insertAt(rec.removed[i].action, rec.removed[i].index);
-        break;
-      case 'clear':
-        scene.restoreAll(rec.actions);
-        this.undoStack.push(...rec.prevUndoStack);
-        break;
-    }
-    this.redoStack.push(rec);
-    return true;
+    return this.step('undo', t);
   }
 
   /** Re-applies the newest undone record; false when there is none. */
   redo(t: HistoryTarget): boolean {
-    const rec = this.redoStack.pop();
+    return this.step('redo', t);
+  }
+
+  /** Moves the newest record of one stack onto the other, undoing or redoing it (a clear's record swaps the undo stack itself). */
+  private step(dir: 'undo' | 'redo', t: HistoryTarget): boolean {
+    const rec = (dir === 'undo' ? this.undoStack : this.redoStack).pop();
     if (!rec) return false;
-    const scene = t.scene;
-    switch (rec.type) {
-      case 'add':
-        scene.append(rec.action);
-        break;
-      case 'remove':
-        scene.removeFirst(rec.action);
-        break;
-      case 'drag':
-        applyMoves(t, [rec], 'to');
-        break;
-      case 'dragBatch':
-        applyMoves(t, rec.items, 'to');
-        break;
-      case 'erase':
-        setErasers(rec.targets, 'after');
-        break;
-      case 'removeBatch':
-        for (const r of [...rec.removed].sort((a, b) => b.index - a.index)) scene.removeFirst(r.action);
-        break;
-      case 'clear':
-        rec.actions = scene.takeAll();
-        rec.prevUndoStack = this.undoStack;
-        this.undoStack = [];
-        t.clearSelection();
-        break;
-    }
-    this.undoStack.push(rec);
+    opsOf(rec)[dir](rec, t, this);
+    (dir === 'undo' ? this.redoStack : this.undoStack).push(rec);
     return true;
   }
 

@@ -12,7 +12,7 @@ import { RenderScheduler } from './scheduler';
 import { drawMarquee } from './selection';
 import type { SmoothingPreset } from './smoothing';
 import { isInk, strokeKind } from './tools';
-import { asImage, type Ctx2D, type EngineEnv, type LayerSurface } from './surfaces';
+import { asImage, freeSurface, type Ctx2D, type EngineEnv, type LayerSurface } from './surfaces';
 import type { Action, Box, StrokeAction } from './types';
 
 /** What the layers show, read at every render. */
@@ -250,8 +250,7 @@ export class LayerRenderer {
       fading.draw(ctx, now);
     }
     const url = out.toDataURL('image/png');
-    out.width = 0;
-    out.height = 0;
+    freeSurface(out);
     return url;
   }
 
@@ -281,11 +280,7 @@ export class LayerRenderer {
     this.scheduler.cancel();
     this.painter.release();
     this.cache.release();
-    this.buffer.release();
-    this.snapshot.release();
-    this.stillOutlines.release();
-    this.movingOutlines.release();
-    this.outlineKey = null;
+    this.releaseGestureSurfaces();
     this.historyCtx = null;
     this.previewCtx = null;
   }

@@ -1,8 +1,40 @@
 // What every gesture state offers the pointer dispatcher, and what the
 // dispatcher offers the states.
+import type { DragMode } from '../../shared/config';
 import type { Engine } from '../engine/engine';
-import type { PointerHost } from '../pointer';
+import type { OverlayLayout } from '../layout';
 import type { BufferedMove, PointerEnd } from '../pressBuffer';
+
+/** What pointer input needs from the rest of the view. */
+export interface PointerHost {
+  engine: Engine;
+  layout: OverlayLayout;
+  preview: HTMLCanvasElement;
+  history: HTMLCanvasElement;
+  drawingMode(): boolean;
+  penetration(): boolean;
+  /** The host has not announced drawing or click-through (the overlay is hidden, as far as the view knows). */
+  hidden(): boolean;
+  /** Resolves at the host's next mode announcement, or after the timeout. */
+  nextModeChange(timeoutMs: number): Promise<void>;
+  dragMode(): DragMode;
+  textBoxOpen(): boolean;
+  /** Commits the open text box (a press elsewhere). */
+  commitTextBox(): void;
+  /** Closes the open text box, losing its content. */
+  closeTextBox(): void;
+  /** A double-click with the primary button. */
+  doubleClick(x: number, y: number): void;
+  placeStamp(x: number, y: number): void;
+  /** Recomputes the cursor after hover, modifier, gesture or toolbar flags changed. */
+  refreshCursor(): void;
+  moveSprite(x: number, y: number): void;
+  widthChanged(step: number): void;
+  /** A press's gesture is over (released, cancelled or ended by force). */
+  gestureEnded(): void;
+  /** The host traces left-button mouse drags without modifiers in the pen's look (wet ink). */
+  liveInkArmed(): boolean;
+}
 
 export type GestureKind = 'idle' | 'pressing' | 'drawing' | 'shape' | 'rightErase' | 'marquee' | 'dragging' | 'textEditing';
 
