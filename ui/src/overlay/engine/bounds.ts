@@ -9,7 +9,7 @@ const MIN_BOUNDS_PAD = 20;
 /** Beyond half the line width, bounds get this much extra padding. */
 const BOUNDS_PAD_OVER_HALF_WIDTH = 10;
 
-export function boundsPad(lineWidth: number): number {
+function boundsPad(lineWidth: number): number {
   return Math.max(MIN_BOUNDS_PAD, lineWidth / 2 + BOUNDS_PAD_OVER_HALF_WIDTH);
 }
 
@@ -62,13 +62,18 @@ export function setActionBounds(action: Action): void {
   else setCommitBounds(action);
 }
 
+/** The bounds text and stamps take from their font and content; none for the kinds bounded by their points. */
+export function labelBounds(action: Action): Box | null {
+  if (action.tool === 'text') return textBounds(action);
+  if (action.tool === 'stamp') return stampBounds(action);
+  return null;
+}
+
 /** Bounds that selection works with: `bbox` when set, else the kind's own bounds. */
 export function selectionBounds(action: Action): Box | undefined {
   if (action.bbox) return action.bbox;
   if (action.points.length === 0) return undefined;
-  if (action.tool === 'text') return textBounds(action);
-  if (action.tool === 'stamp') return stampBounds(action);
-  return paddedPointBounds(action.points, action.lineWidth);
+  return labelBounds(action) ?? paddedPointBounds(action.points, action.lineWidth);
 }
 
 /**

@@ -32,7 +32,7 @@ interface Entry extends EraserMask {
 }
 
 /** The whole-device-pixel rectangle of a logical box at a scale. */
-export function deviceRectOf(b: Box, scale: number): DeviceRect {
+function deviceRectOf(b: Box, scale: number): DeviceRect {
   const x = Math.floor(b.x1 * scale);
   const y = Math.floor(b.y1 * scale);
   return { x, y, w: Math.ceil(b.x2 * scale) - x, h: Math.ceil(b.y2 * scale) - y };

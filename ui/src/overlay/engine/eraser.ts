@@ -12,7 +12,7 @@ export const ERASER_COLOR = 'rgba(0,0,0,1)';
 const CUT_MARGIN = 1;
 
 /** How far from its centre line an eraser cuts. */
-export function eraserReach(e: EraserAction): number {
+function eraserReach(e: EraserAction): number {
   return e.lineWidth / 2 + CUT_MARGIN;
 }
 

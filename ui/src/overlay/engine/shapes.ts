@@ -33,7 +33,7 @@ export function readAngleSnapStep(value: unknown): number {
 }
 
 /** End of a line or arrow whose angle is rounded to a multiple of the step (halves towards +∞). */
-export function snapAngleEnd(start: Vec, sample: Vec, stepDeg: number): Vec {
+function snapAngleEnd(start: Vec, sample: Vec, stepDeg: number): Vec {
   if (sample.x === start.x && sample.y === start.y) return { x: sample.x, y: sample.y };
   const step = ((Number.isFinite(stepDeg) && stepDeg > 0 ? stepDeg : DEFAULT_SNAP_STEP) * Math.PI) / 180;
   const dx = sample.x - start.x;

@@ -48,7 +48,7 @@ const MAX_SURFACE_SIDE = 16384;
 const MAX_SURFACE_AREA = 36_000_000;
 
 /** Whether a w × h surface is worth making: positive, and small enough for the platform to back it. */
-export function surfaceFits(w: number, h: number): boolean {
+function surfaceFits(w: number, h: number): boolean {
   return w > 0 && h > 0 && w <= MAX_SURFACE_SIDE && h <= MAX_SURFACE_SIDE && w * h <= MAX_SURFACE_AREA;
 }
 

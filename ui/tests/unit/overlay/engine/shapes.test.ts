@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { moveAction, setCommitBounds } from '../../../../src/overlay/engine/bounds';
-import { arrowGeometry, readAngleSnapStep, shapeEnd, snapAngleEnd } from '../../../../src/overlay/engine/shapes';
+import { arrowGeometry, readAngleSnapStep, shapeEnd } from '../../../../src/overlay/engine/shapes';
 import type { Action } from '../../../../src/overlay/engine/types';
 
 const deg = (d: number) => (d * Math.PI) / 180;
@@ -17,13 +17,13 @@ describe('angle snapping', () => {
     [12, 22.5, 22.5],
     [100, 90, 90],
   ])('%s° with step %s° snaps to %s°', (angle, step, snapped) => {
-    const end = snapAngleEnd({ x: 100, y: 100 }, at(angle), step);
+    const end = shapeEnd('line', { x: 100, y: 100 }, at(angle), true, step);
     expect(angleOf(end)).toBeCloseTo(snapped, 9);
     expect(Math.hypot(end.x - 100, end.y - 100)).toBeCloseTo(100, 9);
   });
 
   it('a sample on the start point stays where it is', () => {
-    expect(snapAngleEnd({ x: 5, y: 5 }, { x: 5, y: 5 }, 15)).toEqual({ x: 5, y: 5 });
+    expect(shapeEnd('arrow', { x: 5, y: 5 }, { x: 5, y: 5 }, true, 15)).toEqual({ x: 5, y: 5 });
   });
 
   it.each([
