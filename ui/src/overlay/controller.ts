@@ -236,7 +236,7 @@ export class OverlayController {
     this.pointer.listenWindow(m !== 'hidden');
 
     if (m === 'hidden') {
-      this.pointer.cancelGestures();
+      this.pointer.finish('cancel');
       this.widthSaver.flush();
       this.pointer.clearToolbarFlags();
       if (this.preserveDrawings) {
@@ -251,7 +251,7 @@ export class OverlayController {
       if (prev === 'hidden') this.engine.currentTool = 'pen';
       void this.finishDrawingEntry();
     } else {
-      this.pointer.cancelGestures();
+      this.pointer.finish('cancel');
       this.engine.clearSelection();
     }
     this.refreshCursor();
@@ -291,11 +291,11 @@ export class OverlayController {
 
   onClearDrawing(payload: unknown): void {
     if (payload === true) {
-      if (this.pointer.gestureInProgress()) this.pointer.forceEnd();
+      if (this.pointer.gestureInProgress()) this.pointer.finish('end');
       this.engine.clearAll();
       journal.action('canvas cleared', { reason: 'clear-drawing-event' });
     } else {
-      if (this.pointer.gestureInProgress()) this.pointer.cancelGestures();
+      if (this.pointer.gestureInProgress()) this.pointer.finish('cancel');
       this.engine.hardReset();
       journal.session('canvas hard reset', { reason: 'clear-drawing-event' });
     }

@@ -80,11 +80,6 @@ export class PointerInput implements GestureContext {
     return this.host.engine;
   }
 
-  /** The kind of the current gesture. */
-  get gestureKind(): Gesture['kind'] {
-    return this.gesture.kind;
-  }
-
   attach(): void {
     this.listen(true);
   }
@@ -98,10 +93,12 @@ export class PointerInput implements GestureContext {
     this.screenFrame = null;
   }
 
+  /** Adds (or removes) the listeners on the preview layer and on the overlay beside it. */
   private listen(on: boolean): void {
     const p = this.host.preview;
     const parent = p.parentElement;
-    const toggle = <K extends keyof HTMLElementEventMap>(el: HTMLElement | null, type: K, fn: (e: HTMLElementEventMap[K]) => void, opts?: AddEventListenerOptions) => {
+    type Listener<K extends keyof HTMLElementEventMap> = (e: HTMLElementEventMap[K]) => void;
+    const toggle = <K extends keyof HTMLElementEventMap>(el: HTMLElement | null, type: K, fn: Listener<K>, opts?: AddEventListenerOptions) => {
       if (on) el?.addEventListener(type, fn, opts);
       else el?.removeEventListener(type, fn);
     };
@@ -132,16 +129,6 @@ export class PointerInput implements GestureContext {
   gestureInProgress(): boolean {
     const e = this.host.engine;
     return e.isDrawing || e.isDragging || e.marqueeOpen || this.capturedId !== null;
-  }
-
-  /** Ends every gesture, committing a stroke and restoring a temporarily replaced tool. */
-  forceEnd(): void {
-    this.finish('end');
-  }
-
-  /** Like forceEnd, but a temporarily replaced tool stays selected. */
-  cancelGestures(): void {
-    this.finish('cancel');
   }
 
   /**
@@ -203,7 +190,7 @@ export class PointerInput implements GestureContext {
   }
 
   onToolbarPointerUp(): void {
-    if (this.gestureInProgress()) this.forceEnd();
+    if (this.gestureInProgress()) this.finish('end');
   }
 
   onToolbarWindowClosed(): void {

@@ -370,3 +370,35 @@ describe('laser', () => {
     await view.page.context().close();
   });
 });
+
+describe('a gesture ended from outside', () => {
+  it.each([
+    ['a Ctrl+Shift arrow', 'left', 'toolbar-pointer-up', ['arrow'], 'pen'],
+    ['a Ctrl+Shift arrow', 'left', 'penetration', ['arrow'], 'arrow'],
+    ['a right-button erase', 'right', 'toolbar-pointer-up', [], 'pen'],
+    ['a right-button erase', 'right', 'penetration', [], 'pen'],
+  ] as const)('%s ended by %s: the stroke is committed, the scene holds %j and the tool is %s', async (_name, button, how, kinds, tool) => {
+    const view = await openOverlay(browser);
+    const { mouse, keyboard } = view.page;
+    if (button === 'left') {
+      await keyboard.down('Control');
+      await keyboard.down('Shift');
+    }
+    await mouse.move(100, 100);
+    await mouse.down({ button });
+    await mouse.move(300, 200, { steps: 8 });
+    await view.page.waitForFunction(() => window.__quilletOverlay!.engine.isDrawing);
+    if (how === 'penetration') await view.hostEvent('overlay-mode-changed', 'penetration');
+    else await view.hostEvent('toolbar-pointer-up', null);
+    await view.page.waitForFunction(() => !window.__quilletOverlay!.engine.isDrawing);
+    await mouse.up({ button });
+    await keyboard.up('Shift');
+    await keyboard.up('Control');
+    const state = await view.page.evaluate(() => {
+      const e = window.__quilletOverlay!.engine;
+      return { kinds: e.actions.map((a) => a.tool), tool: e.currentTool };
+    });
+    expect(state).toEqual({ kinds, tool });
+    await view.page.context().close();
+  });
+});

@@ -35,11 +35,42 @@ const HIGHLIGHTER_OPACITY = 0.35;
 /** The eraser is this many times its step wide. */
 const ERASER_WIDTH_FACTOR = 8;
 
-const shape: ToolTraits = { press: 'stroke', stroke: 'shape', width: 'stroke', widthFactor: 1, opacity: 1, sprite: 'crosshair', cursor: 'default', hoverDrags: true, hostTraced: false };
+/** Line, arrow, rectangle and ellipse. */
+const SHAPE: ToolTraits = {
+  press: 'stroke',
+  stroke: 'shape',
+  width: 'stroke',
+  widthFactor: 1,
+  opacity: 1,
+  sprite: 'crosshair',
+  cursor: 'default',
+  hoverDrags: true,
+  hostTraced: false,
+};
 
-export const TOOL_TRAITS: Readonly<Record<ToolId, Readonly<ToolTraits>>> = {
-  select: { press: 'select', stroke: null, width: 'stroke', widthFactor: 1, opacity: 1, sprite: null, cursor: 'default', hoverDrags: false, hostTraced: false },
-  pen: { press: 'stroke', stroke: 'ink', width: 'stroke', widthFactor: 1, opacity: 1, sprite: 'pen', cursor: 'default', hoverDrags: true, hostTraced: true },
+const TOOL_TRAITS: Readonly<Record<ToolId, Readonly<ToolTraits>>> = {
+  select: {
+    press: 'select',
+    stroke: null,
+    width: 'stroke',
+    widthFactor: 1,
+    opacity: 1,
+    sprite: null,
+    cursor: 'default',
+    hoverDrags: false,
+    hostTraced: false,
+  },
+  pen: {
+    press: 'stroke',
+    stroke: 'ink',
+    width: 'stroke',
+    widthFactor: 1,
+    opacity: 1,
+    sprite: 'pen',
+    cursor: 'default',
+    hoverDrags: true,
+    hostTraced: true,
+  },
   highlighter: {
     press: 'stroke',
     stroke: 'ink',
@@ -51,14 +82,54 @@ export const TOOL_TRAITS: Readonly<Record<ToolId, Readonly<ToolTraits>>> = {
     hoverDrags: true,
     hostTraced: false,
   },
-  arrow: shape,
-  rect: shape,
-  ellipse: shape,
-  line: shape,
-  eraser: { press: 'stroke', stroke: 'eraser', width: 'eraser', widthFactor: ERASER_WIDTH_FACTOR, opacity: 1, sprite: 'eraser', cursor: 'default', hoverDrags: false, hostTraced: false },
-  laser: { press: 'stroke', stroke: 'laser', width: 'stroke', widthFactor: 1, opacity: 1, sprite: 'crosshair', cursor: 'default', hoverDrags: true, hostTraced: false },
-  text: { press: 'none', stroke: null, width: 'text', widthFactor: 1, opacity: 1, sprite: null, cursor: 'text', hoverDrags: true, hostTraced: false },
-  stamp: { press: 'stamp', stroke: null, width: 'text', widthFactor: 1, opacity: 1, sprite: null, cursor: 'crosshair', hoverDrags: true, hostTraced: false },
+  arrow: SHAPE,
+  rect: SHAPE,
+  ellipse: SHAPE,
+  line: SHAPE,
+  eraser: {
+    press: 'stroke',
+    stroke: 'eraser',
+    width: 'eraser',
+    widthFactor: ERASER_WIDTH_FACTOR,
+    opacity: 1,
+    sprite: 'eraser',
+    cursor: 'default',
+    hoverDrags: false,
+    hostTraced: false,
+  },
+  laser: {
+    press: 'stroke',
+    stroke: 'laser',
+    width: 'stroke',
+    widthFactor: 1,
+    opacity: 1,
+    sprite: 'crosshair',
+    cursor: 'default',
+    hoverDrags: true,
+    hostTraced: false,
+  },
+  text: {
+    press: 'none',
+    stroke: null,
+    width: 'text',
+    widthFactor: 1,
+    opacity: 1,
+    sprite: null,
+    cursor: 'text',
+    hoverDrags: true,
+    hostTraced: false,
+  },
+  stamp: {
+    press: 'stamp',
+    stroke: null,
+    width: 'text',
+    widthFactor: 1,
+    opacity: 1,
+    sprite: null,
+    cursor: 'crosshair',
+    hoverDrags: true,
+    hostTraced: false,
+  },
 };
 
 export function toolTraits(tool: ToolId): Readonly<ToolTraits> {
