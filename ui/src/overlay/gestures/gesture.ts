@@ -39,9 +39,12 @@ export interface PointerHost {
 export type GestureKind = 'idle' | 'pressing' | 'drawing' | 'shape' | 'rightErase' | 'marquee' | 'dragging' | 'textEditing';
 
 /**
- * How a gesture is ended from outside: `end` keeps what it made and gives
- * back a tool it replaced for the while; `cancel` keeps what it made but
- * leaves a temporarily chosen shape tool selected.
+ * How a gesture is ended from outside. `end` (the toolbar's pointer-up, a
+ * clear) keeps what it made and gives back a tool it replaced for the while;
+ * `cancel` (the overlay hidden or made click-through) keeps a stroke or a
+ * drag too but leaves a temporarily chosen shape tool selected, and closes an
+ * open text box without committing it. A right-button erase gives its tool
+ * back either way.
  */
 export type GestureEnd = 'end' | 'cancel';
 
