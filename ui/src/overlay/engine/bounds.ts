@@ -45,13 +45,32 @@ export function ellipseHitOf(a: Point, b: Point): EllipseHit {
   return { cx: (a.x + b.x) / 2, cy: (a.y + b.y) / 2, rx: Math.abs(b.x - a.x) / 2, ry: Math.abs(b.y - a.y) / 2 };
 }
 
+/** The hit records of rectangles (corners) and ellipses (centre and radii); other kinds have none. */
+export interface ShapeHits {
+  rectHit?: RectHit;
+  ellipseHit?: EllipseHit;
+}
+
+/** Copies of the action's hit records. */
+export function shapeHitsOf(action: Action): ShapeHits {
+  return {
+    rectHit: action.tool === 'rect' && action.rectHit ? { ...action.rectHit } : undefined,
+    ellipseHit: action.tool === 'ellipse' && action.ellipseHit ? { ...action.ellipseHit } : undefined,
+  };
+}
+
+/** Gives a rectangle or an ellipse copies of these hit records (none where absent). */
+export function setShapeHits(action: Action, h: ShapeHits): void {
+  if (action.tool === 'rect') action.rectHit = h.rectHit ? { ...h.rectHit } : undefined;
+  if (action.tool === 'ellipse') action.ellipseHit = h.ellipseHit ? { ...h.ellipseHit } : undefined;
+}
+
 /** Sets `bbox`, and `rectHit` or `ellipseHit` for two-point rectangles and ellipses. */
 export function setCommitBounds(action: Action): void {
   action.bbox = paddedPointBounds(action.points, action.lineWidth);
   if (action.points.length === 2) {
     const [a, b] = action.points;
-    if (action.tool === 'rect') action.rectHit = rectHitOf(a, b);
-    if (action.tool === 'ellipse') action.ellipseHit = ellipseHitOf(a, b);
+    setShapeHits(action, { rectHit: rectHitOf(a, b), ellipseHit: ellipseHitOf(a, b) });
   }
 }
 
@@ -106,14 +125,11 @@ export function moveAction(action: Action, dx: number, dy: number): void {
   }
   const b = action.bbox;
   if (b) action.bbox = shiftBox(b, dx, dy);
-  if (action.tool === 'rect' && action.rectHit) {
-    const r = action.rectHit;
-    action.rectHit = { x0: r.x0 + dx, y0: r.y0 + dy, x1: r.x1 + dx, y1: r.y1 + dy };
-  }
-  if (action.tool === 'ellipse' && action.ellipseHit) {
-    const e = action.ellipseHit;
-    action.ellipseHit = { ...e, cx: e.cx + dx, cy: e.cy + dy };
-  }
+  const { rectHit: r, ellipseHit: e } = shapeHitsOf(action);
+  setShapeHits(action, {
+    rectHit: r && { x0: r.x0 + dx, y0: r.y0 + dy, x1: r.x1 + dx, y1: r.y1 + dy },
+    ellipseHit: e && { ...e, cx: e.cx + dx, cy: e.cy + dy },
+  });
   if (action.attachedErasers) action.attachedErasers = action.attachedErasers.map((er) => movedCopy(er, dx, dy));
 }
 

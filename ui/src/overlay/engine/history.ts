@@ -1,16 +1,15 @@
 // Undo and redo: records that hold the actions themselves and reverse or
 // re-apply one user change each.
 import type { Scene } from './scene';
-import type { Action, Box, EllipseHit, EraserAction, Point, RectHit } from './types';
+import { setShapeHits, shapeHitsOf, type ShapeHits } from './bounds';
+import type { Action, Box, EraserAction, Point } from './types';
 
 /** Geometry of an action at one moment, with its scene position then. */
-export interface GeometrySnapshot {
+export interface GeometrySnapshot extends ShapeHits {
   points: Point[];
   index: number;
   attachedErasers?: EraserAction[];
   bbox?: Box;
-  rectHit?: RectHit;
-  ellipseHit?: EllipseHit;
 }
 
 export interface MoveItem {
@@ -54,8 +53,7 @@ export function snapshotGeometry(a: Action, index: number): GeometrySnapshot {
     index,
     attachedErasers: a.attachedErasers ? [...a.attachedErasers] : undefined,
     bbox: a.bbox ? { ...a.bbox } : undefined,
-    rectHit: a.tool === 'rect' && a.rectHit ? { ...a.rectHit } : undefined,
-    ellipseHit: a.tool === 'ellipse' && a.ellipseHit ? { ...a.ellipseHit } : undefined,
+    ...shapeHitsOf(a),
   };
 }
 
@@ -63,8 +61,7 @@ function restoreGeometry(t: HistoryTarget, a: Action, s: GeometrySnapshot): void
   a.points = s.points.map((p) => ({ ...p }));
   a.attachedErasers = s.attachedErasers ? [...s.attachedErasers] : undefined;
   a.bbox = s.bbox ? { ...s.bbox } : undefined;
-  if (a.tool === 'rect') a.rectHit = s.rectHit ? { ...s.rectHit } : undefined;
-  if (a.tool === 'ellipse') a.ellipseHit = s.ellipseHit ? { ...s.ellipseHit } : undefined;
+  setShapeHits(a, s);
   t.dropPath(a);
 }
 
