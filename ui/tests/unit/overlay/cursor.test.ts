@@ -84,6 +84,15 @@ describe('system cursor and sprite', () => {
     expect(spriteFor(tool, { pen, crosshair: 'crosshair' }, '#FF3B30', 24)).toEqual({ kind, size, hotX: hx, hotY: hy, color: '#FF3B30' });
   });
 
+  it.each(['arrow', 'rect', 'ellipse', 'line', 'laser'] as const)('%s is in the crosshair group: its sprite follows the crosshair style', (tool) => {
+    expect(spriteFor(tool, { pen: 'dot', crosshair: 'dot' }, '#FF3B30', 24)).toMatchObject({ kind: 'dot', size: 16 });
+    expect(spriteFor(tool, { pen: 'dot', crosshair: 'crosshair' }, '#FF3B30', 24)).toMatchObject({ kind: 'crosshair', size: 28 });
+  });
+
+  it.each(['select', 'text', 'stamp'] as const)('%s has no sprite', (tool) => {
+    expect(spriteFor(tool, { pen: 'pen', crosshair: 'crosshair' }, '#FF3B30', 24)).toBeNull();
+  });
+
   it('the eraser sprite is at most 80 px across', () => {
     expect(spriteFor('eraser', { pen: 'pen', crosshair: 'crosshair' }, '#000000', 64)?.size).toBe(64);
     expect(spriteFor('eraser', { pen: 'pen', crosshair: 'crosshair' }, '#000000', 120)?.size).toBe(80);
