@@ -165,10 +165,10 @@ export class OverlayController {
       listen('clear-drawing', (b) => this.onClearDrawing(b)),
       listen('compositor-missing', () => this.toast.showMessage(NO_COMPOSITOR_NOTICE, NO_COMPOSITOR_NOTICE_MS)),
       listen('config-changed', (c) => this.applyConfig(c, false)),
-      listen('toolbar-panel-hover', (v) => this.pointer.onToolbarPanelHover(v)),
-      listen('toolbar-dragging', (v) => this.pointer.onToolbarDragging(v)),
+      listen('toolbar-panel-hover', (v) => this.pointer.toolbar.onPanelHover(v)),
+      listen('toolbar-dragging', (v) => this.pointer.toolbar.onDragging(v)),
       listen('toolbar-pointer-up', () => this.pointer.onToolbarPointerUp()),
-      listen('toolbar-window-closed', () => this.pointer.onToolbarWindowClosed()),
+      listen('toolbar-window-closed', () => this.pointer.toolbar.onWindowClosed()),
     );
   }
 
@@ -238,7 +238,7 @@ export class OverlayController {
     if (m === 'hidden') {
       this.pointer.finish('cancel');
       this.widthSaver.flush();
-      this.pointer.clearToolbarFlags();
+      this.pointer.toolbar.clear();
       if (this.preserveDrawings) {
         this.engine.clearSelection();
       } else {
@@ -247,7 +247,7 @@ export class OverlayController {
       }
       this.engine.releaseGestureSurfaces();
     } else if (m === 'drawing') {
-      this.pointer.clearToolbarFlags();
+      this.pointer.toolbar.clear();
       if (prev === 'hidden') this.engine.currentTool = 'pen';
       void this.finishDrawingEntry();
     } else {
@@ -323,8 +323,8 @@ export class OverlayController {
       penetration,
       textBoxOpen: this.text.isOpen,
       copying: false,
-      overToolbarPanel: this.pointer.overPanel,
-      toolbarDragging: this.pointer.toolbarDragging,
+      overToolbarPanel: this.pointer.toolbar.overPanel,
+      toolbarDragging: this.pointer.toolbar.dragging,
       moveCursor: move,
       tool,
     };

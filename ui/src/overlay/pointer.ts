@@ -17,6 +17,7 @@ import { RightErase } from './gestures/rightErase';
 import { Shape, temporaryShapeTool } from './gestures/shape';
 import { TextEditing } from './gestures/textEditing';
 import { Hover } from './hover';
+import { ToolbarPresence } from './toolbarPresence';
 import { PressBuffer, type BufferedMove, type PointerEnd } from './pressBuffer';
 
 /** How long a press that reaches the view before the host's drawing announcement waits for it. */
@@ -50,12 +51,9 @@ export class PointerInput implements GestureContext {
   positionSeq = 0;
   /** Some pointer position has been seen or seeded (the last one may be old). */
   positionKnown = false;
-  /** Set while the pointer is over the toolbar panel (toolbar signal). */
-  overPanel = false;
-  /** Set while the toolbar window is being dragged (toolbar signal). */
-  toolbarDragging = false;
   modifierHeld = false;
   readonly hover: Hover;
+  readonly toolbar: ToolbarPresence;
 
   pressPos: { x: number; y: number } | null = null;
   capturedId: number | null = null;
@@ -74,6 +72,7 @@ export class PointerInput implements GestureContext {
   constructor(readonly host: PointerHost) {
     this.gesture = new Idle(this);
     this.hover = new Hover({ ...host, changed: () => host.refreshCursor() });
+    this.toolbar = new ToolbarPresence(() => host.refreshCursor());
   }
 
   get engine(): Engine {
@@ -172,30 +171,9 @@ export class PointerInput implements GestureContext {
     this.positionKnown = true;
   }
 
-  clearToolbarFlags(): void {
-    this.overPanel = false;
-    this.toolbarDragging = false;
-  }
-
-  onToolbarPanelHover(over: unknown): void {
-    if (over !== true && this.toolbarDragging) return;
-    this.overPanel = over === true;
-    this.host.refreshCursor();
-  }
-
-  onToolbarDragging(dragging: unknown): void {
-    this.toolbarDragging = dragging === true;
-    if (this.toolbarDragging) this.overPanel = true;
-    this.host.refreshCursor();
-  }
-
+  /** "toolbar-pointer-up": a press that began on the overlay ended over the toolbar. */
   onToolbarPointerUp(): void {
     if (this.gestureInProgress()) this.finish('end');
-  }
-
-  onToolbarWindowClosed(): void {
-    this.clearToolbarFlags();
-    this.host.refreshCursor();
   }
 
   // ---- what the gesture states use ----
@@ -414,7 +392,7 @@ export class PointerInput implements GestureContext {
       this.modifierHeld = held;
       this.host.refreshCursor();
     }
-    if (!this.overPanel) this.host.moveSprite(e.clientX, e.clientY);
+    if (!this.toolbar.overPanel) this.host.moveSprite(e.clientX, e.clientY);
     const move = moveOf(e);
     if (this.waiting?.takeMove(e.pointerId, move)) return;
     this.gesture.move(move, false);
@@ -428,12 +406,9 @@ export class PointerInput implements GestureContext {
   private readonly onWindowMove = (e: PointerEvent) => {
     this.track({ x: e.clientX, y: e.clientY }, { x: e.screenX, y: e.screenY });
     if (this.host.penetration()) return;
-    if (this.host.drawingMode() && this.overPanel) {
-      this.overPanel = false;
-      this.host.refreshCursor();
-    }
+    if (this.host.drawingMode()) this.toolbar.leftPanel();
     this.sendScreenPosition();
-    if (this.host.drawingMode() && !this.overPanel && !this.toolbarDragging) this.host.moveSprite(e.clientX, e.clientY);
+    if (this.host.drawingMode() && !this.toolbar.overPanel && !this.toolbar.dragging) this.host.moveSprite(e.clientX, e.clientY);
   };
 
   /** Tells the toolbar where the pointer is on screen, at most once a frame. */
