@@ -1,6 +1,7 @@
 // Pointer input of the overlay: routes presses, moves and releases to the
 // current gesture state (gestures/), starts gestures and owns the transitions
-// between them; the wheel, and the toolbar's signals about where the pointer is.
+// between them, and ends them from outside (finish); also the wheel and
+// where the pointer is for the cursor and the toolbar.
 import { emit, invoke } from '../shared/host';
 import { journal } from '../shared/journal';
 import type { Engine, Sample } from './engine/engine';
@@ -17,8 +18,8 @@ import { RightErase } from './gestures/rightErase';
 import { Shape, temporaryShapeTool } from './gestures/shape';
 import { TextEditing } from './gestures/textEditing';
 import { Hover } from './hover';
-import { ToolbarPresence } from './toolbarPresence';
 import { PressBuffer, type BufferedMove, type PointerEnd } from './pressBuffer';
+import { ToolbarPresence } from './toolbarPresence';
 
 /** How long a press that reaches the view before the host's drawing announcement waits for it. */
 const MODE_ANNOUNCEMENT_WAIT_MS = 1000;
