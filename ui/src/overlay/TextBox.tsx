@@ -17,7 +17,7 @@ const MAX_WIDTH = '80vw';
 const IS_MAC = typeof navigator !== 'undefined' && /Mac/.test(navigator.platform);
 
 /** Whether the platform draws a block-shaped caret. */
-export const BLOCK_CARET = typeof CSS !== 'undefined' && CSS.supports('caret-shape', 'block');
+const BLOCK_CARET = typeof CSS !== 'undefined' && CSS.supports('caret-shape', 'block');
 
 let measureCtx: CanvasRenderingContext2D | null = null;
 

@@ -9,7 +9,7 @@ import { applyTheme } from '../shared/theme';
 import { moveCursorApplies, spriteFor, spriteShown, systemCursor, type SpriteLook } from './cursor';
 import { Engine } from './engine/engine';
 import { StampCounters } from './engine/stamps';
-import { toolLineWidth } from './engine/widths';
+import { toolLineWidth } from './engine/tools';
 import { OverlayLayout, windowViewport } from './layout';
 import { LiveCursorLink } from './liveCursor';
 import { LiveInkLink, liveInkStyle } from './liveInk';
@@ -95,7 +95,10 @@ export class OverlayController {
       engine: this.engine,
       interactive: () => this.mode === 'drawing',
       now: () => performance.now(),
-      openChanged: () => this.refreshCursor(),
+      openChanged: () => {
+        this.pointer.textBoxChanged();
+        this.refreshCursor();
+      },
     });
     this.widthSaver = new WidthSaver(
       () => this.engine.lineWidths,
@@ -113,6 +116,7 @@ export class OverlayController {
       dragMode: () => this.dragMode,
       textBoxOpen: () => this.text.isOpen,
       commitTextBox: () => this.text.commit(),
+      closeTextBox: () => this.text.close(),
       doubleClick: (x, y) => this.text.doubleClick(x, y),
       placeStamp: (x, y) => this.placeStamp(x, y),
       refreshCursor: () => this.refreshCursor(),
@@ -142,10 +146,10 @@ export class OverlayController {
       listen('clear-drawing', (b) => this.onClearDrawing(b)),
       listen('compositor-missing', () => this.toast.showMessage(NO_COMPOSITOR_NOTICE, NO_COMPOSITOR_NOTICE_MS)),
       listen('config-changed', (c) => this.applyConfig(c, false)),
-      listen('toolbar-panel-hover', (v) => this.pointer.onToolbarPanelHover(v)),
-      listen('toolbar-dragging', (v) => this.pointer.onToolbarDragging(v)),
+      listen('toolbar-panel-hover', (v) => this.pointer.toolbar.onPanelHover(v)),
+      listen('toolbar-dragging', (v) => this.pointer.toolbar.onDragging(v)),
       listen('toolbar-pointer-up', () => this.pointer.onToolbarPointerUp()),
-      listen('toolbar-window-closed', () => this.pointer.onToolbarWindowClosed()),
+      listen('toolbar-window-closed', () => this.pointer.toolbar.onWindowClosed()),
     );
   }
 
@@ -213,9 +217,9 @@ export class OverlayController {
     this.pointer.listenWindow(m !== 'hidden');
 
     if (m === 'hidden') {
-      this.pointer.cancelGestures();
+      this.pointer.finish('cancel');
       this.widthSaver.flush();
-      this.pointer.clearToolbarFlags();
+      this.pointer.toolbar.clear();
       if (this.preserveDrawings) {
         this.engine.clearSelection();
       } else {
@@ -224,11 +228,11 @@ export class OverlayController {
       }
       this.engine.releaseGestureSurfaces();
     } else if (m === 'drawing') {
-      this.pointer.clearToolbarFlags();
+      this.pointer.toolbar.clear();
       if (prev === 'hidden') this.engine.currentTool = 'pen';
       void this.finishDrawingEntry();
     } else {
-      this.pointer.cancelGestures();
+      this.pointer.finish('cancel');
       this.engine.clearSelection();
     }
     this.refreshCursor();
@@ -268,11 +272,11 @@ export class OverlayController {
 
   onClearDrawing(payload: unknown): void {
     if (payload === true) {
-      if (this.pointer.gestureInProgress()) this.pointer.forceEnd();
+      if (this.pointer.gestureInProgress()) this.pointer.finish('end');
       this.engine.clearAll();
       journal.action('canvas cleared', { reason: 'clear-drawing-event' });
     } else {
-      if (this.pointer.gestureInProgress()) this.pointer.cancelGestures();
+      if (this.pointer.gestureInProgress()) this.pointer.finish('cancel');
       this.engine.hardReset();
       journal.session('canvas hard reset', { reason: 'clear-drawing-event' });
     }
@@ -289,8 +293,8 @@ export class OverlayController {
       dragging: this.engine.isDragging,
       marquee: this.engine.marqueeOpen,
       drawing: this.engine.isDrawing,
-      hovered: this.pointer.hovered,
-      hoversSelected: this.pointer.hoversSelected,
+      hovered: this.pointer.hover.hovered,
+      hoversSelected: this.pointer.hover.hoversSelected,
       dragMode: this.dragMode,
       modifierHeld: this.pointer.modifierHeld,
     });
@@ -300,8 +304,8 @@ export class OverlayController {
       penetration,
       textBoxOpen: this.text.isOpen,
       copying: false,
-      overToolbarPanel: this.pointer.overPanel,
-      toolbarDragging: this.pointer.toolbarDragging,
+      overToolbarPanel: this.pointer.toolbar.overPanel,
+      toolbarDragging: this.pointer.toolbar.dragging,
       moveCursor: move,
       tool,
     };

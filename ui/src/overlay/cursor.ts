@@ -1,6 +1,7 @@
 // Which cursor the overlay shows: a system cursor, or a drawn sprite that
 // follows the pointer.
 import type { CrosshairCursorStyle, DragMode, PenCursorStyle } from '../shared/config';
+import { toolTraits } from './engine/tools';
 import type { ToolId } from './engine/types';
 
 /** The eraser sprite is at most this many pixels across. */
@@ -30,7 +31,7 @@ export interface MoveCursorState {
 }
 
 export function moveCursorApplies(s: MoveCursorState): boolean {
-  if (s.tool === 'select' && (s.dragging || s.hoversSelected || (s.hovered && !s.drawing && !s.marquee))) return true;
+  if (toolTraits(s.tool).press === 'select' && (s.dragging || s.hoversSelected || (s.hovered && !s.drawing && !s.marquee))) return true;
   if (s.dragMode === 'off') return false;
   return s.dragging || (s.hovered && !s.drawing && s.dragMode === 'modifier' && s.modifierHeld);
 }
@@ -57,9 +58,7 @@ export function spriteShown(v: SpriteVisibility): boolean {
     !v.overToolbarPanel &&
     !v.toolbarDragging &&
     !v.moveCursor &&
-    v.tool !== 'text' &&
-    v.tool !== 'stamp' &&
-    v.tool !== 'select'
+    toolTraits(v.tool).sprite !== null
   );
 }
 
@@ -67,14 +66,9 @@ export function spriteShown(v: SpriteVisibility): boolean {
 export function systemCursor(s: { penetration: boolean; moveCursor: boolean; tool: ToolId; spriteShown: boolean }): string {
   if (s.penetration) return 'default';
   if (s.moveCursor) return 'move';
-  if (s.tool === 'text') return 'text';
-  if (s.tool === 'stamp') return 'crosshair';
-  if (s.tool === 'select') return 'default';
   if (s.spriteShown) return 'none';
-  return 'default';
+  return toolTraits(s.tool).cursor;
 }
-
-const CROSSHAIR_GROUP: readonly ToolId[] = ['arrow', 'rect', 'ellipse', 'line', 'laser'];
 
 /** The sprite for a tool and cursor styles; none for tools that use a system cursor. */
 export function spriteFor(
@@ -83,20 +77,22 @@ export function spriteFor(
   color: string,
   eraserWidth: number,
 ): SpriteLook | null {
-  if (tool === 'pen') {
-    return styles.pen === 'dot' ? { kind: 'dot', size: 16, hotX: 8, hotY: 8, color } : { kind: 'pen', size: 32, hotX: 12, hotY: 26, color };
+  switch (toolTraits(tool).sprite) {
+    case 'pen':
+      return styles.pen === 'dot' ? { kind: 'dot', size: 16, hotX: 8, hotY: 8, color } : { kind: 'pen', size: 32, hotX: 12, hotY: 26, color };
+    case 'marker':
+      return { kind: 'marker', size: 32, hotX: 5, hotY: 27, color };
+    case 'eraser': {
+      const d = Math.min(MAX_ERASER_SPRITE, eraserWidth);
+      return { kind: 'eraser', size: d, hotX: d / 2, hotY: d / 2, color };
+    }
+    case 'crosshair':
+      return styles.crosshair === 'dot'
+        ? { kind: 'dot', size: 16, hotX: 8, hotY: 8, color }
+        : { kind: 'crosshair', size: 28, hotX: 14, hotY: 14, color };
+    default:
+      return null;
   }
-  if (tool === 'highlighter') return { kind: 'marker', size: 32, hotX: 5, hotY: 27, color };
-  if (tool === 'eraser') {
-    const d = Math.min(MAX_ERASER_SPRITE, eraserWidth);
-    return { kind: 'eraser', size: d, hotX: d / 2, hotY: d / 2, color };
-  }
-  if (CROSSHAIR_GROUP.includes(tool)) {
-    return styles.crosshair === 'dot'
-      ? { kind: 'dot', size: 16, hotX: 8, hotY: 8, color }
-      : { kind: 'crosshair', size: 28, hotX: 14, hotY: 14, color };
-  }
-  return null;
 }
 
 /** Outline colour that stays visible on a sprite of the given colour. */

@@ -5,6 +5,7 @@ import type { DragMode, StrokeSmoothing } from '../shared/config';
 import { invoke } from '../shared/host';
 import type { LiveInkStyle } from '../shared/protocol';
 import { SMOOTHING_PRESETS } from './engine/smoothing';
+import { toolTraits } from './engine/tools';
 import type { ToolId } from './engine/types';
 
 export interface LiveInkState {
@@ -27,7 +28,7 @@ export interface LiveInkState {
  * drags it). Modifier keys (temporary shapes) are checked by the host.
  */
 export function liveInkStyle(s: LiveInkState): LiveInkStyle | null {
-  if (!s.drawingMode || s.penetration || s.tool !== 'pen' || s.textBoxOpen || s.dragMode === 'hover') return null;
+  if (!s.drawingMode || s.penetration || !toolTraits(s.tool).hostTraced || s.textBoxOpen || s.dragMode === 'hover') return null;
   const preset = SMOOTHING_PRESETS[s.smoothing];
   return {
     color: s.color,

@@ -1,22 +1,28 @@
-// Pointer input of the overlay: presses, samples, releases and the wheel turned
-// into engine calls, right-button erasing, plus the toolbar's signals about
-// where the pointer is.
-import type { DragMode } from '../shared/config';
+// Pointer input of the overlay: routes presses, moves and releases to the
+// current gesture state (gestures/), starts gestures and owns the transitions
+// between them, and ends them from outside (finish); also the wheel and
+// where the pointer is for the cursor and the toolbar.
 import { emit, invoke } from '../shared/host';
 import { journal } from '../shared/journal';
 import type { Engine, Sample } from './engine/engine';
-import { effectiveRatio } from './engine/layer';
 import { normalisePressure } from './engine/sampling';
+import { toolTraits, wheelStep } from './engine/tools';
 import type { Action, PointerKind, ToolId } from './engine/types';
-import { wheelStep } from './engine/widths';
-import { windowViewport, type OverlayLayout } from './layout';
+import { Dragging } from './gestures/dragging';
+import { Drawing } from './gestures/drawing';
+import type { Gesture, GestureContext, GestureEnd, PointerHost } from './gestures/gesture';
+import { Idle } from './gestures/idle';
+import { Marquee } from './gestures/marquee';
+import { Pressing } from './gestures/pressing';
+import { RightErase } from './gestures/rightErase';
+import { Shape, temporaryShapeTool } from './gestures/shape';
+import { TextEditing } from './gestures/textEditing';
+import { Hover } from './hover';
 import { PressBuffer, type BufferedMove, type PointerEnd } from './pressBuffer';
+import { ToolbarPresence } from './toolbarPresence';
 
 /** How long a press that reaches the view before the host's drawing announcement waits for it. */
 const MODE_ANNOUNCEMENT_WAIT_MS = 1000;
-
-/** Ratio difference below which the effective ratio counts as not capped. */
-const DPR_CAPPED_EPSILON = 0.000001;
 
 const IS_MAC = /Mac/.test(navigator.platform);
 
@@ -39,122 +45,83 @@ function moveOf(e: PointerEvent): BufferedMove {
   return { x: e.clientX, y: e.clientY, samples: coalesced.length > 0 ? coalesced.map(sampleOf) : [sampleOf(e)], alt: e.altKey };
 }
 
-/** The shape tool chosen by the modifiers held at a press, if any. */
-function temporaryShapeTool(mods: { primary: boolean; shift: boolean; alt: boolean }): ToolId | null {
-  if (mods.primary && mods.shift) return 'arrow';
-  if (mods.primary) return 'rect';
-  if (mods.shift) return 'ellipse';
-  if (mods.alt) return 'line';
-  return null;
-}
-
-/** What pointer input needs from the rest of the view. */
-export interface PointerHost {
-  engine: Engine;
-  layout: OverlayLayout;
-  preview: HTMLCanvasElement;
-  history: HTMLCanvasElement;
-  drawingMode(): boolean;
-  penetration(): boolean;
-  /** The host has not announced drawing or click-through (the overlay is hidden, as far as the view knows). */
-  hidden(): boolean;
-  /** Resolves at the host's next mode announcement, or after the timeout. */
-  nextModeChange(timeoutMs: number): Promise<void>;
-  dragMode(): DragMode;
-  textBoxOpen(): boolean;
-  /** Commits the open text box (a press elsewhere). */
-  commitTextBox(): void;
-  /** A double-click with the primary button. */
-  doubleClick(x: number, y: number): void;
-  placeStamp(x: number, y: number): void;
-  /** Recomputes the cursor after hover, modifier, gesture or toolbar flags changed. */
-  refreshCursor(): void;
-  moveSprite(x: number, y: number): void;
-  widthChanged(step: number): void;
-  /** A press's gesture is over (released, cancelled or ended by force). */
-  gestureEnded(): void;
-  /** The host traces left-button mouse drags without modifiers in the pen's look (wet ink). */
-  liveInkArmed(): boolean;
-}
-
-/** A right-button erase: the pointer doing it and the tool to return to. */
-interface RightErase {
-  pointerId: number;
-  toolBefore: ToolId;
-}
-
-export class PointerInput {
+export class PointerInput implements GestureContext {
   lastClient = { x: 0, y: 0 };
   lastScreen = { x: 0, y: 0 };
   /** Moves on with every pointer position the view's own events report. */
   positionSeq = 0;
   /** Some pointer position has been seen or seeded (the last one may be old). */
   positionKnown = false;
-  /** Set while the pointer is over the toolbar panel (toolbar signal). */
-  overPanel = false;
-  /** Set while the toolbar window is being dragged (toolbar signal). */
-  toolbarDragging = false;
-  hovered = false;
-  /** The select tool hovers a selected action. */
-  hoversSelected = false;
   modifierHeld = false;
+  readonly hover: Hover;
+  readonly toolbar: ToolbarPresence;
 
-  private pressPos: { x: number; y: number } | null = null;
+  pressPos: { x: number; y: number } | null = null;
+  capturedId: number | null = null;
+  rawSubscribed = false;
+
+  /** The current gesture state. */
+  private gesture: Gesture;
   private pressSeq = 0;
   /** A press still waiting for the layout or the host; releases of other pointers wait for it. */
   private pressing: Promise<void> | null = null;
   /** The moves and the release of the waiting press's pointer, replayed once the press starts. */
   private waiting: PressBuffer | null = null;
-  private capturedId: number | null = null;
-  private rawSubscribed = false;
-  private toolBefore: ToolId | null = null;
-  private rightErase: RightErase | null = null;
-  private hoverFrame: number | null = null;
   private screenFrame: number | null = null;
   private windowListening = false;
 
-  constructor(private readonly host: PointerHost) {}
+  constructor(readonly host: PointerHost) {
+    this.gesture = new Idle(this);
+    this.hover = new Hover({ ...host, changed: () => host.refreshCursor() });
+    this.toolbar = new ToolbarPresence(() => host.refreshCursor());
+  }
+
+  get engine(): Engine {
+    return this.host.engine;
+  }
 
   attach(): void {
-    const p = this.host.preview;
-    p.addEventListener('pointerdown', this.onDown);
-    p.parentElement?.addEventListener('pointerdown', this.onDownBeside);
-    p.parentElement?.addEventListener('pointermove', this.onMoveBeside);
-    p.addEventListener('pointermove', this.onMove);
-    p.addEventListener('pointerleave', this.onLeave);
-    p.addEventListener('dblclick', this.onDoubleClick);
-    p.addEventListener('wheel', this.onWheel, { passive: false });
+    this.listen(true);
   }
 
   detach(): void {
-    const p = this.host.preview;
-    p.removeEventListener('pointerdown', this.onDown);
-    p.parentElement?.removeEventListener('pointerdown', this.onDownBeside);
-    p.parentElement?.removeEventListener('pointermove', this.onMoveBeside);
-    p.removeEventListener('pointermove', this.onMove);
-    p.removeEventListener('pointerleave', this.onLeave);
-    p.removeEventListener('dblclick', this.onDoubleClick);
-    p.removeEventListener('wheel', this.onWheel);
+    this.listen(false);
     this.listenWindow(false);
     this.endRaw();
-    if (this.hoverFrame !== null) cancelAnimationFrame(this.hoverFrame);
+    this.hover.cancel();
     if (this.screenFrame !== null) cancelAnimationFrame(this.screenFrame);
-    this.hoverFrame = null;
     this.screenFrame = null;
+  }
+
+  /** Adds (or removes) the listeners on the preview layer and on the overlay beside it. */
+  private listen(on: boolean): void {
+    const p = this.host.preview;
+    const parent = p.parentElement;
+    type Listener<K extends keyof HTMLElementEventMap> = (e: HTMLElementEventMap[K]) => void;
+    const toggle = <K extends keyof HTMLElementEventMap>(el: HTMLElement | null, type: K, fn: Listener<K>, opts?: AddEventListenerOptions) => {
+      if (on) el?.addEventListener(type, fn, opts);
+      else el?.removeEventListener(type, fn);
+    };
+    toggle(p, 'pointerdown', this.onDown);
+    toggle(parent, 'pointerdown', this.onDownBeside);
+    toggle(parent, 'pointermove', this.onMoveBeside);
+    toggle(p, 'pointermove', this.onMove);
+    toggle(p, 'pointerleave', this.onLeave);
+    toggle(p, 'dblclick', this.onDoubleClick);
+    toggle(p, 'wheel', this.onWheel, { passive: false });
   }
 
   /** Window-wide moves and releases are followed only while the overlay is visible. */
   listenWindow(on: boolean): void {
     if (on === this.windowListening) return;
     this.windowListening = on;
-    if (on) {
-      window.addEventListener('pointermove', this.onWindowMove);
-      window.addEventListener('pointerup', this.onRelease);
-      window.addEventListener('pointercancel', this.onRelease);
-    } else {
-      window.removeEventListener('pointermove', this.onWindowMove);
-      window.removeEventListener('pointerup', this.onRelease);
-      window.removeEventListener('pointercancel', this.onRelease);
+    for (const [type, fn] of [
+      ['pointermove', this.onWindowMove],
+      ['pointerup', this.onRelease],
+      ['pointercancel', this.onRelease],
+    ] as const) {
+      if (on) window.addEventListener(type, fn);
+      else window.removeEventListener(type, fn);
     }
   }
 
@@ -164,14 +131,30 @@ export class PointerInput {
     return e.isDrawing || e.isDragging || e.marqueeOpen || this.capturedId !== null;
   }
 
-  /** Ends every gesture, committing a stroke and restoring a temporarily replaced tool. */
-  forceEnd(): void {
-    this.endGestures(true);
+  /**
+   * Ends the current gesture at once, the one way every caller (toolbar,
+   * host events, mode changes, keys) ends or cancels one: a press still
+   * waiting is dropped, the gesture finishes by its own rules, and the
+   * pointer, raw updates, hover and the press are let go.
+   */
+  finish(how: GestureEnd): void {
+    this.hover.cancel();
+    this.pressSeq++;
+    this.releaseCapture();
+    this.gesture.finish(how);
+    this.toIdle();
+    this.endRaw();
+    this.hover.reset();
+    this.modifierHeld = false;
+    this.pressPos = null;
+    this.host.refreshCursor();
+    this.host.gestureEnded();
   }
 
-  /** Like forceEnd, but a temporarily replaced tool stays selected. */
-  cancelGestures(): void {
-    this.endGestures(false);
+  /** The text box opened or closed: text editing starts or ends when no other gesture runs. */
+  textBoxChanged(): void {
+    const kind = this.gesture.kind;
+    if (kind === 'idle' || kind === 'textEditing') this.toIdle();
   }
 
   /** Seeds the pointer position, e.g. from the host when drawing mode is entered. */
@@ -189,31 +172,59 @@ export class PointerInput {
     this.positionKnown = true;
   }
 
-  clearToolbarFlags(): void {
-    this.overPanel = false;
-    this.toolbarDragging = false;
-  }
-
-  onToolbarPanelHover(over: unknown): void {
-    if (over !== true && this.toolbarDragging) return;
-    this.overPanel = over === true;
-    this.host.refreshCursor();
-  }
-
-  onToolbarDragging(dragging: unknown): void {
-    this.toolbarDragging = dragging === true;
-    if (this.toolbarDragging) this.overPanel = true;
-    this.host.refreshCursor();
-  }
-
+  /** "toolbar-pointer-up": a press that began on the overlay ended over the toolbar. */
   onToolbarPointerUp(): void {
-    if (this.gestureInProgress()) this.forceEnd();
+    if (this.gestureInProgress()) this.finish('end');
   }
 
-  onToolbarWindowClosed(): void {
-    this.clearToolbarFlags();
-    this.host.refreshCursor();
+  // ---- what the gesture states use ----
+
+  feed(m: BufferedMove): void {
+    if (m.samples.length === 1) this.host.engine.draw(m.samples[0], m.alt);
+    else this.host.engine.drawBatch(m.samples, m.alt);
   }
+
+  scheduleHover(x: number, y: number): void {
+    this.hover.schedule(x, y);
+  }
+
+  releaseCapture(): void {
+    const id = this.capturedId;
+    this.capturedId = null;
+    if (id === null) return;
+    try {
+      this.host.preview.releasePointerCapture(id);
+    } catch {
+      // Released by the platform already.
+    }
+  }
+
+  afterRelease(): void {
+    this.endRaw();
+    this.pressPos = null;
+    this.host.refreshCursor();
+    this.host.gestureEnded();
+  }
+
+  // ---- transitions ----
+
+  /** Back to no gesture, or to text editing while the text box is open. */
+  private toIdle(): void {
+    this.gesture = this.host.textBoxOpen() ? new TextEditing(this) : new Idle(this);
+  }
+
+  /** The gesture a started primary press runs: what the engine began, or a press holding the pointer. */
+  private afterPrimaryPress(toolBefore: ToolId | null): Gesture {
+    const { engine } = this.host;
+    if (engine.isDragging) return new Dragging(this);
+    if (engine.marqueeOpen) return new Marquee(this);
+    if (engine.isDrawing) return toolTraits(engine.currentTool).stroke === 'shape' ? new Shape(this, toolBefore) : new Drawing(this);
+    // A temporary shape tool whose stroke could not start goes back at once.
+    if (toolBefore !== null) engine.currentTool = toolBefore;
+    return this.capturedId !== null ? new Pressing(this) : this.gesture;
+  }
+
+  // ---- events ----
 
   /**
    * A press (or move) on the overlay beside the preview layer: until the
@@ -263,7 +274,7 @@ export class PointerInput {
   /** Hands kept input to the gesture the press started, as if it arrived now. */
   private replay(buffer: PressBuffer): void {
     for (const item of buffer.input) {
-      if (item.kind === 'move') this.applyMove(item.move, true);
+      if (item.kind === 'move') this.gesture.move(item.move, true);
       else this.release(item.end);
     }
   }
@@ -303,36 +314,40 @@ export class PointerInput {
       await layout.settle();
       if (this.stale(seq)) return false;
     }
-    if (this.host.textBoxOpen()) {
-      this.host.commitTextBox();
+    const g = this.gesture;
+    if (g instanceof TextEditing) {
+      g.press();
       return true;
     }
     const tool = engine.currentTool;
+    const traits = toolTraits(tool);
     const dragged = this.hoverDragTarget(tool, point, mods.primary);
-    if (tool === 'select' || dragged || (tool !== 'text' && tool !== 'stamp')) this.capture(e.pointerId);
+    if (traits.press === 'select' || traits.press === 'stroke' || dragged) this.capture(e.pointerId);
     try {
       await invoke('raise_toolbar');
     } catch (err) {
       console.error('Failed to raise toolbar above overlay:', err);
     }
     if (this.stale(seq)) return false;
-    if (tool === 'select') {
+    let toolBefore: ToolId | null = null;
+    if (traits.press === 'select') {
       engine.pressSelect(point.x, point.y, mods.shift);
     } else if (dragged) {
       engine.beginDrag(dragged);
-    } else if (tool === 'stamp') {
+    } else if (traits.press === 'stamp') {
       this.host.placeStamp(point.x, point.y);
-    } else if (tool !== 'text') {
+    } else if (traits.press === 'stroke') {
       const temp = temporaryShapeTool(mods);
       if (temp) {
-        this.toolBefore = tool;
+        toolBefore = tool;
         engine.currentTool = temp;
       }
       this.capture(e.pointerId);
       if (type === 'pen') this.subscribeRaw();
-      const traced = traceable && !temp && engine.currentTool === 'pen';
+      const traced = traceable && !temp && toolTraits(engine.currentTool).hostTraced;
       engine.startDraw({ ...point, pressure }, type, traced);
     }
+    this.gesture = this.afterPrimaryPress(toolBefore);
     this.host.refreshCursor();
     return true;
   }
@@ -340,13 +355,13 @@ export class PointerInput {
   /** The action a drawing tool drags instead of drawing (drag mode `hover`, or `modifier` with the modifier held), if any. */
   private hoverDragTarget(tool: ToolId, p: { x: number; y: number }, modifier: boolean): Action | null {
     const mode = this.host.dragMode();
-    if (tool === 'eraser' || tool === 'select' || mode === 'off' || (mode === 'modifier' && !modifier)) return null;
+    if (!toolTraits(tool).hoverDrags || mode === 'off' || (mode === 'modifier' && !modifier)) return null;
     return this.host.engine.findActionAt(p.x, p.y)?.action ?? null;
   }
 
   /** A right-button press erases with the current eraser mode from any tool. */
   private pressSecondary(e: PointerEvent): Promise<void> {
-    const usable = () => !this.rightErase && this.host.drawingMode() && !this.host.penetration() && !this.host.textBoxOpen();
+    const usable = () => this.gesture.kind !== 'rightErase' && this.host.drawingMode() && !this.host.penetration() && !this.host.textBoxOpen();
     if (!usable()) return Promise.resolve();
     return this.buffered(e, async () => {
       const { engine, layout } = this.host;
@@ -360,7 +375,7 @@ export class PointerInput {
       engine.cancelDrag();
       engine.closeMarquee();
       const toolBefore = engine.currentTool;
-      this.rightErase = { pointerId: e.pointerId, toolBefore };
+      this.gesture = new RightErase(this, e.pointerId, toolBefore);
       this.pressPos = point;
       engine.selectTool('eraser', true);
       this.capture(e.pointerId);
@@ -371,21 +386,6 @@ export class PointerInput {
     });
   }
 
-  /** Ends a right-button erase: commits its stroke and returns to the tool it replaced. */
-  private endRightErase(e: PointerEnd | null): void {
-    const r = this.rightErase;
-    if (!r) return;
-    this.rightErase = null;
-    this.releaseCapture();
-    const engine = this.host.engine;
-    const drawing = engine.isDrawing;
-    const pointerType = engine.getActiveStrokePointerType();
-    if (drawing) engine.endDraw();
-    engine.selectTool(r.toolBefore, true);
-    this.pressPos = null;
-    if (drawing) journal.record('pointer', 'stroke end', { pointerType, button: e?.button ?? 2, reason: 'rmb-erase' });
-  }
-
   private readonly onMove = (e: PointerEvent) => {
     this.track({ x: e.clientX, y: e.clientY }, { x: e.screenX, y: e.screenY });
     const held = primaryModifier(e);
@@ -393,57 +393,23 @@ export class PointerInput {
       this.modifierHeld = held;
       this.host.refreshCursor();
     }
-    if (!this.overPanel) this.host.moveSprite(e.clientX, e.clientY);
+    if (!this.toolbar.overPanel) this.host.moveSprite(e.clientX, e.clientY);
     const move = moveOf(e);
     if (this.waiting?.takeMove(e.pointerId, move)) return;
-    this.applyMove(move, false);
+    this.gesture.move(move, false);
   };
-
-  /**
-   * A move's effect on the gesture: the drag offset, the marquee, or the
-   * stroke's samples; without a gesture, hover (not for replayed moves, which
-   * are past). Replayed moves feed the stroke even when raw updates do so
-   * from now on: they came before the subscription.
-   */
-  private applyMove(m: BufferedMove, replayed: boolean): void {
-    const engine = this.host.engine;
-    const press = this.pressPos;
-    if (engine.isDragging) {
-      if (press) engine.updateDragOffset(m.x - press.x, m.y - press.y);
-      return;
-    }
-    if (engine.marqueeOpen) {
-      engine.extendMarquee(m.x, m.y);
-      return;
-    }
-    if (!engine.isDrawing) {
-      if (!replayed) this.scheduleHover(m.x, m.y);
-      return;
-    }
-    if (replayed || !this.rawSubscribed) this.feed(m);
-  }
 
   private readonly onRaw = (e: Event) => {
     const pe = e as PointerEvent;
-    if (pe.pointerId !== this.capturedId || !this.host.engine.isDrawing) return;
-    this.feed(moveOf(pe));
+    if (pe.pointerId === this.capturedId) this.gesture.raw?.(moveOf(pe));
   };
-
-  /** Hands a move's samples to the stroke. */
-  private feed(m: BufferedMove): void {
-    if (m.samples.length === 1) this.host.engine.draw(m.samples[0], m.alt);
-    else this.host.engine.drawBatch(m.samples, m.alt);
-  }
 
   private readonly onWindowMove = (e: PointerEvent) => {
     this.track({ x: e.clientX, y: e.clientY }, { x: e.screenX, y: e.screenY });
     if (this.host.penetration()) return;
-    if (this.host.drawingMode() && this.overPanel) {
-      this.overPanel = false;
-      this.host.refreshCursor();
-    }
+    if (this.host.drawingMode()) this.toolbar.leftPanel();
     this.sendScreenPosition();
-    if (this.host.drawingMode() && !this.overPanel && !this.toolbarDragging) this.host.moveSprite(e.clientX, e.clientY);
+    if (this.host.drawingMode() && !this.toolbar.overPanel && !this.toolbar.dragging) this.host.moveSprite(e.clientX, e.clientY);
   };
 
   /** Tells the toolbar where the pointer is on screen, at most once a frame. */
@@ -472,34 +438,7 @@ export class PointerInput {
   };
 
   private release(e: PointerEnd): void {
-    const r = this.rightErase;
-    if (r) {
-      if (e.pointerId === r.pointerId && (e.button === 2 || e.type === 'pointercancel')) this.endRightErase(e);
-      return;
-    }
-    if (this.capturedId !== null && e.pointerId !== this.capturedId) return;
-    const engine = this.host.engine;
-    if (this.capturedId === null && !engine.isDrawing && !engine.isDragging && !engine.marqueeOpen) {
-      this.pressPos = null;
-      this.host.gestureEnded();
-      return;
-    }
-    this.releaseCapture();
-    if (engine.isDragging) {
-      engine.endDrag();
-    } else if (engine.marqueeOpen) {
-      engine.finishMarquee(e.clientX, e.clientY);
-    } else if (engine.isDrawing) {
-      const detail = this.strokeEndDetail(e);
-      // Ink ends where the pointer was lifted, also when no move reported that place.
-      engine.endDraw(e.type === 'pointerup' ? { x: e.clientX, y: e.clientY } : undefined);
-      journal.record('pointer', 'stroke end', detail);
-      this.restoreTool();
-    }
-    this.endRaw();
-    this.pressPos = null;
-    this.host.refreshCursor();
-    this.host.gestureEnded();
+    if (this.gesture.release(e)) this.toIdle();
   }
 
   private readonly onDoubleClick = (e: MouseEvent) => {
@@ -517,79 +456,12 @@ export class PointerInput {
     this.host.moveSprite(this.lastClient.x, this.lastClient.y);
   };
 
-  private scheduleHover(x: number, y: number): void {
-    if (!this.hoverNeeded()) {
-      this.clearHover();
-      return;
-    }
-    if (this.hoverFrame !== null) return;
-    this.hoverFrame = requestAnimationFrame(() => {
-      this.hoverFrame = null;
-      if (!this.hoverNeeded()) {
-        this.clearHover();
-        return;
-      }
-      const engine = this.host.engine;
-      const hovered = engine.findActionAt(x, y) !== null;
-      const hoversSelected = engine.currentTool === 'select' && engine.findSelectedActionAt(x, y) !== null;
-      if (hovered !== this.hovered || hoversSelected !== this.hoversSelected) {
-        this.hovered = hovered;
-        this.hoversSelected = hoversSelected;
-        this.host.refreshCursor();
-      }
-    });
-  }
-
-  private hoverNeeded(): boolean {
-    const { drawingMode, penetration, textBoxOpen, dragMode, engine } = this.host;
-    return drawingMode() && !penetration() && !textBoxOpen() && (dragMode() !== 'off' || engine.currentTool === 'select');
-  }
-
-  private clearHover(): void {
-    if (!this.hovered && !this.hoversSelected) return;
-    this.hovered = false;
-    this.hoversSelected = false;
-    this.host.refreshCursor();
-  }
-
-  private endGestures(restoreTool: boolean): void {
-    if (this.hoverFrame !== null) cancelAnimationFrame(this.hoverFrame);
-    this.hoverFrame = null;
-    this.pressSeq++;
-    this.endRightErase(null);
-    this.releaseCapture();
-    const engine = this.host.engine;
-    if (engine.isDragging) engine.endDrag();
-    else if (engine.marqueeOpen) engine.closeMarquee();
-    else if (engine.isDrawing) engine.endDraw();
-    if (restoreTool) this.restoreTool();
-    else this.toolBefore = null;
-    this.endRaw();
-    this.hovered = false;
-    this.hoversSelected = false;
-    this.modifierHeld = false;
-    this.pressPos = null;
-    this.host.refreshCursor();
-    this.host.gestureEnded();
-  }
-
   private capture(id: number): void {
     try {
       this.host.preview.setPointerCapture(id);
       this.capturedId = id;
     } catch {
       // The pointer is already gone; its release has been handled.
-    }
-  }
-
-  private releaseCapture(): void {
-    const id = this.capturedId;
-    this.capturedId = null;
-    if (id === null) return;
-    try {
-      this.host.preview.releasePointerCapture(id);
-    } catch {
-      // Released by the platform already.
     }
   }
 
@@ -603,39 +475,5 @@ export class PointerInput {
     if (!this.rawSubscribed) return;
     window.removeEventListener('pointerrawupdate', this.onRaw);
     this.rawSubscribed = false;
-  }
-
-  private restoreTool(): void {
-    if (this.toolBefore === null) return;
-    this.host.engine.currentTool = this.toolBefore;
-    this.toolBefore = null;
-  }
-
-  private strokeEndDetail(e: PointerEnd): Record<string, unknown> {
-    const { engine, layout, history } = this.host;
-    const v = windowViewport();
-    const stats = engine.getStrokeSamplingStats();
-    const effective = effectiveRatio(v.w, v.h, v.dpr);
-    return {
-      pointerType: engine.getActiveStrokePointerType(),
-      button: e.button,
-      pressure: engine.getActiveStrokeFirstPoint()?.pressure ?? null,
-      pointerId: e.pointerId,
-      pointCount: engine.getActiveStrokePointCount(),
-      strokeSmoothing: stats.smoothing,
-      minDistSq: stats.minDistSq,
-      rawDpr: v.dpr,
-      effectiveDpr: effective,
-      dprCapped: effective < v.dpr - DPR_CAPPED_EPSILON,
-      viewport: { w: v.w, h: v.h, dpr: v.dpr },
-      canvas: {
-        bitmapW: history.width,
-        bitmapH: history.height,
-        cssW: history.clientWidth,
-        cssH: history.clientHeight,
-        canvasDpr: engine.scale,
-      },
-      overlayLayoutReady: layout.ready,
-    };
   }
 }

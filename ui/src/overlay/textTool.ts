@@ -6,7 +6,7 @@ import { DoubleRightClick } from './doubleRightClick';
 import type { Engine } from './engine/engine';
 import type { Vec } from './engine/geometry';
 import { DEFAULT_FONT_SIZE, DEFAULT_TEXT_OUTLINE, isBlankText, normalizeTextOutline, startFontSize, wheelFontSize } from './engine/text-style';
-import type { Action, TextOutline } from './engine/types';
+import type { TextAction, TextOutline } from './engine/types';
 
 /** An open text box. */
 export interface TextBoxState {
@@ -35,7 +35,7 @@ export class TextTool {
   /** Outline given to new text. */
   outline: TextOutline = { ...DEFAULT_TEXT_OUTLINE };
   /** The existing text taken out of the scene while it is edited. */
-  private edited: Action | null = null;
+  private edited: TextAction | null = null;
   private readonly doubleRight = new DoubleRightClick();
 
   constructor(private readonly host: TextToolHost) {}
@@ -61,7 +61,7 @@ export class TextTool {
       const outline = normalizeTextOutline(a.textOutline);
       this.outline = outline;
       engine.currentTool = 'text';
-      this.open({ anchor: { ...a.points[0] }, color: a.color, fontSize: a.fontSize ?? DEFAULT_FONT_SIZE, text: a.text ?? '', outline });
+      this.open({ anchor: { ...a.points[0] }, color: a.color, fontSize: a.fontSize ?? DEFAULT_FONT_SIZE, text: a.text, outline });
     } else if (engine.currentTool === 'text') {
       this.commit();
       this.open({ anchor: { x, y }, color: engine.currentColor, fontSize: startFontSize(engine.lineWidths.text), text: '', outline: { ...this.outline } });
@@ -90,7 +90,7 @@ export class TextTool {
   /** Closes the box discarding its content; an edited text goes back, on top. */
   cancel(): void {
     const a = this.edited;
-    if (a && this.box.value) this.host.engine.addTextAction(a.text ?? '', a.points[0], a.fontSize ?? DEFAULT_FONT_SIZE, a.color, a.textOutline);
+    if (a && this.box.value) this.host.engine.addTextAction(a.text, a.points[0], a.fontSize ?? DEFAULT_FONT_SIZE, a.color, a.textOutline);
     this.close();
   }
 

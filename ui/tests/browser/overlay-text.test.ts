@@ -23,7 +23,7 @@ const box = (view: ViewUnderTest) =>
     };
   });
 
-const texts = (view: ViewUnderTest) => view.page.evaluate(() => window.__quilletOverlay!.engine.actions.map((a) => a.text ?? a.tool));
+const texts = (view: ViewUnderTest) => view.page.evaluate(() => window.__quilletOverlay!.engine.actions.map((a) => (a.tool === 'text' || a.tool === 'stamp' ? a.text : a.tool)));
 
 async function openBox(view: ViewUnderTest, x: number, y: number, typed: string): Promise<void> {
   await setTool(view, 'text');
@@ -55,7 +55,7 @@ describe('text box', () => {
     expect(await box(view)).toBeNull();
     const action = await view.page.evaluate(() => {
       const a = window.__quilletOverlay!.engine.actions[0];
-      return { text: a.text, fontSize: a.fontSize, color: a.color, points: a.points };
+      return a.tool === 'text' ? { text: a.text, fontSize: a.fontSize, color: a.color, points: a.points } : null;
     });
     expect(action).toEqual({ text: '  Hi\nthere', fontSize: 18, color: '#FF0000', points: [{ x: 200, y: 150 }] });
     expect(await layerInk(view, '.overlay-history', 200, 140, 80, 40)).toBeGreaterThan(50);
@@ -71,7 +71,7 @@ describe('text box', () => {
     expect(await view.page.evaluate(() => [scrollX, scrollY])).toEqual([0, 0]);
     await view.page.keyboard.press('Control+Enter');
     await waitForActions(view, 1);
-    expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.actions[0].fontSize)).toBe(22);
+    expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.actions[0])).toMatchObject({ tool: 'text', fontSize: 22 });
   });
 
   it('shows the outline preview behind the glyphs while there is text', async () => {

@@ -300,7 +300,7 @@ describe('stamps', () => {
     await engineCall(view, 'undo');
     await view.page.mouse.click(400, 100);
     await waitForActions(view, 2);
-    expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.actions.map((a) => a.text))).toEqual(['1', '4']);
+    expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.actions.map((a) => a.tool === 'stamp' && a.text))).toEqual(['1', '4']);
     // Size 18: radius 14.76, inner disc 13.01; red takes a white ring.
     expect(await historyPixel(view, 410, 100)).toEqual([255, 0, 0, 255]);
     expect(await historyPixel(view, 400, 86)).toEqual([255, 255, 255, 255]);
@@ -346,5 +346,36 @@ describe('laser', () => {
     expect(Date.now() - released).toBeGreaterThan(1000);
     await nextFrame(view);
     expect(await inkedOnRow()).toBe(0);
+  });
+});
+
+describe('a gesture ended from outside', () => {
+  it.each([
+    ['a Ctrl+Shift arrow', 'left', 'toolbar-pointer-up', ['arrow'], 'pen'],
+    ['a Ctrl+Shift arrow', 'left', 'penetration', ['arrow'], 'arrow'],
+    ['a right-button erase', 'right', 'toolbar-pointer-up', [], 'pen'],
+    ['a right-button erase', 'right', 'penetration', [], 'pen'],
+  ] as const)('%s ended by %s: the stroke is committed, the scene holds %j and the tool is %s', async (_name, button, how, kinds, tool) => {
+    const view = await openOverlay();
+    const { mouse, keyboard } = view.page;
+    if (button === 'left') {
+      await keyboard.down('Control');
+      await keyboard.down('Shift');
+    }
+    await mouse.move(100, 100);
+    await mouse.down({ button });
+    await mouse.move(300, 200, { steps: 8 });
+    await view.page.waitForFunction(() => window.__quilletOverlay!.engine.isDrawing);
+    if (how === 'penetration') await view.hostEvent('overlay-mode-changed', 'penetration');
+    else await view.hostEvent('toolbar-pointer-up', null);
+    await view.page.waitForFunction(() => !window.__quilletOverlay!.engine.isDrawing);
+    await mouse.up({ button });
+    await keyboard.up('Shift');
+    await keyboard.up('Control');
+    const state = await view.page.evaluate(() => {
+      const e = window.__quilletOverlay!.engine;
+      return { kinds: e.actions.map((a) => a.tool), tool: e.currentTool };
+    });
+    expect(state).toEqual({ kinds, tool });
   });
 });

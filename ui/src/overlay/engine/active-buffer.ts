@@ -4,7 +4,7 @@ import { pointExtremes } from './bounds';
 import { freehandOutline } from './freehand';
 import { outlineToPath } from './paths';
 import type { SmoothingPreset } from './smoothing';
-import type { Ctx2D, Surface } from './surfaces';
+import { SurfaceSlot, type Surface } from './surfaces';
 import type { Action } from './types';
 
 /** Extra logical pixels around a live stroke's ink that are cleared before it is redrawn (anti-aliasing). */
@@ -30,41 +30,35 @@ function inkRegion(a: Action, scale: number): Region | null {
 }
 
 export class ActiveStrokeBuffer {
-  private buffer: Surface | null = null;
-  private ctx: Ctx2D | null = null;
+  private readonly slot: SurfaceSlot;
   /** Device-pixel region that may hold ink; null while the buffer is empty. */
   private ink: Region | null = null;
 
-  constructor(private readonly createSurface: (w: number, h: number) => Surface) {}
+  constructor(createSurface: (w: number, h: number) => Surface) {
+    this.slot = new SurfaceSlot(createSurface);
+  }
 
   get surface(): Surface | null {
-    return this.buffer;
+    return this.slot.surface;
   }
 
   get exists(): boolean {
-    return this.buffer !== null;
+    return this.slot.surface !== null;
   }
 
   matches(width: number, height: number): boolean {
-    return !!this.buffer && this.buffer.width === width && this.buffer.height === height;
+    const b = this.slot.surface;
+    return !!b && b.width === width && b.height === height;
   }
 
   /** (Re)creates the buffer at the given size, cleared. */
   reset(width: number, height: number): void {
-    if (!this.buffer) {
-      this.buffer = this.createSurface(width, height);
-      this.ctx = this.buffer.getContext('2d');
-    } else if (!this.matches(width, height)) {
-      this.buffer.width = width;
-      this.buffer.height = height;
-    } else {
-      this.clear();
-    }
+    if (!this.slot.fit(width, height)) this.clear();
     this.ink = null;
   }
 
   clear(): void {
-    const ctx = this.ctx;
+    const ctx = this.slot.ctx;
     const ink = this.ink;
     this.ink = null;
     if (!ctx || !ink) return;
@@ -74,7 +68,7 @@ export class ActiveStrokeBuffer {
 
   /** Redraws the stroke: a disc for one point, else its live outline. */
   render(a: Action, scale: number, preset: SmoothingPreset): void {
-    const ctx = this.ctx;
+    const ctx = this.slot.ctx;
     if (!ctx) return;
     this.clear();
     this.ink = inkRegion(a, scale);
@@ -93,12 +87,7 @@ export class ActiveStrokeBuffer {
   }
 
   release(): void {
-    if (this.buffer) {
-      this.buffer.width = 0;
-      this.buffer.height = 0;
-    }
-    this.buffer = null;
-    this.ctx = null;
+    this.slot.release();
     this.ink = null;
   }
 }

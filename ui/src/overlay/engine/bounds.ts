@@ -9,7 +9,7 @@ const MIN_BOUNDS_PAD = 20;
 /** Beyond half the line width, bounds get this much extra padding. */
 const BOUNDS_PAD_OVER_HALF_WIDTH = 10;
 
-export function boundsPad(lineWidth: number): number {
+function boundsPad(lineWidth: number): number {
   return Math.max(MIN_BOUNDS_PAD, lineWidth / 2 + BOUNDS_PAD_OVER_HALF_WIDTH);
 }
 
@@ -45,13 +45,32 @@ export function ellipseHitOf(a: Point, b: Point): EllipseHit {
   return { cx: (a.x + b.x) / 2, cy: (a.y + b.y) / 2, rx: Math.abs(b.x - a.x) / 2, ry: Math.abs(b.y - a.y) / 2 };
 }
 
+/** The hit records of rectangles (corners) and ellipses (centre and radii); other kinds have none. */
+export interface ShapeHits {
+  rectHit?: RectHit;
+  ellipseHit?: EllipseHit;
+}
+
+/** Copies of the action's hit records. */
+export function shapeHitsOf(action: Action): ShapeHits {
+  return {
+    rectHit: action.tool === 'rect' && action.rectHit ? { ...action.rectHit } : undefined,
+    ellipseHit: action.tool === 'ellipse' && action.ellipseHit ? { ...action.ellipseHit } : undefined,
+  };
+}
+
+/** Gives a rectangle or an ellipse copies of these hit records (none where absent). */
+export function setShapeHits(action: Action, h: ShapeHits): void {
+  if (action.tool === 'rect') action.rectHit = h.rectHit ? { ...h.rectHit } : undefined;
+  if (action.tool === 'ellipse') action.ellipseHit = h.ellipseHit ? { ...h.ellipseHit } : undefined;
+}
+
 /** Sets `bbox`, and `rectHit` or `ellipseHit` for two-point rectangles and ellipses. */
 export function setCommitBounds(action: Action): void {
   action.bbox = paddedPointBounds(action.points, action.lineWidth);
   if (action.points.length === 2) {
     const [a, b] = action.points;
-    if (action.tool === 'rect') action.rectHit = rectHitOf(a, b);
-    if (action.tool === 'ellipse') action.ellipseHit = ellipseHitOf(a, b);
+    setShapeHits(action, { rectHit: rectHitOf(a, b), ellipseHit: ellipseHitOf(a, b) });
   }
 }
 
@@ -62,13 +81,18 @@ export function setActionBounds(action: Action): void {
   else setCommitBounds(action);
 }
 
+/** The bounds text and stamps take from their font and content; none for the kinds bounded by their points. */
+export function labelBounds(action: Action): Box | null {
+  if (action.tool === 'text') return textBounds(action);
+  if (action.tool === 'stamp') return stampBounds(action);
+  return null;
+}
+
 /** Bounds that selection works with: `bbox` when set, else the kind's own bounds. */
 export function selectionBounds(action: Action): Box | undefined {
   if (action.bbox) return action.bbox;
   if (action.points.length === 0) return undefined;
-  if (action.tool === 'text') return textBounds(action);
-  if (action.tool === 'stamp') return stampBounds(action);
-  return paddedPointBounds(action.points, action.lineWidth);
+  return labelBounds(action) ?? paddedPointBounds(action.points, action.lineWidth);
 }
 
 /**
@@ -101,16 +125,17 @@ export function moveAction(action: Action, dx: number, dy: number): void {
   }
   const b = action.bbox;
   if (b) action.bbox = shiftBox(b, dx, dy);
-  const r = action.rectHit;
-  if (r) action.rectHit = { x0: r.x0 + dx, y0: r.y0 + dy, x1: r.x1 + dx, y1: r.y1 + dy };
-  const e = action.ellipseHit;
-  if (e) action.ellipseHit = { ...e, cx: e.cx + dx, cy: e.cy + dy };
+  const { rectHit: r, ellipseHit: e } = shapeHitsOf(action);
+  setShapeHits(action, {
+    rectHit: r && { x0: r.x0 + dx, y0: r.y0 + dy, x1: r.x1 + dx, y1: r.y1 + dy },
+    ellipseHit: e && { ...e, cx: e.cx + dx, cy: e.cy + dy },
+  });
   if (action.attachedErasers) action.attachedErasers = action.attachedErasers.map((er) => movedCopy(er, dx, dy));
 }
 
 /** A copy of the action shifted by (dx, dy); the original is left alone. */
-export function movedCopy(action: Action, dx: number, dy: number): Action {
-  const copy: Action = { ...action, points: action.points.map((p) => ({ ...p })) };
+function movedCopy<A extends Action>(action: A, dx: number, dy: number): A {
+  const copy: A = { ...action, points: action.points.map((p) => ({ ...p })) };
   moveAction(copy, dx, dy);
   return copy;
 }

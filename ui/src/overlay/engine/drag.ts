@@ -1,23 +1,21 @@
 // Dragging actions: the snapshot they are seen through while they move, and
 // the move, raise and history record at the end of a drag.
-import { moveAction, paddedPointBounds, setActionBounds } from './bounds';
+import { labelBounds, moveAction, paddedPointBounds, setActionBounds } from './bounds';
 import type { ActionPainter } from './draw';
 import { snapshotGeometry, type HistoryRecord, type MoveItem } from './history';
 import type { Scene } from './scene';
 import { drawOutlines } from './selection';
-import { stampBounds } from './stamps';
 import { RegionImage, unionBox, type Ctx2D, type Surface } from './surfaces';
-import { textBounds } from './text-style';
 import type { Action, Box } from './types';
 
 /** The snapshot reaches this far beyond the padded point bounds of ink and shapes, and beyond outlines. */
 const SNAPSHOT_MARGIN = 2;
 
 /** What a dragged action occupies in the snapshot. */
-export function dragBounds(a: Action): Box | undefined {
+function dragBounds(a: Action): Box | undefined {
   if (a.points.length === 0) return undefined;
-  if (a.tool === 'text') return textBounds(a);
-  if (a.tool === 'stamp') return stampBounds(a);
+  const own = labelBounds(a);
+  if (own) return own;
   const b = paddedPointBounds(a.points, a.lineWidth)!;
   return { x1: b.x1 - SNAPSHOT_MARGIN, y1: b.y1 - SNAPSHOT_MARGIN, x2: b.x2 + SNAPSHOT_MARGIN, y2: b.y2 + SNAPSHOT_MARGIN };
 }

@@ -9,12 +9,13 @@ import { arrowGeometry } from './shapes';
 import type { SmoothingPreset } from './smoothing';
 import { drawStamp } from './stamps';
 import { drawText } from './text-style';
-import { asImage, type Ctx2D, type Surface } from './surfaces';
-import type { Action, Box } from './types';
+import { isInk } from './tools';
+import { asImage, SurfaceSlot, type Ctx2D, type Surface } from './surfaces';
+import type { Action, Box, EraserAction } from './types';
 
 /** An erased action: the erasers that reach it and the whole-device-pixel rectangle it is composited in. */
 interface ErasedJob {
-  cuts: Action[];
+  cuts: EraserAction[];
   X: number;
   Y: number;
   W: number;
@@ -77,16 +78,16 @@ export class ActionPainter {
   private paths = new WeakMap<Action, Path2D>();
   /** Bounds of the filled outline of committed pen and highlighter actions, kept with their paths. */
   private outlineBounds = new WeakMap<Action, Box>();
-  private scratch: Surface | null = null;
-  private scratchCtx: Ctx2D | null = null;
+  private readonly scratch: SurfaceSlot;
   private readonly masks: EraserMasks;
 
   constructor(
     private readonly createPath: () => Path2D,
-    private readonly createSurface: (w: number, h: number) => Surface,
+    createSurface: (w: number, h: number) => Surface,
     private readonly preset: () => SmoothingPreset,
   ) {
     this.masks = new EraserMasks(createSurface, (ctx, e) => this.paintEraserShape(ctx, e));
+    this.scratch = new SurfaceSlot(createSurface);
   }
 
   /** Forgets the cached path of an action whose points changed. */
@@ -135,7 +136,7 @@ export class ActionPainter {
       if (a.points.length > 0) drawStamp(ctx, a, scale);
     } else if (a.points.length < 2) {
       if (a.points.length === 1) disc(ctx, a.points[0].x, a.points[0].y, a.lineWidth / 2);
-    } else if (a.tool === 'pen' || a.tool === 'highlighter') {
+    } else if (isInk(a)) {
       ctx.fill(this.freehandPath(a));
     } else if (a.tool === 'laser' || a.tool === 'eraser') {
       ctx.stroke(this.pathFor(a, (p) => centreLinePath(p, a.points)));
@@ -156,7 +157,7 @@ export class ActionPainter {
 
   /** Where an action can have ink: the bounds of its outline for pen and highlighter, else its ink bounds. */
   private inkOf(a: Action, bbox: Box): Box {
-    if (a.tool !== 'pen' && a.tool !== 'highlighter') return inkBounds(a, bbox);
+    if (!isInk(a)) return inkBounds(a, bbox);
     if (!this.outlineBounds.has(a)) this.freehandPath(a);
     return this.outlineBounds.get(a) ?? inkBounds(a, bbox);
   }
@@ -215,12 +216,12 @@ export class ActionPainter {
     ctx.save();
     ctx.globalCompositeOperation = 'source-over';
     ctx.globalAlpha = 1;
-    ctx.drawImage(asImage(this.scratch!), 0, 0, W, H, X / scale, Y / scale, W / scale, H / scale);
+    ctx.drawImage(asImage(this.scratch.surface!), 0, 0, W, H, X / scale, Y / scale, W / scale, H / scale);
     ctx.restore();
   }
 
   /** A committed eraser's shape painted opaque, for its mask. */
-  private paintEraserShape(ctx: Ctx2D, e: Action): void {
+  private paintEraserShape(ctx: Ctx2D, e: EraserAction): void {
     ctx.save();
     ctx.globalCompositeOperation = 'source-over';
     ctx.globalAlpha = 1;
@@ -236,24 +237,13 @@ export class ActionPainter {
 
   /** The scratch buffer, given the size W × H afresh (blank, default state). */
   private scratchFor(W: number, H: number): Ctx2D | null {
-    if (!this.scratch) {
-      this.scratch = this.createSurface(W, H);
-      this.scratchCtx = this.scratch.getContext('2d');
-    } else {
-      this.scratch.width = W;
-      this.scratch.height = H;
-    }
-    return this.scratchCtx;
+    this.scratch.fit(W, H, true);
+    return this.scratch.ctx;
   }
 
   /** Releases the scratch buffer and the eraser masks. */
   release(): void {
     this.masks.release();
-    if (this.scratch) {
-      this.scratch.width = 0;
-      this.scratch.height = 0;
-    }
-    this.scratch = null;
-    this.scratchCtx = null;
+    this.scratch.release();
   }
 }

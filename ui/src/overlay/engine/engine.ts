@@ -16,8 +16,8 @@ import { hasCoordinates, StrokeInput, type Sample } from './strokes';
 import type { EngineEnv, LayerSurface } from './surfaces';
 import { buildStampAction, buildTextAction } from './text';
 import { clampFontSize, startFontSize } from './text-style';
-import type { Action, Box, LineWidths, Point, PointerKind, ToolId, Viewport } from './types';
-import { toolLineWidth, widthCategory } from './widths';
+import type { Action, Box, LineWidths, Point, PointerKind, StampAction, TextAction, ToolId, Viewport } from './types';
+import { toolLineWidth, toolTraits, widthCategory } from './tools';
 
 export type { Sample } from './strokes';
 
@@ -106,7 +106,7 @@ export class Engine {
   /** Selects a tool; `keepSelection` keeps the selection when leaving `select` (a right-button erase). */
   selectTool(t: ToolId, keepSelection = false): void {
     if (t === this.tool) return;
-    const leavingSelect = this.tool === 'select';
+    const leavingSelect = toolTraits(this.tool).press === 'select';
     this.tool = t;
     if (leavingSelect && !keepSelection) this.clearSelection();
     this.changed();
@@ -245,7 +245,7 @@ export class Engine {
   }
 
   /** Creates a text action on top of the scene; without a string or a usable anchor it creates nothing. */
-  addTextAction(text: string, anchor: Sample, fontSize: unknown, color: string, outline: unknown): Action | null {
+  addTextAction(text: string, anchor: Sample, fontSize: unknown, color: string, outline: unknown): TextAction | null {
     if (this.destroyed || typeof text !== 'string' || !hasCoordinates(anchor)) return null;
     const a = buildTextAction({ text, anchor, fontSize, color, outline, lineWidth: this.widths.text }, (font, line) => this.layers.measureText(font, line));
     this.commitNew(a);
@@ -253,7 +253,7 @@ export class Engine {
   }
 
   /** Creates a stamp on top of the scene, at the given or the `text` step's font size and in the given or current colour. */
-  addStampAction(label: string, centre: Sample, fontSize?: number, color?: string): Action | null {
+  addStampAction(label: string, centre: Sample, fontSize?: number, color?: string): StampAction | null {
     if (this.destroyed || !hasCoordinates(centre)) return null;
     const size = fontSize === undefined ? startFontSize(this.widths.text) : clampFontSize(fontSize);
     const a = buildStampAction(String(label), centre, size, color ?? this.color, this.widths.text);
@@ -273,8 +273,8 @@ export class Engine {
   }
 
   /** Topmost text at the point, looking past other actions above it (a double-click's own pen dots, say). */
-  findTextAt(x: number, y: number): ActionAt | null {
-    return this.scene.index.findActionAt(x, y, 0, (a) => a.tool === 'text');
+  findTextAt(x: number, y: number): ActionAt<TextAction> | null {
+    return this.scene.index.findActionAt(x, y, 0, (a): a is TextAction => a.tool === 'text');
   }
 
   findActionsInRect(rect: Box): Action[] {

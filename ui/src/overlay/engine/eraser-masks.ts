@@ -3,7 +3,7 @@
 // that mask, instead of stroking the eraser again.
 import { paddedPointBounds } from './bounds';
 import type { Ctx2D, Surface } from './surfaces';
-import type { Action, Box } from './types';
+import type { Box, EraserAction } from './types';
 
 /**
  * Device pixels of masks kept between drawings (four 1920 × 1080 layers):
@@ -32,7 +32,7 @@ interface Entry extends EraserMask {
 }
 
 /** The whole-device-pixel rectangle of a logical box at a scale. */
-export function deviceRectOf(b: Box, scale: number): DeviceRect {
+function deviceRectOf(b: Box, scale: number): DeviceRect {
   const x = Math.floor(b.x1 * scale);
   const y = Math.floor(b.y1 * scale);
   return { x, y, w: Math.ceil(b.x2 * scale) - x, h: Math.ceil(b.y2 * scale) - y };
@@ -49,13 +49,13 @@ export function intersectRects(a: DeviceRect, b: DeviceRect): DeviceRect | null 
 
 export class EraserMasks {
   /** In use order, oldest first. */
-  private entries = new Map<Action, Entry>();
+  private entries = new Map<EraserAction, Entry>();
   private pixels = 0;
 
   constructor(
     private readonly createSurface: (w: number, h: number) => Surface,
     /** Paints the eraser's shape opaque ("source-over"); ctx carries the scale and the mask's offset. */
-    private readonly paint: (ctx: Ctx2D, eraser: Action) => void,
+    private readonly paint: (ctx: Ctx2D, eraser: EraserAction) => void,
   ) {}
 
   /**
@@ -63,7 +63,7 @@ export class EraserMasks {
    * `within` (a logical box); null when nothing of it is there or no surface
    * can be had. The shape is drawn shifted by whole device pixels only.
    */
-  get(eraser: Action, scale: number, within: Box): EraserMask | null {
+  get(eraser: EraserAction, scale: number, within: Box): EraserMask | null {
     const b = eraser.bbox ?? paddedPointBounds(eraser.points, eraser.lineWidth);
     const rect = b && intersectRects(deviceRectOf(b, scale), deviceRectOf(within, scale));
     if (!rect) return null;
@@ -101,7 +101,7 @@ export class EraserMasks {
     }
   }
 
-  private render(eraser: Action, scale: number, rect: DeviceRect, reuse: Entry | null): Entry | null {
+  private render(eraser: EraserAction, scale: number, rect: DeviceRect, reuse: Entry | null): Entry | null {
     let surface = reuse?.surface;
     let ctx = reuse?.ctx ?? null;
     if (!surface) {

@@ -4,7 +4,7 @@ import { boxesOverlap, inkBounds } from './bounds';
 import type { EraseTarget, Removed } from './history';
 import { centreLineNear } from './paths';
 import type { Scene } from './scene';
-import type { Action, Box } from './types';
+import type { Action, Box, EraserAction } from './types';
 
 /** Colour every eraser action carries (only its alpha matters: it cuts). */
 export const ERASER_COLOR = 'rgba(0,0,0,1)';
@@ -12,12 +12,12 @@ export const ERASER_COLOR = 'rgba(0,0,0,1)';
 const CUT_MARGIN = 1;
 
 /** How far from its centre line an eraser cuts. */
-export function eraserReach(e: Action): number {
+function eraserReach(e: EraserAction): number {
   return e.lineWidth / 2 + CUT_MARGIN;
 }
 
 /** Whether the eraser comes near enough to the box to cut anything in it. */
-export function eraserReaches(e: Action, box: Box): boolean {
+export function eraserReaches(e: EraserAction, box: Box): boolean {
   const pts = e.points;
   if (pts.length !== 1) return centreLineNear(null, pts, box, eraserReach(e));
   const r = eraserReach(e);
@@ -31,7 +31,7 @@ export function eraserReaches(e: Action, box: Box): boolean {
  * little differently; whether earlier erasers reached its ink closely enough
  * to composite it already is the painter's call, so it is not guessed here).
  */
-export function eraseRegion(eraser: Action, targets: readonly EraseTarget[]): Box {
+export function eraseRegion(eraser: EraserAction, targets: readonly EraseTarget[]): Box {
   const r = { ...eraser.bbox! };
   for (const t of targets) {
     const b = t.action.bbox;
@@ -51,7 +51,7 @@ export function eraseRegion(eraser: Action, targets: readonly EraseTarget[]): Bo
  * action whose bounds overlap the eraser's, in scene order; returns each
  * target with its eraser list before and after.
  */
-export function attachEraser(actions: readonly Action[], eraser: Action): EraseTarget[] {
+export function attachEraser(actions: readonly Action[], eraser: EraserAction): EraseTarget[] {
   const box = eraser.bbox;
   if (!box) return [];
   const targets: EraseTarget[] = [];

@@ -36,8 +36,3 @@ export function distSqToSegment(p: Vec, a: Vec, b: Vec): number {
   const ey = p.y - (a.y + t * dy);
   return ex * ex + ey * ey;
 }
-
-/** Distance from p to the segment a–b; a zero-length segment measures to a. */
-export function distToSegment(p: Vec, a: Vec, b: Vec): number {
-  return Math.sqrt(distSqToSegment(p, a, b));
-}

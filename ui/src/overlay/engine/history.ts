@@ -1,16 +1,15 @@
 // Undo and redo: records that hold the actions themselves and reverse or
 // re-apply one user change each.
 import type { Scene } from './scene';
-import type { Action, Box, EllipseHit, Point, RectHit } from './types';
+import { setShapeHits, shapeHitsOf, type ShapeHits } from './bounds';
+import type { Action, Box, EraserAction, Point } from './types';
 
 /** Geometry of an action at one moment, with its scene position then. */
-export interface GeometrySnapshot {
+export interface GeometrySnapshot extends ShapeHits {
   points: Point[];
   index: number;
-  attachedErasers?: Action[];
+  attachedErasers?: EraserAction[];
   bbox?: Box;
-  rectHit?: RectHit;
-  ellipseHit?: EllipseHit;
 }
 
 export interface MoveItem {
@@ -21,8 +20,8 @@ export interface MoveItem {
 
 export interface EraseTarget {
   action: Action;
-  before?: Action[];
-  after?: Action[];
+  before?: EraserAction[];
+  after?: EraserAction[];
 }
 
 export interface Removed {
@@ -54,8 +53,7 @@ export function snapshotGeometry(a: Action, index: number): GeometrySnapshot {
     index,
     attachedErasers: a.attachedErasers ? [...a.attachedErasers] : undefined,
     bbox: a.bbox ? { ...a.bbox } : undefined,
-    rectHit: a.rectHit ? { ...a.rectHit } : undefined,
-    ellipseHit: a.ellipseHit ? { ...a.ellipseHit } : undefined,
+    ...shapeHitsOf(a),
   };
 }
 
@@ -63,8 +61,7 @@ function restoreGeometry(t: HistoryTarget, a: Action, s: GeometrySnapshot): void
   a.points = s.points.map((p) => ({ ...p }));
   a.attachedErasers = s.attachedErasers ? [...s.attachedErasers] : undefined;
   a.bbox = s.bbox ? { ...s.bbox } : undefined;
-  a.rectHit = s.rectHit ? { ...s.rectHit } : undefined;
-  a.ellipseHit = s.ellipseHit ? { ...s.ellipseHit } : undefined;
+  setShapeHits(a, s);
   t.dropPath(a);
 }
 
@@ -78,6 +75,62 @@ function setErasers(targets: readonly EraseTarget[], side: 'before' | 'after'): 
     const list = e[side];
     e.action.attachedErasers = list ? [...list] : undefined;
   }
+}
+
+/** How one kind of record is reversed and re-applied. */
+interface RecordOps<R extends HistoryRecord> {
+  undo(rec: R, t: HistoryTarget, h: History): void;
+  redo(rec: R, t: HistoryTarget, h: History): void;
+}
+
+const RECORD_OPS: { [K in HistoryRecord['type']]: RecordOps<Extract<HistoryRecord, { type: K }>> } = {
+  add: {
+    undo: (rec, t) => t.scene.removeLast(rec.action),
+    redo: (rec, t) => t.scene.append(rec.action),
+  },
+  remove: {
+    undo: (rec, t) => t.scene.insertAt(rec.action, rec.index),
+    redo: (rec, t) => t.scene.removeFirst(rec.action),
+  },
+  drag: {
+    undo: (rec, t) => applyMoves(t, [rec], 'from'),
+    redo: (rec, t) => applyMoves(t, [rec], 'to'),
+  },
+  dragBatch: {
+    undo: (rec, t) => applyMoves(t, rec.items, 'from'),
+    redo: (rec, t) => applyMoves(t, rec.items, 'to'),
+  },
+  erase: {
+    undo: (rec) => setErasers(rec.targets, 'before'),
+    redo: (rec) => setErasers(rec.targets, 'after'),
+  },
+  removeBatch: {
+    // Each index was taken after the earlier removals, so going back through
+    // them in reverse order puts every action exactly where it was (for a
+    // deletion in descending position order this is ascending order).
+    undo: (rec, t) => {
+      for (let i = rec.removed.length - 1; i >= 0; i--) t.scene.insertAt(rec.removed[i].action, rec.removed[i].index);
+    },
+    redo: (rec, t) => {
+      for (const r of [...rec.removed].sort((a, b) => b.index - a.index)) t.scene.removeFirst(r.action);
+    },
+  },
+  clear: {
+    undo: (rec, t, h) => {
+      t.scene.restoreAll(rec.actions);
+      h.undoStack.push(...rec.prevUndoStack);
+    },
+    redo: (rec, t, h) => {
+      rec.actions = t.scene.takeAll();
+      rec.prevUndoStack = h.undoStack;
+      h.undoStack = [];
+      t.clearSelection();
+    },
+  },
+};
+
+function opsOf(rec: HistoryRecord): RecordOps<HistoryRecord> {
+  return RECORD_OPS[rec.type] as RecordOps<HistoryRecord>;
 }
 
 export class History {
@@ -112,72 +165,20 @@ export class History {
 
   /** Reverses the newest record; false when there is none. */
   undo(t: HistoryTarget): boolean {
-    const rec = this.undoStack.pop();
-    if (!rec) return false;
-    const scene = t.scene;
-    switch (rec.type) {
-      case 'add':
-        scene.removeLast(rec.action);
-        break;
-      case 'remove':
-        scene.insertAt(rec.action, rec.index);
-        break;
-      case 'drag':
-        applyMoves(t, [rec], 'from');
-        break;
-      case 'dragBatch':
-        applyMoves(t, rec.items, 'from');
-        break;
-      case 'erase':
-        setErasers(rec.targets, 'before');
-        break;
-      case 'removeBatch':
-        // Each index was taken after the earlier removals, so going back through
-        // them in reverse order puts every action exactly where it was (for a
-        // deletion in descending position order this is ascending order).
-        for (let i = rec.removed.length - 1; i >= 0; i--) scene.insertAt(rec.removed[i].action, rec.removed[i].index);
-        break;
-      case 'clear':
-        scene.restoreAll(rec.actions);
-        this.undoStack.push(...rec.prevUndoStack);
-        break;
-    }
-    this.redoStack.push(rec);
-    return true;
+    return this.step('undo', t);
   }
 
   /** Re-applies the newest undone record; false when there is none. */
   redo(t: HistoryTarget): boolean {
-    const rec = this.redoStack.pop();
+    return this.step('redo', t);
+  }
+
+  /** Moves the newest record of one stack onto the other, undoing or redoing it (a clear's record swaps the undo stack itself). */
+  private step(dir: 'undo' | 'redo', t: HistoryTarget): boolean {
+    const rec = (dir === 'undo' ? this.undoStack : this.redoStack).pop();
     if (!rec) return false;
-    const scene = t.scene;
-    switch (rec.type) {
-      case 'add':
-        scene.append(rec.action);
-        break;
-      case 'remove':
-        scene.removeFirst(rec.action);
-        break;
-      case 'drag':
-        applyMoves(t, [rec], 'to');
-        break;
-      case 'dragBatch':
-        applyMoves(t, rec.items, 'to');
-        break;
-      case 'erase':
-        setErasers(rec.targets, 'after');
-        break;
-      case 'removeBatch':
-        for (const r of [...rec.removed].sort((a, b) => b.index - a.index)) scene.removeFirst(r.action);
-        break;
-      case 'clear':
-        rec.actions = scene.takeAll();
-        rec.prevUndoStack = this.undoStack;
-        this.undoStack = [];
-        t.clearSelection();
-        break;
-    }
-    this.undoStack.push(rec);
+    opsOf(rec)[dir](rec, t, this);
+    (dir === 'undo' ? this.redoStack : this.undoStack).push(rec);
     return true;
   }
 

@@ -3,6 +3,7 @@ import { distSq, distSqToSegment, type Vec } from './geometry';
 import { ellipseHitOf, pointExtremes, rectHitOf } from './bounds';
 import { stampGeometry } from './stamps';
 import { DEFAULT_FONT_SIZE, textBounds } from './text-style';
+import { isInk } from './tools';
 import type { Action, Box } from './types';
 
 /** Shapes are hit within at least this many logical pixels of their line. */
@@ -44,7 +45,7 @@ export function hitBox(a: Action): Box {
   if (a.tool === 'text') return textBounds(a);
   let r: number;
   if (a.tool === 'stamp') r = stampGeometry(a.fontSize ?? DEFAULT_FONT_SIZE, a.text ?? '').radius;
-  else if (a.tool === 'pen' || a.tool === 'highlighter') r = inkTolerance(a);
+  else if (isInk(a)) r = inkTolerance(a);
   else r = shapeTolerance(a);
   const b = a.bbox;
   const box = { x1: e.x1 - r, y1: e.y1 - r, x2: e.x2 + r, y2: e.y2 + r };

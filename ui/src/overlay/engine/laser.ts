@@ -4,7 +4,7 @@
 import type { Vec } from './geometry';
 
 /** Every laser point vanishes this long after it was drawn (ms). */
-export const LASER_FADE_MS = 1200;
+const LASER_FADE_MS = 1200;
 /** The fade timer fires this long after it was armed (ms). */
 export const LASER_TICK_MS = 16;
 

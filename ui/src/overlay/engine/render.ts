@@ -11,15 +11,15 @@ import { OutlineLayer } from './outlines';
 import { RenderScheduler } from './scheduler';
 import { drawMarquee } from './selection';
 import type { SmoothingPreset } from './smoothing';
-import { isFreehand } from './strokes';
-import { asImage, type Ctx2D, type EngineEnv, type LayerSurface } from './surfaces';
-import type { Action, Box } from './types';
+import { isInk, strokeKind } from './tools';
+import { asImage, freeSurface, type Ctx2D, type EngineEnv, type LayerSurface } from './surfaces';
+import type { Action, Box, StrokeAction } from './types';
 
 /** What the layers show, read at every render. */
 export interface RenderState {
   readonly actions: readonly Action[];
   /** The stroke being drawn. */
-  readonly active: Action | null;
+  readonly active: StrokeAction | null;
   /** The stroke being drawn is a stroke-mode eraser, which cuts the history layer live. */
   readonly liveEraser: boolean;
   readonly drag: DragSession | null;
@@ -136,7 +136,7 @@ export class LayerRenderer {
     this.invalidate();
     const { active, drag } = this.state();
     const { width, height } = this.previewSurface;
-    if (active && isFreehand(active.tool)) {
+    if (active && isInk(active)) {
       this.buffer.reset(width, height);
       this.renderActiveStroke();
     } else if (this.buffer.exists && !this.buffer.matches(width, height)) {
@@ -250,8 +250,7 @@ export class LayerRenderer {
       fading.draw(ctx, now);
     }
     const url = out.toDataURL('image/png');
-    out.width = 0;
-    out.height = 0;
+    freeSurface(out);
     return url;
   }
 
@@ -281,11 +280,7 @@ export class LayerRenderer {
     this.scheduler.cancel();
     this.painter.release();
     this.cache.release();
-    this.buffer.release();
-    this.snapshot.release();
-    this.stillOutlines.release();
-    this.movingOutlines.release();
-    this.outlineKey = null;
+    this.releaseGestureSurfaces();
     this.historyCtx = null;
     this.previewCtx = null;
   }
@@ -331,16 +326,7 @@ export class LayerRenderer {
     } else {
       ctx.setTransform(s, 0, 0, s, 0, 0);
       fading.draw(ctx, now);
-      if (a?.tool === 'laser') {
-        drawLaserTrail(ctx, a, now, true);
-      } else if (a && isFreehand(a.tool)) {
-        const buf = this.buffer.surface;
-        ctx.setTransform(1, 0, 0, 1, 0, 0);
-        if (buf) ctx.drawImage(asImage(buf), 0, 0);
-        ctx.setTransform(s, 0, 0, s, 0, 0);
-      } else if (a && a.tool !== 'eraser') {
-        this.painter.drawPlain(ctx, a, s);
-      }
+      if (a) this.drawActive(ctx, a, now, s);
       if (d) {
         ctx.setTransform(s, 0, 0, s, d.dx * s, d.dy * s);
         const seen = layerArea(this.previewSurface.width, this.previewSurface.height, s);
@@ -353,6 +339,26 @@ export class LayerRenderer {
     if (marquee) {
       ctx.setTransform(s, 0, 0, s, 0, 0);
       drawMarquee(ctx, marquee);
+    }
+  }
+
+  /** The stroke being drawn, as its kind shows it live: the laser as a trail, ink from its buffer, the eraser not at all (it cuts the history layer), shapes directly. */
+  private drawActive(ctx: Ctx2D, a: StrokeAction, now: number, s: number): void {
+    switch (strokeKind(a.tool)) {
+      case 'laser':
+        drawLaserTrail(ctx, a, now, true);
+        return;
+      case 'ink': {
+        const buf = this.buffer.surface;
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        if (buf) ctx.drawImage(asImage(buf), 0, 0);
+        ctx.setTransform(s, 0, 0, s, 0, 0);
+        return;
+      }
+      case 'eraser':
+        return;
+      default:
+        this.painter.drawPlain(ctx, a, s);
     }
   }
 

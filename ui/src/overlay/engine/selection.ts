@@ -28,7 +28,7 @@ export interface Marquee {
   rect: Box;
 }
 
-export function normaliseRect(r: Box): Box {
+function normaliseRect(r: Box): Box {
   return { x1: Math.min(r.x1, r.x2), y1: Math.min(r.y1, r.y2), x2: Math.max(r.x1, r.x2), y2: Math.max(r.y1, r.y2) };
 }
 

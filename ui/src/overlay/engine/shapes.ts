@@ -23,7 +23,7 @@ const NECK_HALF_MIN = 1.5;
 const NECK_HALF_PER_WIDTH = 0.7;
 
 /** End of a line or arrow whose angle is rounded to a multiple of the step (halves towards +∞). */
-export function snapAngleEnd(start: Vec, sample: Vec, stepDeg: number): Vec {
+function snapAngleEnd(start: Vec, sample: Vec, stepDeg: number): Vec {
   if (sample.x === start.x && sample.y === start.y) return { x: sample.x, y: sample.y };
   const step = ((Number.isFinite(stepDeg) && stepDeg > 0 ? stepDeg : DEFAULT_SNAP_STEP) * Math.PI) / 180;
   const dx = sample.x - start.x;

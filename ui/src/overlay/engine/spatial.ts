@@ -9,8 +9,8 @@ const CELL_SIZE = 192;
 /** Actions touching more cells than this are kept in the oversize list instead. */
 const MAX_CELLS_PER_ACTION = 64;
 
-export interface ActionAt {
-  action: Action;
+export interface ActionAt<A extends Action = Action> {
+  action: A;
   index: number;
 }
 
@@ -96,7 +96,7 @@ export class SpatialIndex {
   }
 
   /** Topmost action whose precise test passes at (x, y), widened by pad (only actions `accept` takes, when given). */
-  findActionAt(x: number, y: number, pad = 0, accept?: (a: Action) => boolean): ActionAt | null {
+  findActionAt<A extends Action = Action>(x: number, y: number, pad = 0, accept?: (a: Action) => a is A): ActionAt<A> | null {
     if (!Number.isFinite(x) || !Number.isFinite(y)) return null;
     if (this.rebuildNeeded) this.rebuild();
     const cell = this.cells.get(cellKey(Math.floor(x / CELL_SIZE), Math.floor(y / CELL_SIZE))) ?? EMPTY;
@@ -112,7 +112,7 @@ export class SpatialIndex {
       const a = list.actions[k];
       if ((accept && !accept(a)) || !hitTest(a, p, pad)) continue;
       const index = this.positionOf(a);
-      if (index >= 0) return { action: a, index };
+      if (index >= 0) return { action: a as A, index };
     }
     return null;
   }

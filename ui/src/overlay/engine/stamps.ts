@@ -53,12 +53,12 @@ function labelIndex(n: number): number {
   return Number.isFinite(n) ? Math.max(1, Math.floor(n)) : 1;
 }
 
-export function numberLabel(n: number): string {
+function numberLabel(n: number): string {
   return String(labelIndex(n));
 }
 
 /** Bijective base 26: 1 → A, 26 → Z, 27 → AA, 702 → ZZ, 703 → AAA. */
-export function letterLabel(n: number): string {
+function letterLabel(n: number): string {
   let k = labelIndex(n);
   let label = '';
   while (k > 0) {
@@ -69,7 +69,7 @@ export function letterLabel(n: number): string {
   return label;
 }
 
-export function stampLabel(kind: StampKind, n: number): string {
+function stampLabel(kind: StampKind, n: number): string {
   return kind === 'letter' ? letterLabel(n) : numberLabel(n);
 }
 

@@ -48,7 +48,7 @@ const MAX_SURFACE_SIDE = 16384;
 const MAX_SURFACE_AREA = 36_000_000;
 
 /** Whether a w × h surface is worth making: positive, and small enough for the platform to back it. */
-export function surfaceFits(w: number, h: number): boolean {
+function surfaceFits(w: number, h: number): boolean {
   return w > 0 && h > 0 && w <= MAX_SURFACE_SIDE && h <= MAX_SURFACE_SIDE && w * h <= MAX_SURFACE_AREA;
 }
 
@@ -68,20 +68,61 @@ export function unionBox(boxes: readonly (Box | undefined)[]): Box | null {
   return x1 <= x2 && y1 <= y2 ? { x1, y1, x2, y2 } : null;
 }
 
+/** An off-screen surface with its context, made on first use, sized on demand and given back on release. */
+export class SurfaceSlot {
+  surface: Surface | null = null;
+  ctx: Ctx2D | null = null;
+
+  constructor(private readonly create: (w: number, h: number) => Surface) {}
+
+  /**
+   * Makes the surface at w × h, or gives it that size; with `afresh` also
+   * when it has it already (which blanks it and resets its state). Says
+   * whether it was made or sized anew.
+   */
+  fit(w: number, h: number, afresh = false): boolean {
+    const s = this.surface;
+    if (!s) {
+      this.surface = this.create(w, h);
+      this.ctx = this.surface.getContext('2d');
+      return true;
+    }
+    if (!afresh && s.width === w && s.height === h) return false;
+    s.width = w;
+    s.height = h;
+    return true;
+  }
+
+  /** Gives the backing store back (a zero-sized surface holds no pixels). */
+  release(): void {
+    freeSurface(this.surface);
+    this.surface = null;
+    this.ctx = null;
+  }
+}
+
+/** Lets a surface's pixels go. */
+export function freeSurface(s: Surface | null): void {
+  if (!s) return;
+  s.width = 0;
+  s.height = 0;
+}
+
 /**
  * An off-screen copy of a region of the layer, reused between renders. Its
  * origin sits on a whole device pixel, so that a copy drawn back unshifted
  * lands exactly where drawing directly would have.
  */
 export class RegionImage {
-  private surface: Surface | null = null;
-  private ctx: Ctx2D | null = null;
+  private readonly slot: SurfaceSlot;
   private left = 0;
   private top = 0;
   /** Whether the last begin() succeeded, so drawAt() has something to copy. */
   ready = false;
 
-  constructor(private readonly createSurface: (w: number, h: number) => Surface) {}
+  constructor(createSurface: (w: number, h: number) => Surface) {
+    this.slot = new SurfaceSlot(createSurface);
+  }
 
   /**
    * Clears the image to cover the box in layer coordinates and returns a
@@ -95,14 +136,8 @@ export class RegionImage {
     const w = Math.ceil((box.x2 - x1) * scale);
     const h = Math.ceil((box.y2 - y1) * scale);
     if (!surfaceFits(w, h)) return 'too-large';
-    if (!this.surface) {
-      this.surface = this.createSurface(w, h);
-      this.ctx = this.surface.getContext('2d');
-    } else {
-      this.surface.width = w;
-      this.surface.height = h;
-    }
-    const ctx = this.ctx;
+    this.slot.fit(w, h, true);
+    const ctx = this.slot.ctx;
     if (!ctx) return null;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.clearRect(0, 0, w, h);
@@ -115,21 +150,17 @@ export class RegionImage {
 
   /** Copies the image at its origin shifted by (dx, dy) logical pixels, in whole device pixels. */
   drawAt(ctx: Ctx2D, dx: number, dy: number, scale: number): void {
-    if (!this.ready || !this.surface) return;
+    const surface = this.slot.surface;
+    if (!this.ready || !surface) return;
     ctx.save();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.drawImage(asImage(this.surface), Math.round((this.left + dx) * scale), Math.round((this.top + dy) * scale));
+    ctx.drawImage(asImage(surface), Math.round((this.left + dx) * scale), Math.round((this.top + dy) * scale));
     ctx.restore();
   }
 
   /** Gives the backing store back. */
   release(): void {
-    if (this.surface) {
-      this.surface.width = 0;
-      this.surface.height = 0;
-    }
-    this.surface = null;
-    this.ctx = null;
+    this.slot.release();
     this.ready = false;
   }
 }

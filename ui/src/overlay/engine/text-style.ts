@@ -14,9 +14,9 @@ const MAX_OUTLINE_WIDTH = 12;
 /** Font size of text that carries none, and of any unreadable size. */
 export const DEFAULT_FONT_SIZE = 24;
 /** Smallest font size of text. */
-export const MIN_FONT_SIZE = 12;
+const MIN_FONT_SIZE = 12;
 /** Largest font size of text. */
-export const MAX_FONT_SIZE = 120;
+const MAX_FONT_SIZE = 120;
 /** One wheel notch over the text box changes the font size by this much. */
 const WHEEL_FONT_STEP = 2;
 /** New text and stamps never start smaller than this. */
@@ -27,7 +27,7 @@ const FONT_SIZE_PER_STEP = 6;
 /** Line height as a multiple of the font size (rounded to whole pixels). */
 const LINE_HEIGHT_FACTOR = 1.3;
 /** Glyphs start this far right of the anchor. */
-export const TEXT_INSET_X = 2;
+const TEXT_INSET_X = 2;
 /** Font families of text, most preferred first. */
 const TEXT_FONT_FAMILIES = '"Microsoft YaHei", "PingFang SC", system-ui, sans-serif';
 /** Ascent (× font size) used when the platform measures none. */
@@ -75,7 +75,7 @@ export function normalizeTextOutline(raw: unknown): TextOutline {
 }
 
 /** Channels of "#rgb" or "#rrggbb" (blanks around allowed), or null. */
-export function parseHexColor(color: unknown): [number, number, number] | null {
+function parseHexColor(color: unknown): [number, number, number] | null {
   if (typeof color !== 'string') return null;
   const m = /^#([0-9a-f]{3}|[0-9a-f]{6})$/i.exec(color.trim());
   if (!m) return null;
@@ -186,7 +186,7 @@ export function textBounds(t: TextRecord): Box {
 }
 
 /** Offset from a line's middle to its alphabetic baseline, from the font's measured ascent and descent. */
-export function baselineOffset(ascent: number, descent: number, fontSize: number): number {
+function baselineOffset(ascent: number, descent: number, fontSize: number): number {
   const usable = Number.isFinite(ascent) && Number.isFinite(descent) && (ascent !== 0 || descent !== 0);
   const a = usable ? ascent : FALLBACK_ASCENT * fontSize;
   const d = usable ? descent : FALLBACK_DESCENT * fontSize;

@@ -2,7 +2,7 @@
 import type { Vec } from './geometry';
 import { stampBounds } from './stamps';
 import { clampFontSize, normalizeTextOutline, splitLines, textBounds, textFont, widestLine } from './text-style';
-import type { Action } from './types';
+import type { StampAction, TextAction } from './types';
 
 export interface TextFields {
   text: string;
@@ -19,11 +19,11 @@ export interface TextFields {
 export type MeasureText = (font: string, line: string) => number;
 
 /** A committed text action: every line measured for `textWidth`, bounds from it. */
-export function buildTextAction(fields: TextFields, measure: MeasureText): Action {
+export function buildTextAction(fields: TextFields, measure: MeasureText): TextAction {
   const fontSize = clampFontSize(fields.fontSize);
   const outline = normalizeTextOutline(fields.outline);
   const font = textFont(fontSize);
-  const a: Action = {
+  const a: TextAction = {
     tool: 'text',
     color: fields.color,
     lineWidth: fields.lineWidth,
@@ -39,8 +39,8 @@ export function buildTextAction(fields: TextFields, measure: MeasureText): Actio
 }
 
 /** A committed stamp action with its label, centre and bounds. */
-export function buildStampAction(label: string, centre: Vec, fontSize: number, color: string, lineWidth: number): Action {
-  const a: Action = {
+export function buildStampAction(label: string, centre: Vec, fontSize: number, color: string, lineWidth: number): StampAction {
+  const a: StampAction = {
     tool: 'stamp',
     color,
     lineWidth,

@@ -60,23 +60,78 @@ export interface TextOutline {
   width: number;
 }
 
-/** One annotation of the scene, or the stroke being drawn. */
-export interface Action {
-  tool: ActionTool;
+/** Fields every action has. */
+interface ActionBase {
   color: string;
   lineWidth: number;
   opacity: number;
   points: Point[];
   pointerType?: PointerKind;
   bbox?: Box;
+  /** Stroke-mode eraser strokes that cut this action. */
+  attachedErasers?: EraserAction[];
+}
+
+/** Pen and highlighter ink: pressure samples under a filled freehand outline. */
+export interface InkAction extends ActionBase {
+  tool: 'pen' | 'highlighter';
+}
+
+/** A line or an arrow from its first point to its second. */
+export interface LineAction extends ActionBase {
+  tool: 'line' | 'arrow';
+}
+
+export interface RectAction extends ActionBase {
+  tool: 'rect';
   rectHit?: RectHit;
+}
+
+export interface EllipseAction extends ActionBase {
+  tool: 'ellipse';
   ellipseHit?: EllipseHit;
-  attachedErasers?: Action[];
-  text?: string;
+}
+
+/** A laser stroke: timed samples, fading; never in the scene. */
+export interface LaserAction extends ActionBase {
+  tool: 'laser';
+}
+
+/** An eraser stroke: never in the scene; in stroke mode attached to what it cuts. */
+export interface EraserAction extends ActionBase {
+  tool: 'eraser';
+}
+
+export interface TextAction extends ActionBase {
+  tool: 'text';
+  /** Lines separated by line feeds. */
+  text: string;
+  /** 24 when absent. */
   fontSize?: number;
+  /** Widest line, measured at creation. */
   textWidth?: number;
+  /** Only when the outline is enabled. */
   textOutline?: TextOutline;
 }
+
+export interface StampAction extends ActionBase {
+  tool: 'stamp';
+  /** The label. */
+  text: string;
+  /** 24 when absent. */
+  fontSize?: number;
+}
+
+export type ShapeAction = LineAction | RectAction | EllipseAction;
+
+/** One annotation of the scene, or the stroke being drawn. */
+export type Action = InkAction | ShapeAction | LaserAction | EraserAction | TextAction | StampAction;
+
+/** Actions drawn by a pointer stroke. */
+export type StrokeAction = InkAction | ShapeAction | LaserAction | EraserAction;
+
+/** How a tool's press draws: freehand ink, a two-point shape, the laser or the eraser. */
+export type StrokeKind = 'ink' | 'shape' | 'laser' | 'eraser';
 
 /** One width step per width category. */
 export type LineWidths = LineWidthsConfig;

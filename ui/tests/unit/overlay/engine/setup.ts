@@ -1,8 +1,8 @@
 // An engine on fake surfaces at 1920 × 1080, ratio 1, and helpers that draw
 // through its pointer-facing operations.
-import { Engine } from '../../../src/overlay/engine/engine';
-import { layerSize } from '../../../src/overlay/engine/layer';
-import type { Action, ToolId, Viewport } from '../../../src/overlay/engine/types';
+import { Engine } from '../../../../src/overlay/engine/engine';
+import { layerSize } from '../../../../src/overlay/engine/layer';
+import type { Action, ToolId, Viewport } from '../../../../src/overlay/engine/types';
 import { fakeEnv, fakeSurface, type FakeSurface } from './fakes';
 
 export function setup(viewport: Viewport = { w: 1920, h: 1080, dpr: 1 }) {

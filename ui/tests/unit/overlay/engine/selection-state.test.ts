@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Action } from '../../../src/overlay/engine/types';
+import type { Action } from '../../../../src/overlay/engine/types';
 import { numericArgs } from './fakes';
 import { callsNamed, line, setup } from './setup';
 

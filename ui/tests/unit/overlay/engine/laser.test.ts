@@ -12,7 +12,7 @@ import {
   type LaserTrail,
   type SizeMapping,
   type SizeMappingInput,
-} from '../../../src/overlay/engine/laser';
+} from '../../../../src/overlay/engine/laser';
 import { recordingContext } from './recorder';
 
 interface V {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { liveInkStyle, type LiveInkState } from '../../src/overlay/liveInk';
+import { liveInkStyle, type LiveInkState } from '../../../src/overlay/liveInk';
 
 const pen: LiveInkState = {
   drawingMode: true,

@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import {
-  baselineOffset,
   clampFontSize,
   contrastColor,
   drawText,
@@ -19,7 +18,7 @@ import {
   widestLine,
   type TextContext,
   type TextRecord,
-} from '../../../src/overlay/engine/text-style';
+} from '../../../../src/overlay/engine/text-style';
 import { recordingContext } from './recorder';
 
 describe('outline record normalisation', () => {
@@ -223,7 +222,10 @@ describe('drawing text', () => {
     [Number.NaN, 5, 24, 7.2],
     [30, Infinity, 30, 9],
   ])('ascent %s and descent %s at size %s put the baseline %s below the middle', (a, d, f, offset) => {
-    expect(baselineOffset(a, d, f)).toBeCloseTo(offset, 9);
+    const r = recordingContext<TextContext>({ actualBoundingBoxAscent: a, actualBoundingBoxDescent: d });
+    drawText(r.ctx, { color: '#000000', points: [{ x: 0, y: 100 }], text: 'A', fontSize: f });
+    const fill = r.calls.find((c) => c[0] === 'fillText');
+    expect(fill?.[3]).toBeCloseTo(100 + offset, 9);
   });
 
   const text = (extra: Partial<TextRecord> = {}): TextRecord => ({

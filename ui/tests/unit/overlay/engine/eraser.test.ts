@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { centreLineNear, centreLinePath } from '../../../src/overlay/engine/paths';
+import { centreLineNear, centreLinePath } from '../../../../src/overlay/engine/paths';
 import { callsNamed, line, setup, stroke } from './setup';
 import { numericArgs, recordingPath, type FakeSurface } from './fakes';
 

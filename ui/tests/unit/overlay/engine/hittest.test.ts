@@ -1,12 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { setCommitBounds } from '../../../src/overlay/engine/bounds';
-import { History } from '../../../src/overlay/engine/history';
-import { hitBox, hitTest } from '../../../src/overlay/engine/hittest';
-import { Scene } from '../../../src/overlay/engine/scene';
-import type { Action } from '../../../src/overlay/engine/types';
+import { setCommitBounds } from '../../../../src/overlay/engine/bounds';
+import { History } from '../../../../src/overlay/engine/history';
+import { hitBox, hitTest } from '../../../../src/overlay/engine/hittest';
+import { Scene } from '../../../../src/overlay/engine/scene';
+import type { Action } from '../../../../src/overlay/engine/types';
 
 function committed(tool: Action['tool'], points: Action['points'], lineWidth = 3): Action {
-  const a: Action = { tool, color: '#000000', lineWidth, opacity: 1, points };
+  const a = { tool, color: '#000000', lineWidth, opacity: 1, points } as Action;
   setCommitBounds(a);
   return a;
 }

@@ -1,10 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { freehandOutline } from '../../../src/overlay/engine/freehand';
-import { distToSegment, type Vec } from '../../../src/overlay/engine/geometry';
-import { strokeOutline, strokePoints } from '../../../src/overlay/engine/outline';
-import { centreLinePath, outlineToPath } from '../../../src/overlay/engine/paths';
-import { SMOOTHING_PRESETS, smoothedPosition } from '../../../src/overlay/engine/smoothing';
-import type { PointerKind } from '../../../src/overlay/engine/types';
+import { freehandOutline } from '../../../../src/overlay/engine/freehand';
+import { distSqToSegment, type Vec } from '../../../../src/overlay/engine/geometry';
+import { strokeOutline, strokePoints } from '../../../../src/overlay/engine/outline';
+import { centreLinePath, outlineToPath } from '../../../../src/overlay/engine/paths';
+import { SMOOTHING_PRESETS, smoothedPosition } from '../../../../src/overlay/engine/smoothing';
+import type { PointerKind } from '../../../../src/overlay/engine/types';
 import { recordingPath } from './fakes';
 
 /** A straight horizontal stroke along y = 100 with constant pressure. */
@@ -26,7 +26,7 @@ function widthNear(outline: Vec[], x: number): number {
 
 function polylineDistance(p: Vec, pts: Vec[]): number {
   let best = Infinity;
-  for (let i = 1; i < pts.length; i++) best = Math.min(best, distToSegment(p, pts[i - 1], pts[i]));
+  for (let i = 1; i < pts.length; i++) best = Math.min(best, Math.sqrt(distSqToSegment(p, pts[i - 1], pts[i])));
   return best;
 }
 

@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import { EraserMasks } from '../../../src/overlay/engine/eraser-masks';
-import type { Action } from '../../../src/overlay/engine/types';
+import { EraserMasks } from '../../../../src/overlay/engine/eraser-masks';
+import type { EraserAction } from '../../../../src/overlay/engine/types';
 import { fakeSurface, type FakeSurface } from './fakes';
 
-const eraser = (x1: number, y1: number, x2: number, y2: number): Action => ({
+const eraser = (x1: number, y1: number, x2: number, y2: number): EraserAction => ({
   tool: 'eraser',
   color: 'rgba(0,0,0,1)',
   lineWidth: 24,
@@ -14,7 +14,7 @@ const eraser = (x1: number, y1: number, x2: number, y2: number): Action => ({
 
 function masks() {
   const made: FakeSurface[] = [];
-  const painted: Action[] = [];
+  const painted: EraserAction[] = [];
   const m = new EraserMasks(
     (w, h) => {
       const s = fakeSurface(w, h);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { PressBuffer, type PointerEnd } from '../../src/overlay/pressBuffer';
+import { PressBuffer, type PointerEnd } from '../../../src/overlay/pressBuffer';
 
 const move = (x: number) => ({ x, y: 0, samples: [{ x, y: 0 }], alt: false });
 const end = (type: string, pointerId: number, button: number): PointerEnd => ({ type, pointerId, button, clientX: 0, clientY: 0 });

@@ -1,14 +1,21 @@
 import { describe, expect, it } from 'vitest';
 import {
   drawStamp,
-  letterLabel,
-  numberLabel,
   StampCounters,
   stampBounds,
   stampGeometry,
   type StampContext,
-} from '../../../src/overlay/engine/stamps';
+} from '../../../../src/overlay/engine/stamps';
 import { recordingContext } from './recorder';
+
+/** The label a stamp counter of the kind standing at n gives. */
+function labelAt(kind: 'number' | 'letter', n: number): string {
+  const c = new StampCounters();
+  c.kind = kind;
+  if (kind === 'number') c.nextNumber = n;
+  else c.nextLetter = n;
+  return c.takeLabel();
+}
 
 describe('labels', () => {
   it.each([
@@ -29,11 +36,11 @@ describe('labels', () => {
     [Number.NaN, 'A'],
     [Infinity, 'A'],
   ])('letter %s is %s', (n, label) => {
-    expect(letterLabel(n)).toBe(label);
+    expect(labelAt('letter', n)).toBe(label);
   });
 
   it('the largest exact count still gives letters only', () => {
-    expect(letterLabel(Number.MAX_SAFE_INTEGER)).toMatch(/^[A-Z]{12}$/);
+    expect(labelAt('letter', Number.MAX_SAFE_INTEGER)).toMatch(/^[A-Z]{12}$/);
   });
 
   it.each([
@@ -44,7 +51,7 @@ describe('labels', () => {
     [-2, '1'],
     [Number.NaN, '1'],
   ])('number %s is %s', (n, label) => {
-    expect(numberLabel(n)).toBe(label);
+    expect(labelAt('number', n)).toBe(label);
   });
 });
 
@@ -118,7 +125,7 @@ describe('geometry', () => {
     const b = stampBounds({ color: '#FF3B30', points: [{ x: 100, y: 50 }], text: '1', fontSize: 18 });
     const reach = 14.76 + 4.1328 + 2.0664 + 2;
     [[b.x1, 100 - reach], [b.y1, 50 - reach], [b.x2, 100 + reach], [b.y2, 50 + reach]].forEach(([v, e]) => expect(v).toBeCloseTo(e, 9));
-    const aa = stampBounds({ color: '#FF3B30', points: [{ x: 0, y: 0 }], text: letterLabel(27), fontSize: 18 });
+    const aa = stampBounds({ color: '#FF3B30', points: [{ x: 0, y: 0 }], text: 'AA', fontSize: 18 });
     expect(aa.x2).toBeCloseTo(0.96 * 18 + 4.8384 + 2.4192 + 2, 9);
   });
 

@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { setCommitBounds } from '../../../src/overlay/engine/bounds';
-import { History, snapshotGeometry, type HistoryTarget } from '../../../src/overlay/engine/history';
-import { Scene } from '../../../src/overlay/engine/scene';
-import type { Action } from '../../../src/overlay/engine/types';
+import { setCommitBounds } from '../../../../src/overlay/engine/bounds';
+import { History, snapshotGeometry, type HistoryTarget } from '../../../../src/overlay/engine/history';
+import { Scene } from '../../../../src/overlay/engine/scene';
+import type { Action, EraserAction } from '../../../../src/overlay/engine/types';
 
 function action(name: string, x = 0): Action {
   const a: Action = { tool: 'line', color: name, lineWidth: 3, opacity: 1, points: [{ x, y: 0 }, { x: x + 10, y: 0 }] };
@@ -126,8 +126,8 @@ describe('history', () => {
     const b = action('B');
     add(a);
     add(b);
-    const old = action('old');
-    const cut = action('cut');
+    const old: EraserAction = { ...action('old'), tool: 'eraser' };
+    const cut: EraserAction = { ...action('cut'), tool: 'eraser' };
     a.attachedErasers = [old, cut];
     b.attachedErasers = [cut];
     history.push({ type: 'erase', targets: [{ action: a, before: [old], after: [old, cut] }, { action: b, before: undefined, after: [cut] }] });

@@ -1,7 +1,7 @@
 // Test doubles for the engine's environment: surfaces whose 2D context records
 // every call, recording paths and a frame clock that runs frames on demand.
-import type { EngineEnv, LayerSurface } from '../../../src/overlay/engine/surfaces';
-import type { Viewport } from '../../../src/overlay/engine/types';
+import type { EngineEnv, LayerSurface } from '../../../../src/overlay/engine/surfaces';
+import type { Viewport } from '../../../../src/overlay/engine/types';
 
 export type Call = [name: string, args: unknown[]];
 

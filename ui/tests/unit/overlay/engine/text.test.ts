@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { hitTest } from '../../../src/overlay/engine/hittest';
-import { stampBounds } from '../../../src/overlay/engine/stamps';
-import { textBounds } from '../../../src/overlay/engine/text-style';
+import { hitTest } from '../../../../src/overlay/engine/hittest';
+import { stampBounds } from '../../../../src/overlay/engine/stamps';
+import { textBounds } from '../../../../src/overlay/engine/text-style';
 import { FAKE_CHAR_WIDTH, numericArgs } from './fakes';
 import { callsNamed, setup } from './setup';
 

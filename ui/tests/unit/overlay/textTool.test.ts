@@ -1,10 +1,10 @@
 import { describe, expect, it, vi } from 'vitest';
-import { DoubleRightClick } from '../../src/overlay/doubleRightClick';
-import { TextTool } from '../../src/overlay/textTool';
+import { DoubleRightClick } from '../../../src/overlay/doubleRightClick';
+import { TextTool } from '../../../src/overlay/textTool';
 import { setup, stroke } from './engine/setup';
 
 const logged = vi.hoisted(() => [] as [string, unknown][]);
-vi.mock('../../src/shared/journal', () => ({
+vi.mock('../../../src/shared/journal', () => ({
   journal: { action: (m: string, d: unknown) => logged.push([m, d]) },
 }));
 
@@ -68,7 +68,7 @@ describe('text tool', () => {
     tool.input(text);
     tool.commit();
     expect(engine.actions).toHaveLength(count);
-    if (count) expect(engine.actions[0].text).toBe(text);
+    if (count) expect(engine.actions[0]).toMatchObject({ tool: 'text', text });
     expect(tool.isOpen).toBe(false);
   });
 
@@ -125,7 +125,7 @@ describe('text tool', () => {
     tool.doubleClick(100, 100);
     tool.input('first');
     tool.doubleClick(500, 500);
-    expect(engine.actions.map((a) => a.text)).toEqual(['first']);
+    expect(engine.actions.map((a) => a.tool === 'text' && a.text)).toEqual(['first']);
     expect(tool.box.value?.anchor).toEqual({ x: 500, y: 500 });
   });
 
@@ -137,7 +137,7 @@ describe('text tool', () => {
     tool.contextMenu(50, 50);
     advance(300);
     tool.contextMenu(53, 54);
-    expect(engine.actions.map((a) => a.text)).toEqual(['kept']);
+    expect(engine.actions.map((a) => a.tool === 'text' && a.text)).toEqual(['kept']);
     expect(logged.at(-1)).toEqual(['text committed', { reason: 'double-right-click' }]);
     tool.doubleClick(100, 300);
     tool.input('lost');

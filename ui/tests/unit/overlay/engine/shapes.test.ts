@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { moveAction, setCommitBounds } from '../../../src/overlay/engine/bounds';
-import { arrowGeometry, shapeEnd, snapAngleEnd } from '../../../src/overlay/engine/shapes';
-import type { Action } from '../../../src/overlay/engine/types';
+import { moveAction, setCommitBounds } from '../../../../src/overlay/engine/bounds';
+import { arrowGeometry, shapeEnd } from '../../../../src/overlay/engine/shapes';
+import type { Action } from '../../../../src/overlay/engine/types';
 
 const deg = (d: number) => (d * Math.PI) / 180;
 const at = (angleDeg: number, r = 100) => ({ x: 100 + Math.cos(deg(angleDeg)) * r, y: 100 + Math.sin(deg(angleDeg)) * r });
@@ -17,13 +17,13 @@ describe('angle snapping', () => {
     [12, 22.5, 22.5],
     [100, 90, 90],
   ])('%s° with step %s° snaps to %s°', (angle, step, snapped) => {
-    const end = snapAngleEnd({ x: 100, y: 100 }, at(angle), step);
+    const end = shapeEnd('line', { x: 100, y: 100 }, at(angle), true, step);
     expect(angleOf(end)).toBeCloseTo(snapped, 9);
     expect(Math.hypot(end.x - 100, end.y - 100)).toBeCloseTo(100, 9);
   });
 
   it('a sample on the start point stays where it is', () => {
-    expect(snapAngleEnd({ x: 5, y: 5 }, { x: 5, y: 5 }, 15)).toEqual({ x: 5, y: 5 });
+    expect(shapeEnd('arrow', { x: 5, y: 5 }, { x: 5, y: 5 }, true, 15)).toEqual({ x: 5, y: 5 });
   });
 
   it.each([
@@ -65,13 +65,8 @@ describe('arrow', () => {
 });
 
 describe('bounds', () => {
-  const shape = (tool: Action['tool'], lineWidth: number, points: Action['points']): Action => ({
-    tool,
-    color: '#000000',
-    lineWidth,
-    opacity: 1,
-    points,
-  });
+  const shape = <T extends Action['tool']>(tool: T, lineWidth: number, points: Action['points']) =>
+    ({ tool, color: '#000000', lineWidth, opacity: 1, points }) as Action & { tool: T };
 
   it.each([
     [3, 20],
@@ -105,8 +100,8 @@ describe('bounds', () => {
     expect(a.points).toEqual([{ x: 5, y: -5, pressure: 0.7 }, { x: 25, y: 5 }]);
     expect(a.ellipseHit).toEqual({ cx: 15, cy: 0, rx: 10, ry: 5 });
     expect(a.bbox).toEqual({ x1: -15, y1: -25, x2: 45, y2: 25 });
-    expect(a.attachedErasers[0].points[0]).toEqual({ x: 5, y: -5 });
-    expect(a.attachedErasers[0].bbox?.x1).toBe(-17);
+    expect(a.attachedErasers?.[0].points[0]).toEqual({ x: 5, y: -5 });
+    expect(a.attachedErasers?.[0].bbox?.x1).toBe(-17);
   });
 
   it('a moved action takes shifted copies of its erasers: another action cut by the same eraser keeps its cut', () => {
@@ -117,8 +112,8 @@ describe('bounds', () => {
     a.attachedErasers = [eraser];
     b.attachedErasers = [eraser];
     moveAction(a, 50, 0);
-    expect(a.attachedErasers[0]).not.toBe(eraser);
+    expect(a.attachedErasers?.[0]).not.toBe(eraser);
     expect(eraser.points[0]).toEqual({ x: 0, y: 0 });
-    expect(b.attachedErasers[0]).toBe(eraser);
+    expect(b.attachedErasers?.[0]).toBe(eraser);
   });
 });

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { LayoutSettler } from '../../../src/overlay/engine/settle';
-import type { Viewport } from '../../../src/overlay/engine/types';
+import { LayoutSettler } from '../../../../src/overlay/engine/settle';
+import type { Viewport } from '../../../../src/overlay/engine/types';
 
 /** A settler whose viewport follows a script of readings (the last one repeats); `sized` layers change nothing when sizes are applied. */
 function scripted(readings: Viewport[], opts: { match?: boolean; sized?: boolean } = {}) {

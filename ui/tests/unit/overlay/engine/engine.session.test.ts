@@ -2,10 +2,10 @@
 // each step that the scene, the spatial index and the selection agree, and
 // that undoing everything and redoing everything round-trips.
 import { describe, expect, it } from 'vitest';
-import type { Engine } from '../../../src/overlay/engine/engine';
-import { hitTest } from '../../../src/overlay/engine/hittest';
-import type { Scene } from '../../../src/overlay/engine/scene';
-import type { ToolId } from '../../../src/overlay/engine/types';
+import type { Engine } from '../../../../src/overlay/engine/engine';
+import { hitTest } from '../../../../src/overlay/engine/hittest';
+import type { Scene } from '../../../../src/overlay/engine/scene';
+import type { ToolId } from '../../../../src/overlay/engine/types';
 import { setup } from './setup';
 
 /** Deterministic pseudo-random numbers in [0, 1). */
@@ -54,7 +54,7 @@ function checkAgreement(engine: Engine, r: () => number): void {
 function snapshot(engine: Engine) {
   return engine.actions.map((a) => ({
     a,
-    geometry: JSON.stringify([a.points, a.bbox, a.rectHit, a.ellipseHit]),
+    geometry: JSON.stringify([a.points, a.bbox, a.tool === 'rect' ? a.rectHit : undefined, a.tool === 'ellipse' ? a.ellipseHit : undefined]),
     erasers: (a.attachedErasers ?? []).map((e) => ({ e, points: JSON.stringify(e.points) })),
   }));
 }
@@ -145,7 +145,8 @@ const OPS: [weight: number, op: Op][] = [
     const i = Math.floor(r() * (engine.actions.length + 1)) - (r() < 0.1 ? 5 : 0);
     const a = engine.actions[i];
     engine.removeAction(i);
-    if (a && r() < 0.5) engine.addTextAction(a.text || 'again', a.points[0], a.fontSize, a.color, a.textOutline);
+    const labelled = a?.tool === 'text' || a?.tool === 'stamp' ? a : undefined;
+    if (a && r() < 0.5) engine.addTextAction(labelled?.text || 'again', a.points[0], labelled?.fontSize, a.color, a.tool === 'text' ? a.textOutline : undefined);
   }],
   [4, ({ engine }, r) => {
     const d = engine.actions[Math.floor(r() * engine.actions.length)];

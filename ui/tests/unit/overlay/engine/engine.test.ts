@@ -1,18 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import { Engine } from '../../../src/overlay/engine/engine';
-import { layerSize } from '../../../src/overlay/engine/layer';
-import type { ToolId, Viewport } from '../../../src/overlay/engine/types';
-import { fakeEnv, fakeSurface, numericArgs, type FakeSurface } from './fakes';
-
-function setup(viewport: Viewport = { w: 1920, h: 1080, dpr: 1 }) {
-  const env = fakeEnv(viewport);
-  const history = fakeSurface();
-  const preview = fakeSurface();
-  const engine = new Engine(history, preview, env);
-  const size = layerSize(viewport.w, viewport.h, viewport.dpr);
-  if (size) engine.applyLayerSize(size);
-  return { env, history, preview, engine };
-}
+import { Engine } from '../../../../src/overlay/engine/engine';
+import { layerSize } from '../../../../src/overlay/engine/layer';
+import type { ToolId } from '../../../../src/overlay/engine/types';
+import { numericArgs, type FakeSurface } from './fakes';
+import { setup } from './setup';
 
 /** Draws a stroke with the given tool through start, batch and end. */
 function stroke(engine: Engine, tool: ToolId, pts: [number, number][], pointerType: 'mouse' | 'pen' = 'mouse') {
@@ -146,7 +137,7 @@ describe('engine: shapes', () => {
     engine.endDraw();
     const a = engine.actions[0];
     expect(a.points[1]).toEqual({ x: 140, y: 60 });
-    expect(a.rectHit).toEqual({ x0: 100, y0: 60, x1: 140, y1: 100 });
+    expect(a.tool === 'rect' && a.rectHit).toEqual({ x0: 100, y0: 60, x1: 140, y1: 100 });
   });
 });
 
