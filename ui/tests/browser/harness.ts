@@ -1,6 +1,6 @@
 // Opens a view of the built page in Debian's Chromium with a fake host that
 // answers commands from a table, records every call and can send host events.
-import type { Browser, Page } from 'playwright-core';
+import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { inject } from 'vitest';
 import { launchChromium } from '../../bench/chromium.mjs';
 
@@ -16,6 +16,12 @@ export interface ViewOptions {
   failures?: Record<string, string>;
   viewport?: { width: number; height: number };
   deviceScaleFactor?: number;
+  /** The browser's language; "en-US" unless given. */
+  locale?: string;
+  /** The desktop's colour scheme as the dark-mode media query reports it. */
+  colorScheme?: 'dark' | 'light';
+  /** Opens the view as another page of this context (sharing its web storage) instead of a new one. */
+  context?: BrowserContext;
 }
 
 export const DEFAULT_CONFIG = {
@@ -141,10 +147,14 @@ export class ViewUnderTest {
 
 /** Opens index.html with the given fragment ('' for the overlay). */
 export async function openView(browser: Browser, fragment: string, options: ViewOptions = {}): Promise<ViewUnderTest> {
-  const context = await browser.newContext({
-    viewport: options.viewport ?? { width: 800, height: 600 },
-    deviceScaleFactor: options.deviceScaleFactor ?? 1,
-  });
+  const context =
+    options.context ??
+    (await browser.newContext({
+      viewport: options.viewport ?? { width: 800, height: 600 },
+      deviceScaleFactor: options.deviceScaleFactor ?? 1,
+      locale: options.locale ?? 'en-US',
+      colorScheme: options.colorScheme ?? 'light',
+    }));
   const page = await context.newPage();
   await page.addInitScript(installFakeHost, {
     answers: { get_config: DEFAULT_CONFIG, ...(options.answers ?? {}) },
