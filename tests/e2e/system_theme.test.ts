@@ -28,7 +28,8 @@ async function startSystemThemed(busAddress: string | undefined) {
   home = mkdtempSync(join(tmpdir(), 'quillet-home-'));
   const dir = join(home, '.config', 'com.quillet.app');
   mkdirSync(dir, { recursive: true });
-  writeFileSync(join(dir, 'config.json'), JSON.stringify({ general: { theme: 'system' } }));
+  const shortcuts = { toggleDrawing: 'Ctrl+Shift+D', clearDrawing: 'Ctrl+Shift+C', togglePenetration: 'Ctrl+Shift+X' };
+  writeFileSync(join(dir, 'config.json'), JSON.stringify({ shortcuts, general: { theme: 'system' } }));
   ({ app, bridge } = await startWithBridge({ home, env: { DBUS_SESSION_BUS_ADDRESS: busAddress } }));
 }
 
@@ -47,9 +48,8 @@ describe('the desktop dark/light setting', () => {
     await expect.poll(viewTheme, { timeout: 5000 }).toBe('dark');
 
     portal.set(2);
-    await app!.waitFor('System theme is light');
+    await expect.poll(() => bridge!.events('system-theme-changed'), { timeout: 5000 }).toEqual(['light']);
     await expect.poll(viewTheme, { timeout: 5000 }).toBe('light');
-    expect(await bridge!.events('system-theme-changed')).toEqual(['light']);
     // No preference: the palette decides (light under Xvfb), and the source is logged again.
     portal.set(0);
     await app!.waitFor('System theme source: Qt palette');

@@ -51,8 +51,9 @@ void PortalThemeSource::watch(std::function<void()> handler) {
         settle();
         return;
     }
-    bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(on_setting_changed(QString, QString, QDBusVariant)));
+    if (!bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+                     SLOT(on_setting_changed(QDBusMessage))))
+        spdlog::warn("Cannot follow the desktop portal's settings: {}", bus.lastError().message().toStdString());
     ask(QStringLiteral("ReadOne"));
 }
 
@@ -81,9 +82,10 @@ void PortalThemeSource::on_reply(const QString& method, const QDBusMessage& repl
     settle();
 }
 
-void PortalThemeSource::on_setting_changed(const QString& group, const QString& key, const QDBusVariant& value) {
-    if (group != kNamespace || key != kKey) return;
-    portal_ = setting_value(value.variant());
+void PortalThemeSource::on_setting_changed(const QDBusMessage& message) {
+    const QList<QVariant> args = message.arguments();
+    if (args.size() != 3 || args[0].toString() != kNamespace || args[1].toString() != kKey) return;
+    portal_ = setting_value(args[2]);
     if (!settled_) settle();
     else changed();
 }

@@ -1,11 +1,9 @@
 #pragma once
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 
 #include "platform/system_theme_source.hpp"
-
-class QDBusMessage;
-class QDBusVariant;
 
 namespace quillet::dbus {
 
@@ -25,7 +23,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
-    void on_setting_changed(const QString& group, const QString& key, const QDBusVariant& value);
+    // SettingChanged(namespace, key, value), received whole.
+    void on_setting_changed(const QDBusMessage& message);
 
 private:
     // Asks the portal with ReadOne, or with the older Read when the portal lacks ReadOne.
