@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Browser } from 'playwright-core';
 import { DEFAULT_CONFIG, launchBrowser, openView, type ViewOptions, type ViewUnderTest } from './harness';
-import { configWith, openOverlay, setTool } from './overlay-helpers';
+import { configWith, openOverlay, setTool, waitForLayout } from './overlay-helpers';
 
 let browser: Browser;
 beforeAll(async () => {
@@ -51,6 +51,7 @@ describe('locale shared between windows', () => {
       await view.page.reload();
       await view.waitForListener('overlay-mode-changed');
       await view.hostEvent('overlay-mode-changed', 'drawing');
+      await waitForLayout(view);
     }
     await setTool(view, 'text');
     await view.page.mouse.move(300, 300);
