@@ -44,6 +44,7 @@ SystemThemeReadings PortalThemeSource::read() {
 
 void PortalThemeSource::watch(std::function<void()> handler) {
     handler_ = std::move(handler);
+    // Filters on the application object see every event; only its palette change is acted on.
     qApp->installEventFilter(this);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
