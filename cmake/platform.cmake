@@ -28,7 +28,10 @@ else()
   target_link_libraries(quillet_posix PUBLIC quillet_core)
   target_link_libraries(quillet_platform PUBLIC quillet_posix)
   find_package(X11 REQUIRED COMPONENTS Xfixes Xrandr xcb)
+  # The desktop portal on the session bus tells the desktop's dark/light setting.
+  find_package(Qt6 REQUIRED COMPONENTS DBus)
   target_sources(quillet_platform PRIVATE
+    host/platform/dbus/portal_theme_source.cpp
     host/platform/x11/compositor_watch.cpp
     host/platform/x11/cursor_clip.cpp
     host/platform/x11/global_hotkeys.cpp
@@ -38,5 +41,5 @@ else()
     host/platform/x11/screens.cpp
     host/platform/x11/user_folders.cpp
     host/platform/x11/x_display.cpp)
-  target_link_libraries(quillet_platform PUBLIC X11::X11 X11::Xfixes X11::Xrandr X11::xcb)
+  target_link_libraries(quillet_platform PUBLIC X11::X11 X11::Xfixes X11::Xrandr X11::xcb Qt6::DBus)
 endif()

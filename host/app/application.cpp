@@ -93,6 +93,7 @@ Result<Unit> Application::start() {
         PlatformPorts{*window_service_, *os_.screens, *os_.cursor_clip, *os_.hotkeys, *os_.screen_capture, *os_.compositor, clipboard_,
                       image_decoder_, loop_, *windows_, *live_ink_},
         *config_store_);
+    system_theme_ = std::make_unique<SystemTheme>(*os_.system_theme, *windows_);
     shutdown_ = std::make_unique<Shutdown>(gate_, overlay_->confinement, loop_, [](int code) { QCoreApplication::exit(code); });
     config_effects_.push_back(overlay_.get());
     register_commands();
@@ -104,6 +105,7 @@ void Application::register_commands() {
     add_config_commands(commands_, ConfigCommandDeps{&state_, windows_.get(), config_store_.get(), config_effects_});
     add_app_commands(commands_, opener_, locations_.portable());
     overlay_->add_commands(commands_);
+    system_theme_->add_commands(commands_);
 }
 
 void Application::create_window_table() {
@@ -120,6 +122,7 @@ Result<Unit> Application::setup() {
     state_.set_config(std::move(config));
 
     overlay_->start();
+    system_theme_->start();
     return ok_status();
 }
 

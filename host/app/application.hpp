@@ -15,6 +15,7 @@
 #include "core/overlay_services.hpp"
 #include "core/render_path.hpp"
 #include "core/shutdown.hpp"
+#include "core/system_theme.hpp"
 #include "platform/file_store.hpp"
 #include "platform/os_services.hpp"
 #include "platform/qt/clipboard.hpp"
@@ -73,6 +74,7 @@ private:
     QtImageDecoder image_decoder_;
     OsServices os_;
     std::unique_ptr<OverlayServices> overlay_;
+    std::unique_ptr<SystemTheme> system_theme_;
     std::unique_ptr<Shutdown> shutdown_;
     QuitSignals* quit_signals_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "global_hotkeys.hpp"
 #include "screen_capture.hpp"
 #include "screens.hpp"
+#include "system_theme_source.hpp"
 
 namespace quillet {
 
@@ -18,6 +19,7 @@ struct OsServices {
     std::unique_ptr<GlobalHotkeys> hotkeys;
     std::unique_ptr<ScreenCapture> screen_capture;
     std::unique_ptr<CompositorWatch> compositor;
+    std::unique_ptr<SystemThemeSource> system_theme;
 };
 
 // Called once on the event-loop thread, after the application object exists.

@@ -1,5 +1,7 @@
 #include "platform/os_services.hpp"
 
+#include "platform/dbus/portal_theme_source.hpp"
+
 #include "compositor_watch.hpp"
 #include "cursor_clip.hpp"
 #include "global_hotkeys.hpp"
@@ -17,6 +19,7 @@ OsServices make_os_services() {
     services.hotkeys = std::make_unique<x11::X11GlobalHotkeys>();
     services.screen_capture = std::make_unique<x11::X11ScreenCapture>(display);
     services.compositor = std::make_unique<x11::X11CompositorWatch>();
+    services.system_theme = std::make_unique<dbus::PortalThemeSource>();
     return services;
 }
 

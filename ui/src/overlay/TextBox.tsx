@@ -3,10 +3,9 @@
 // the text outline behind the glyphs.
 import { useEffect, useRef } from 'preact/hooks';
 import { lineHeight, placeholderHalo, resolveOutline, splitLines, textBoxOrigin, textBoxWidth, textFont, translucentColor, widestLine } from './engine/text-style';
+import { t } from '../shared/i18n';
 import type { TextBoxState } from './textTool';
 
-/** English text of the catalogue key `textBox.placeholder`. */
-const PLACEHOLDER = 'Type here...';
 /** Opacity of the placeholder hint drawn beside a block caret. */
 const HINT_ALPHA = 0.8;
 /** Horizontal padding of the box, matching the 2 px the glyphs sit right of the anchor. */
@@ -47,6 +46,7 @@ export function TextBox({ state, onInput, onWheel, onCommit, onCancel, onContext
   const lines = splitLines(text).length;
   const width = textBoxWidth(contentWidth(text, fontSize), fontSize, BLOCK_CARET);
   const resolved = text !== '' ? resolveOutline(outline, color) : null;
+  const placeholder = t('textBox.placeholder');
 
   useEffect(() => {
     const el = ref.current;
@@ -79,7 +79,7 @@ export function TextBox({ state, onInput, onWheel, onCommit, onCancel, onContext
         class={`text-box${BLOCK_CARET ? ' block-caret' : ''}`}
         style={{ ...layer, color, caretColor: color }}
         value={text}
-        placeholder={BLOCK_CARET ? undefined : PLACEHOLDER}
+        placeholder={BLOCK_CARET ? undefined : placeholder}
         wrap="off"
         spellcheck={false}
         onInput={(e) => onInput(e.currentTarget.value)}
@@ -117,7 +117,7 @@ export function TextBox({ state, onInput, onWheel, onCommit, onCancel, onContext
             textShadow: placeholderHalo(color),
           }}
         >
-          {PLACEHOLDER}
+          {placeholder}
         </div>
       )}
     </>

@@ -4,8 +4,9 @@ import { signal } from '@preact/signals';
 import { DEFAULT_CONFIG, readConfig } from '../shared/config';
 import { emit, invoke, listen, type Unlisten } from '../shared/host';
 import { journal } from '../shared/journal';
+import { t } from '../shared/i18n';
 import type { OverlayMode, PointerPosition } from '../shared/protocol';
-import { applyTheme } from '../shared/theme';
+import { ViewTheme } from '../shared/theme';
 import { moveCursorApplies, spriteFor, spriteShown, systemCursor, type SpriteLook } from './cursor';
 import { Engine } from './engine/engine';
 import { StampCounters } from './engine/stamps';
@@ -18,9 +19,7 @@ import { TextTool } from './textTool';
 import { Toast } from './toast';
 import { WidthSaver } from './widthSave';
 
-/** Shown once when the host finds no compositing manager: the overlay then shows a still picture of the screen. */
-const NO_COMPOSITOR_NOTICE = 'No compositing manager: you are drawing over a still picture of the screen';
-/** The notice is longer than a confirmation and says something unexpected: it stays longer than other messages. */
+/** How long the notice that no compositing manager runs stays: it is longer than a confirmation and says something unexpected. */
 const NO_COMPOSITOR_NOTICE_MS = 6000;
 
 export interface OverlayElements {
@@ -72,6 +71,7 @@ export class OverlayController {
   private crosshairStyle = DEFAULT_CONFIG.general.crosshairCursorStyle;
   private preserveDrawings = DEFAULT_CONFIG.general.preserveDrawings;
   private readonly widthSaver: WidthSaver;
+  private readonly theme = new ViewTheme();
   private unlisteners: Unlisten[] = [];
   private stopped = false;
 
@@ -122,7 +122,8 @@ export class OverlayController {
       refreshCursor: () => this.refreshCursor(),
       moveSprite: (x, y) => this.moveSprite(x, y),
       widthChanged: (step) => {
-        this.toast.showWidth(step);
+        const tool = this.engine.currentTool;
+        this.toast.showWidth(step, tool === 'text' || tool === 'stamp' ? 'textSizes' : 'widths');
         this.widthSaver.schedule();
         this.syncLiveInk();
       },
@@ -144,7 +145,7 @@ export class OverlayController {
     this.unlisteners.push(
       listen('overlay-mode-changed', (m) => this.onModeChanged(m)),
       listen('clear-drawing', (b) => this.onClearDrawing(b)),
-      listen('compositor-missing', () => this.toast.showMessage(NO_COMPOSITOR_NOTICE, NO_COMPOSITOR_NOTICE_MS)),
+      listen('compositor-missing', () => this.toast.showMessage(t('overlay.noCompositor'), NO_COMPOSITOR_NOTICE_MS)),
       listen('config-changed', (c) => this.applyConfig(c, false)),
       listen('toolbar-panel-hover', (v) => this.pointer.toolbar.onPanelHover(v)),
       listen('toolbar-dragging', (v) => this.pointer.toolbar.onDragging(v)),
@@ -161,6 +162,7 @@ export class OverlayController {
     this.pointer.detach();
     this.widthSaver.flush();
     this.toast.dispose();
+    this.theme.dispose();
     this.liveInk.dispose();
     this.engine.destroy();
   }
@@ -176,7 +178,7 @@ export class OverlayController {
     this.engine.setEraserMode(g.eraserMode);
     this.engine.setAngleSnapStep(g.angleSnapStep);
     if (withWidths) this.engine.setLineWidths(g.lineWidths);
-    applyTheme(g.theme);
+    this.theme.applyConfig(config);
     this.refreshCursor();
   }
 

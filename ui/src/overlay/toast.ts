@@ -1,5 +1,6 @@
 // The overlay's toast: one short confirmation at a time, emptied by a timer.
 import { signal } from '@preact/signals';
+import { t } from '../shared/i18n';
 
 /** How long a width toast stays. */
 const WIDTH_TOAST_MS = 1200;
@@ -21,9 +22,16 @@ export class Toast {
   readonly current = signal<ToastContent | null>(null);
   private timer: ReturnType<typeof setTimeout> | null = null;
 
-  /** Shows a width step, replacing any toast and restarting the timer. */
-  showWidth(step: number): void {
-    this.show({ text: `${step}px`, barHeight: Math.max(MIN_WIDTH_BAR, step * WIDTH_BAR_PER_STEP) }, WIDTH_TOAST_MS);
+  /**
+   * Shows a width step by its catalogue name (`names` is the group: text sizes
+   * for the text and stamp tools), the step in pixels when the catalogue has
+   * none; replaces any toast and restarts the timer.
+   */
+  showWidth(step: number, names: 'widths' | 'textSizes' = 'widths'): void {
+    const key = `${names}.${step}`;
+    const name = t(key);
+    const text = name === key ? `${step}px` : name;
+    this.show({ text, barHeight: Math.max(MIN_WIDTH_BAR, step * WIDTH_BAR_PER_STEP) }, WIDTH_TOAST_MS);
   }
 
   /** Shows a message, replacing any toast and restarting the timer. */

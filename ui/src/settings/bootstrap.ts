@@ -1,14 +1,19 @@
-// Start-up of the settings window: theme from the configuration, ask the host
-// to show the window, load the pages, then bring the window forward again.
+// Start-up of the settings window: theme and locale from the configuration,
+// ask the host to show the window, load the pages, then bring the window
+// forward again. The theme and locale then follow every configuration change.
 import { readConfig } from '../shared/config';
-import type { CommandName } from '../shared/protocol';
-import { applyTheme } from '../shared/theme';
+import { applyConfigLocale } from '../shared/i18n';
+import type { CommandName, EventName } from '../shared/protocol';
+import { ViewTheme } from '../shared/theme';
 
 /** Waits between failed reveal attempts: after the first 40 ms, after the second 80 ms. */
 export const REVEAL_RETRY_DELAYS_MS = [40, 80] as const;
 
 export interface SettingsBootstrapDeps {
   invoke: (command: Extract<CommandName, 'get_config' | 'reveal_settings_window'>) => Promise<unknown>;
+  listen: (event: Extract<EventName, 'config-changed'>, handler: (payload: unknown) => void) => () => void;
+  /** Settles once the host has told the desktop's dark/light setting (or failed to). */
+  systemTheme: Promise<void>;
   /** Loads and renders the settings pages; resolves after the render and one frame. */
   loadPages: () => Promise<void>;
   sleep?: (ms: number) => Promise<void>;
@@ -16,7 +21,7 @@ export interface SettingsBootstrapDeps {
 
 const defaultSleep = (ms: number) => new Promise<void>((r) => setTimeout(r, ms));
 
-export async function revealSettingsWindow(deps: SettingsBootstrapDeps): Promise<void> {
+export async function revealSettingsWindow(deps: Pick<SettingsBootstrapDeps, 'invoke' | 'sleep'>): Promise<void> {
   const sleep = deps.sleep ?? defaultSleep;
   for (let attempt = 0; ; attempt++) {
     try {
@@ -32,12 +37,20 @@ export async function revealSettingsWindow(deps: SettingsBootstrapDeps): Promise
   }
 }
 
+function applyConfig(theme: ViewTheme, config: unknown): void {
+  theme.applyConfig(config);
+  applyConfigLocale(readConfig(config).general.locale);
+}
+
 export async function bootstrapSettings(deps: SettingsBootstrapDeps): Promise<void> {
+  const theme = new ViewTheme();
+  await deps.systemTheme;
   try {
-    applyTheme(readConfig(await deps.invoke('get_config')).general.theme);
+    applyConfig(theme, await deps.invoke('get_config'));
   } catch {
     // The dark theme set by App stays.
   }
+  deps.listen('config-changed', (config) => applyConfig(theme, config));
   await revealSettingsWindow(deps);
   try {
     await deps.loadPages();

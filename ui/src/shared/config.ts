@@ -3,7 +3,6 @@
 // writes the keys. Every reader and the default record come from these tables.
 // The rules tolerate records from older hosts: a missing or unusable value
 // reads as its default, and the legacy drag flags still give a drag mode.
-import { readThemePreference } from './theme';
 
 export type DragMode = 'off' | 'hover' | 'modifier';
 export type ToolbarVisibility = 'space' | 'always';
@@ -12,6 +11,12 @@ export type StrokeSmoothing = 'off' | 'standard' | 'strong';
 export type EraserMode = 'stroke' | 'object';
 export type PenCursorStyle = 'pen' | 'dot';
 export type CrosshairCursorStyle = 'crosshair' | 'dot';
+export type ThemePreference = 'dark' | 'light' | 'system';
+
+/** Reading rule of `theme`: "light", "system" or "dark" when it is one of them, else "dark". */
+export function readThemePreference(value: unknown): ThemePreference {
+  return value === 'light' || value === 'system' || value === 'dark' ? value : 'dark';
+}
 
 /** A record as it arrives: any keys, any values. */
 type Raw = Readonly<Record<string, unknown>>;

@@ -6,9 +6,8 @@
 // host answers such a command with "Command … not found", which the views take
 // quietly as the entry's `absent` answer; no one sends such an event yet.
 import type { TextOutline, ToolId } from '../overlay/engine/types';
-import type { AppConfig, GeneralConfig, LineWidthsConfig, Shortcuts } from './config';
+import type { AppConfig, GeneralConfig, LineWidthsConfig, Shortcuts, ThemePreference } from './config';
 import type { DiagnosticEvent } from './journal';
-import type { ThemePreference } from './theme';
 
 /** A command without arguments (it is sent an empty object). */
 type NoArgs = Record<string, never>;
@@ -93,6 +92,8 @@ export const COMMANDS = {
   save_locale: command<{ locale: string }>(),
   save_shortcuts: command<{ shortcuts: Shortcuts }, { ok: boolean; failed: string[] }>(),
   apply_app_theme: command<{ preference: ThemePreference }>(),
+  /** The desktop's dark/light setting as the host reads it, or null when it cannot tell. */
+  get_system_theme: command<NoArgs, 'dark' | 'light' | null>(),
   is_portable: command<NoArgs, boolean>(),
   open_url: command<{ url: string }>(),
   exit_drawing: command(),
@@ -150,6 +151,8 @@ export const HOST_EVENTS = {
   'config-changed': event<AppConfig>(),
   /** No compositing manager: the overlay shows a still picture of the screen. */
   'compositor-missing': event(),
+  /** The desktop's dark/light setting changed. */
+  'system-theme-changed': event<'dark' | 'light'>(),
   /** The settings page to show; sent to the settings window only. */
   'switch-tab': event<string>({ feature: 'settings window' }),
 };

@@ -20,7 +20,7 @@ export interface HostCall {
   args: Record<string, unknown>;
 }
 
-export interface ViewOptions {
+export interface ViewOptions extends PageOptions {
   /**
    * Answers by command name (any value, to feed the view what an older or
    * faulty host might send); a missing name fails like an unknown host command.
@@ -28,8 +28,6 @@ export interface ViewOptions {
   answers?: Partial<Record<CommandName, unknown>>;
   /** Commands that fail with the given error text. */
   failures?: Partial<Record<CommandName, string>>;
-  viewport?: { width: number; height: number };
-  deviceScaleFactor?: number;
 }
 
 let browser: Browser | undefined;
@@ -49,10 +47,27 @@ export function useChromium(): void {
   });
 }
 
-/** A page of its own (closed after the test) at the given size and device pixel ratio. */
-export async function newPage(viewport = { width: 800, height: 600 }, deviceScaleFactor = 1): Promise<Page> {
+export interface PageOptions {
+  viewport?: { width: number; height: number };
+  deviceScaleFactor?: number;
+  /** The browser's language; "en-US" unless given. */
+  locale?: string;
+  /** The desktop's colour scheme as the dark-mode media query reports it; light unless given. */
+  colorScheme?: 'dark' | 'light';
+  /** Opens another page of this context (sharing its web storage) instead of a context of its own. */
+  context?: BrowserContext;
+}
+
+/** A page (closed after the test), in a context of its own unless one is given. */
+export async function newPage(options: PageOptions = {}): Promise<Page> {
+  if (options.context) return options.context.newPage();
   if (!browser) throw new Error('useChromium() launches the browser for a test file');
-  const context = await browser.newContext({ viewport, deviceScaleFactor });
+  const context = await browser.newContext({
+    viewport: options.viewport ?? { width: 800, height: 600 },
+    deviceScaleFactor: options.deviceScaleFactor ?? 1,
+    locale: options.locale ?? 'en-US',
+    colorScheme: options.colorScheme ?? 'light',
+  });
   contexts.push(context);
   return context.newPage();
 }
@@ -157,7 +172,7 @@ export class ViewUnderTest {
 
 /** Opens index.html with the given fragment ('' for the overlay). */
 export async function openView(fragment: string, options: ViewOptions = {}): Promise<ViewUnderTest> {
-  const page = await newPage(options.viewport, options.deviceScaleFactor);
+  const page = await newPage(options);
   await page.addInitScript({ content: `window.__countInk = ${countInk.toString()};` });
   await page.addInitScript(installFakeHost, {
     answers: { get_config: DEFAULT_CONFIG, ...(options.answers ?? {}) },

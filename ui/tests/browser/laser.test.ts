@@ -47,7 +47,7 @@ function distanceToEdge(p: V, polygon: V[]): number {
 
 describe('laser trail on a canvas', () => {
   it('fills its outline in its own colour, opaque over what is there, and leaves the context as it was', async () => {
-    const page = await newPage({ width: 300, height: 200 });
+    const page = await newPage({ viewport: { width: 300, height: 200 } });
     await page.setContent('<!doctype html><body style="margin:0"></body>');
     await page.addScriptTag({ type: 'module', content: code });
     await page.waitForFunction(() => 'laser' in window);

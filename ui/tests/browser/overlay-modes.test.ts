@@ -191,7 +191,7 @@ describe('overlay widths and configuration', () => {
     await view.page.mouse.wheel(0, -100);
     await view.page.keyboard.up('Control');
     await expect.poll(() => view.page.evaluate(() => window.__quilletOverlay!.engine.lineWidth)).toBe(8);
-    expect(await view.page.textContent('.overlay-toast')).toBe('8px');
+    expect(await view.page.textContent('.overlay-toast')).toBe('XL');
     expect(await view.page.evaluate(() => document.querySelector('.overlay-toast')!.classList.contains('visible'))).toBe(true);
     const save = await view.waitForCall('save_line_widths');
     expect(save.args).toEqual({ lineWidths: { stroke: 8, highlighter: 3, eraser: 3, text: 3 } });

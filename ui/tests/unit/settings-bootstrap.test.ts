@@ -16,7 +16,7 @@ describe('revealSettingsWindow', () => {
     });
     const slept: number[] = [];
     const err = vi.spyOn(console, 'error').mockImplementation(() => {});
-    await revealSettingsWindow({ invoke, loadPages: async () => {}, sleep: async (ms) => void slept.push(ms) });
+    await revealSettingsWindow({ invoke, sleep: async (ms) => void slept.push(ms) });
     expect(slept).toEqual(waits);
     expect(invoke).toHaveBeenCalledTimes(calls);
     expect(err).toHaveBeenCalledTimes(failures >= 3 ? 1 : 0);

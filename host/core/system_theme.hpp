@@ -1,0 +1,60 @@
+#pragma once
+// The desktop's dark/light setting for the views' theme "system": decided
+// from the desktop portal's colour-scheme value when it states a preference,
+// else from the toolkit palette; announced to the views on every change.
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "commands.hpp"
+#include "platform/events.hpp"
+#include "platform/system_theme_source.hpp"
+
+namespace quillet {
+
+enum class ColorScheme { Unknown, Dark, Light };
+enum class SystemThemeOrigin { Portal, Palette };
+
+// Host event carrying "dark" or "light" whenever the desktop's setting changes.
+inline constexpr std::string_view kSystemThemeEvent = "system-theme-changed";
+
+// The portal's `color-scheme` value: 1 prefers dark, 2 prefers light, anything else (0 included) states none.
+ColorScheme scheme_from_portal(uint32_t value);
+// Dark when the window background is darker than its text, light when lighter; equal brightness tells nothing.
+ColorScheme scheme_from_palette(const PaletteColours& palette);
+
+struct SystemThemeDecision {
+    ColorScheme scheme = ColorScheme::Unknown;
+    SystemThemeOrigin origin = SystemThemeOrigin::Palette;
+};
+
+// The portal decides when it has answered with a preference; otherwise the palette does.
+SystemThemeDecision decide_system_theme(const SystemThemeReadings& readings);
+
+// "dark", "light", or null for Unknown.
+nlohmann::ordered_json scheme_json(ColorScheme scheme);
+
+// Lives on the event-loop thread; `get_system_theme` may read it from any thread.
+class SystemTheme {
+public:
+    SystemTheme(SystemThemeSource& source, EventSink& events) : source_(source), events_(events) {}
+
+    // Start-up: takes the current readings and follows the source from then on.
+    void start();
+    // Adds `get_system_theme` (no arguments): "dark", "light" or null when neither source tells.
+    void add_commands(CommandCatalogue& catalogue);
+
+    ColorScheme scheme() const { return scheme_.load(); }
+
+private:
+    void update(bool settled);
+
+    SystemThemeSource& source_;
+    EventSink& events_;
+    std::atomic<ColorScheme> scheme_{ColorScheme::Unknown};
+    std::optional<SystemThemeOrigin> logged_origin_;
+};
+
+}  // namespace quillet

@@ -1,0 +1,77 @@
+// A private D-Bus session bus for one test, and the desktop portal stand-in
+// (portal_stand_in.py) that serves the colour-scheme setting on it.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { join } from 'node:path';
+import { REPO } from './app';
+
+/** Resolves with the first line the child prints that matches, or rejects when it ends first. */
+function firstLine(child: ChildProcess, pattern: RegExp, what: string): Promise<RegExpExecArray> {
+  return new Promise((resolve, reject) => {
+    let out = '';
+    let err = '';
+    const timer = setTimeout(() => reject(new Error(`${what}: nothing within 10 s; ${out}${err}`)), 10_000);
+    child.stderr!.on('data', (c: Buffer) => (err += c.toString()));
+    child.stdout!.on('data', (c: Buffer) => {
+      out += c.toString();
+      const found = pattern.exec(out);
+      if (!found) return;
+      clearTimeout(timer);
+      resolve(found);
+    });
+    child.on('exit', () => {
+      clearTimeout(timer);
+      reject(new Error(`${what} ended: ${out}${err}`));
+    });
+  });
+}
+
+async function stop(child: ChildProcess): Promise<void> {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const ended = new Promise((r) => child.once('exit', r));
+  child.kill('SIGTERM');
+  await ended;
+}
+
+export class SessionBus {
+  private constructor(
+    readonly address: string,
+    private readonly daemon: ChildProcess,
+  ) {}
+
+  static async start(): Promise<SessionBus> {
+    const daemon = spawn('dbus-daemon', ['--session', '--nofork', '--nopidfile', '--print-address=1'], {
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    const [, address] = await firstLine(daemon, /^(\S+)\n/m, 'dbus-daemon');
+    return new SessionBus(address, daemon);
+  }
+
+  stop(): Promise<void> {
+    return stop(this.daemon);
+  }
+}
+
+export class PortalStandIn {
+  private constructor(private readonly child: ChildProcess) {}
+
+  /** Serves `color-scheme` = value (0 no preference, 1 dark, 2 light) on the bus. */
+  static async start(bus: SessionBus, value: number, options: { readOne?: boolean } = {}): Promise<PortalStandIn> {
+    const args = [join(REPO, 'tests', 'e2e', 'portal_stand_in.py'), String(value)];
+    if (options.readOne === false) args.push('--no-read-one');
+    const child = spawn('/usr/bin/python3', args, {
+      env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus.address },
+      stdio: ['pipe', 'pipe', 'pipe'],
+    });
+    await firstLine(child, /^ready$/m, 'portal stand-in');
+    return new PortalStandIn(child);
+  }
+
+  /** Takes a new value and announces it with SettingChanged. */
+  set(value: number): void {
+    this.child.stdin!.write(`set ${value}\n`);
+  }
+
+  stop(): Promise<void> {
+    return stop(this.child);
+  }
+}
