@@ -174,8 +174,10 @@ export class ViewUnderTest {
 export async function openView(fragment: string, options: ViewOptions = {}): Promise<ViewUnderTest> {
   const page = await newPage(options);
   await page.addInitScript({ content: `window.__countInk = ${countInk.toString()};` });
+  // Every view asks for the desktop's setting and tells its theme at start:
+  // by default the fake host cannot tell the setting, as on a bare X server.
   await page.addInitScript(installFakeHost, {
-    answers: { get_config: DEFAULT_CONFIG, ...(options.answers ?? {}) },
+    answers: { get_config: DEFAULT_CONFIG, get_system_theme: null, apply_app_theme: null, ...(options.answers ?? {}) },
     failures: options.failures ?? {},
   });
   await page.goto(`${inject('baseUrl')}index.html${fragment}`);
