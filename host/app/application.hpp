@@ -17,6 +17,7 @@
 #include "core/shutdown.hpp"
 #include "platform/file_store.hpp"
 #include "platform/os_services.hpp"
+#include "platform/quit_signals.hpp"
 #include "platform/qt/clipboard.hpp"
 #include "platform/qt/event_loop.hpp"
 #include "platform/qt/image_decoder.hpp"
@@ -28,13 +29,12 @@
 
 namespace quillet {
 
-class QuitSignals;
-
 class Application : public QObject {
     Q_OBJECT
 public:
     // `render_path` is the views' scene graph, already applied; start-up logs it.
-    Application(DataLocations locations, RenderPathChoice render_path);
+    // `quit_signals` holds the quit requests caught since main began.
+    Application(DataLocations locations, RenderPathChoice render_path, std::unique_ptr<QuitSignals> quit_signals);
     ~Application() override;
 
     // Starts logging, creates the windows of the window table, then runs the
@@ -74,7 +74,7 @@ private:
     OsServices os_;
     std::unique_ptr<OverlayServices> overlay_;
     std::unique_ptr<Shutdown> shutdown_;
-    QuitSignals* quit_signals_ = nullptr;
+    std::unique_ptr<QuitSignals> quit_signals_;
 };
 
 }  // namespace quillet

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "core/hotkey_text.hpp"
 #include "key_symbols.hpp"
 
 // After every Qt header: Xlib's macros would clash with Qt's names.
