@@ -56,7 +56,7 @@ void X11GlobalHotkeys::read_modifier_masks() {
     }
 }
 
-X11GlobalHotkeys::~X11GlobalHotkeys() { unregister_all(); }
+X11GlobalHotkeys::~X11GlobalHotkeys() { discard(unregister_all(), "the keys are released as the process ends"); }
 
 unsigned X11GlobalHotkeys::lock_variants(size_t i) const {
     const std::array<unsigned, 4> variants{0u, LockMask, num_lock_, LockMask | num_lock_};
