@@ -1,4 +1,11 @@
-# Platform layer: the Qt services every OS shares, plus one backend chosen here.
+# Platform layer: the Qt services every OS shares, plus one backend chosen here
+# (X11 with the POSIX services).
+if(WIN32)
+  # host/platform/win32/ holds the known-folder lookup only; the other Windows
+  # services, and with them a Windows build, are still to come.
+  message(FATAL_ERROR "Quillet builds for Linux/X11 only so far: host/platform/win32/ has no services factory yet")
+endif()
+
 add_library(quillet_platform STATIC
   host/platform/qt/asset_scheme.cpp
   host/platform/qt/bridge.cpp
@@ -19,27 +26,29 @@ target_link_libraries(quillet_platform PUBLIC quillet_core
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Quick Qt6::WebEngineWidgets Qt6::WebChannel)
 set_target_properties(quillet_platform PROPERTIES AUTOMOC ON)
 
-if(WIN32)
-  target_sources(quillet_platform PRIVATE host/platform/win32/user_folders.cpp)
-else()
-  # Plain POSIX services without Qt; the core's tests use them too.
-  add_library(quillet_posix STATIC host/platform/posix/file_store.cpp)
-  target_include_directories(quillet_posix PUBLIC host)
-  target_link_libraries(quillet_posix PUBLIC quillet_core)
-  target_link_libraries(quillet_platform PUBLIC quillet_posix)
-  find_package(X11 REQUIRED COMPONENTS Xfixes Xrandr xcb)
-  # The desktop portal on the session bus tells the desktop's dark/light setting.
-  find_package(Qt6 REQUIRED COMPONENTS DBus)
-  target_sources(quillet_platform PRIVATE
-    host/platform/dbus/portal_theme_source.cpp
-    host/platform/x11/compositor_watch.cpp
-    host/platform/x11/cursor_clip.cpp
-    host/platform/x11/global_hotkeys.cpp
-    host/platform/x11/key_symbols.cpp
-    host/platform/x11/os_services.cpp
-    host/platform/x11/screen_capture.cpp
-    host/platform/x11/screens.cpp
-    host/platform/x11/user_folders.cpp
-    host/platform/x11/x_display.cpp)
-  target_link_libraries(quillet_platform PUBLIC X11::X11 X11::Xfixes X11::Xrandr X11::xcb Qt6::DBus)
-endif()
+# Plain POSIX services without Qt; the core's tests use them too.
+add_library(quillet_posix STATIC host/platform/posix/file_store.cpp)
+target_include_directories(quillet_posix PUBLIC host)
+target_link_libraries(quillet_posix PUBLIC quillet_core)
+target_link_libraries(quillet_platform PUBLIC quillet_posix)
+# Quit signals reach the event loop through Qt's socket notifier.
+target_sources(quillet_platform PRIVATE host/platform/posix/quit_signals.cpp)
+
+# The desktop portal on the session bus tells the desktop's dark/light setting.
+find_package(Qt6 REQUIRED COMPONENTS DBus)
+target_sources(quillet_platform PRIVATE host/platform/dbus/portal_theme_source.cpp)
+target_link_libraries(quillet_platform PUBLIC Qt6::DBus)
+
+# The X11 backend.
+find_package(X11 REQUIRED COMPONENTS Xfixes Xrandr xcb)
+target_sources(quillet_platform PRIVATE
+  host/platform/x11/compositor_watch.cpp
+  host/platform/x11/cursor_clip.cpp
+  host/platform/x11/global_hotkeys.cpp
+  host/platform/x11/key_symbols.cpp
+  host/platform/x11/os_services.cpp
+  host/platform/x11/screen_capture.cpp
+  host/platform/x11/screens.cpp
+  host/platform/x11/user_folders.cpp
+  host/platform/x11/x_display.cpp)
+target_link_libraries(quillet_platform PUBLIC X11::X11 X11::Xfixes X11::Xrandr X11::xcb)

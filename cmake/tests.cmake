@@ -14,9 +14,7 @@ target_link_libraries(bare_webengine PRIVATE Qt6::Widgets Qt6::WebEngineWidgets 
 set_target_properties(bare_webengine PROPERTIES AUTOMOC ON)
 
 # XTest-driven probes for the toggle-latency and ink benchmarks.
-if(NOT WIN32)
-  add_executable(toggle_probe host/bench/toggle_probe.cpp)
-  target_link_libraries(toggle_probe PRIVATE X11::X11 X11::Xtst)
-  add_executable(ink_probe host/bench/ink_probe.cpp)
-  target_link_libraries(ink_probe PRIVATE X11::X11 X11::Xtst)
-endif()
+add_executable(toggle_probe host/bench/toggle_probe.cpp)
+target_link_libraries(toggle_probe PRIVATE X11::X11 X11::Xtst)
+add_executable(ink_probe host/bench/ink_probe.cpp)
+target_link_libraries(ink_probe PRIVATE X11::X11 X11::Xtst)

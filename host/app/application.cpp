@@ -10,7 +10,6 @@
 #include "core/logging.hpp"
 #include "core/tray_language.hpp"
 #include "core/view_events.hpp"
-#include "quit_signals.hpp"
 
 namespace quillet {
 
@@ -28,10 +27,10 @@ constexpr int kCommandWindDownMs = 1000;
 
 }  // namespace
 
-Application::Application(DataLocations locations, RenderPathChoice render_path)
-    : locations_(std::move(locations)), render_path_(std::move(render_path)) {
-    // Signals caught from the start of main wait in their pipe until the event loop runs.
-    quit_signals_ = new QuitSignals([this] { on_quit_signal(); }, this);
+Application::Application(DataLocations locations, RenderPathChoice render_path, std::unique_ptr<QuitSignals> quit_signals)
+    : locations_(std::move(locations)), render_path_(std::move(render_path)), quit_signals_(std::move(quit_signals)) {
+    // Requests caught from the start of main wait until the event loop runs.
+    quit_signals_->watch([this] { on_quit_signal(); });
 }
 
 Application::~Application() = default;
@@ -64,9 +63,9 @@ BridgeHandlers Application::bridge_handlers() {
 }
 
 Result<Unit> Application::start() {
-    auto config_dir = locations_.config_dir();
-    if (!config_dir) return Error{"failed to get config dir"};
-    config_store_ = std::make_unique<ConfigStore>(config_dir.value() / "config.json", *files_);
+    auto config_file = locations_.config_file();
+    if (!config_file) return Error{"failed to get config dir"};
+    config_store_ = std::make_unique<ConfigStore>(config_file.value(), *files_);
 
     // Logging comes first, so that everything after it (window creation and
     // the web engine's own messages included) reaches the log file.

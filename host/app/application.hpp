@@ -18,6 +18,7 @@
 #include "core/system_theme.hpp"
 #include "platform/file_store.hpp"
 #include "platform/os_services.hpp"
+#include "platform/quit_signals.hpp"
 #include "platform/qt/clipboard.hpp"
 #include "platform/qt/event_loop.hpp"
 #include "platform/qt/image_decoder.hpp"
@@ -29,13 +30,12 @@
 
 namespace quillet {
 
-class QuitSignals;
-
 class Application : public QObject {
     Q_OBJECT
 public:
     // `render_path` is the views' scene graph, already applied; start-up logs it.
-    Application(DataLocations locations, RenderPathChoice render_path);
+    // `quit_signals` holds the quit requests caught since main began.
+    Application(DataLocations locations, RenderPathChoice render_path, std::unique_ptr<QuitSignals> quit_signals);
     ~Application() override;
 
     // Starts logging, creates the windows of the window table, then runs the
@@ -76,7 +76,7 @@ private:
     std::unique_ptr<OverlayServices> overlay_;
     std::unique_ptr<SystemTheme> system_theme_;
     std::unique_ptr<Shutdown> shutdown_;
-    QuitSignals* quit_signals_ = nullptr;
+    std::unique_ptr<QuitSignals> quit_signals_;
 };
 
 }  // namespace quillet

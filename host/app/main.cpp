@@ -12,9 +12,9 @@
 #include "core/logging.hpp"
 #include "platform/qt/asset_scheme.hpp"
 #include "platform/qt/render_path.hpp"
+#include "platform/quit_signals.hpp"
 #include "platform/user_folders.hpp"
 #include "qt_messages.hpp"
-#include "quit_signals.hpp"
 
 namespace {
 
@@ -46,8 +46,8 @@ int fail(const std::string& message) {
 
 int main(int argc, char* argv[]) {
     // Before anything that takes time: a quit signal during start-up ends Quillet cleanly too.
-    if (auto caught = quillet::catch_quit_signals(); !caught)
-        return fail("Critical system error while waiting for Ctrl-C: " + caught.error());
+    auto quit_signals = quillet::catch_quit_signals();
+    if (!quit_signals) return fail("Critical system error while waiting for Ctrl-C: " + quit_signals.error());
     quillet::register_asset_scheme();
     add_engine_flags();
     quillet::route_qt_messages();
@@ -71,7 +71,7 @@ int main(int argc, char* argv[]) {
         std::filesystem::create_directories(*webview, ignored);
     }
 
-    auto quillet = std::make_unique<quillet::Application>(locations, render_path);
+    auto quillet = std::make_unique<quillet::Application>(locations, render_path, std::move(quit_signals).value());
     if (auto started = quillet->start(); !started) return fail(started.error());
     int code = app.exec();
     if (!quillet->finish_commands()) {

@@ -45,7 +45,11 @@ Result<fs::path> DataLocations::config_dir() const {
     return dir;
 }
 
-fs::path DataLocations::config_file() const { return config_dir().value() / "config.json"; }
+Result<fs::path> DataLocations::config_file() const {
+    auto dir = config_dir();
+    if (!dir) return dir;
+    return dir.value() / "config.json";
+}
 
 Result<fs::path> DataLocations::log_dir() const {
     fs::path dir;

@@ -7,19 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "result.hpp"
+#include "common/result.hpp"
+#include "platform/user_folders.hpp"
 
 namespace quillet {
 
 inline constexpr const char* kAppIdentifier = "com.quillet.app";
 inline constexpr const char* kPortableMarker = "quillet.portable";
-
-// The per-user base folders the platform offers: roaming data (configuration)
-// and local data (logs). Either may be unknown.
-struct UserFolders {
-    std::optional<std::filesystem::path> roaming;
-    std::optional<std::filesystem::path> local;
-};
 
 using EnvLookup = std::function<std::optional<std::string>(const char*)>;
 
@@ -38,7 +32,8 @@ struct DataLocations {
     bool portable() const { return portable_dir.has_value(); }
     // The folder of config.json, created with its parents (a creation failure is ignored here).
     Result<std::filesystem::path> config_dir() const;
-    std::filesystem::path config_file() const;  // requires config_dir() to succeed
+    // config.json in that folder (the folder created as above).
+    Result<std::filesystem::path> config_file() const;
     // The log folder, created with its parents; fails when it cannot be made.
     Result<std::filesystem::path> log_dir() const;
     // The web-view data folder in portable mode; nullopt means the web view's default.

@@ -14,68 +14,63 @@
 
 namespace quillet {
 
+// A value behind its own lock, held only to copy the value in or out.
+template <class T>
+class Locked {
+public:
+    explicit Locked(T value = T{}) : value_(std::move(value)) {}
+
+    T get() const {
+        std::lock_guard lock(mutex_);
+        return value_;
+    }
+    void set(T value) {
+        std::lock_guard lock(mutex_);
+        value_ = std::move(value);
+    }
+    // Runs f on the live value under the lock (a read-modify-write).
+    template <class F>
+    decltype(auto) with(F&& f) {
+        std::lock_guard lock(mutex_);
+        return std::forward<F>(f)(value_);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    T value_;
+};
+
 class AppState {
 public:
-    AppConfig config() const {
-        std::lock_guard lock(config_mutex_);
-        return config_;
-    }
-
-    void set_config(AppConfig config) {
-        std::lock_guard lock(config_mutex_);
-        config_ = std::move(config);
-    }
-
+    AppConfig config() const { return config_.get(); }
+    void set_config(AppConfig config) { config_.set(std::move(config)); }
     // Runs f on the live record under the configuration lock (read-modify-write and the file write).
     template <class F>
     decltype(auto) with_config(F&& f) {
-        std::lock_guard lock(config_mutex_);
-        return std::forward<F>(f)(config_);
+        return config_.with(std::forward<F>(f));
     }
 
     // True when the tray menu, its tooltip and the settings title use the Chinese texts.
     std::atomic<bool> tray_chinese{false};
 
-    OverlayMode overlay_mode() const {
-        std::lock_guard lock(mode_mutex_);
-        return mode_;
-    }
-    void set_overlay_mode(OverlayMode mode) {
-        std::lock_guard lock(mode_mutex_);
-        mode_ = mode;
-    }
+    OverlayMode overlay_mode() const { return mode_.get(); }
+    void set_overlay_mode(OverlayMode mode) { mode_.set(mode); }
 
     // Until this point of the monotonic clock, losing the focus does not switch to click-through.
-    std::optional<std::chrono::steady_clock::time_point> suppression_deadline() const {
-        std::lock_guard lock(deadline_mutex_);
-        return deadline_;
-    }
-    void set_suppression_deadline(std::chrono::steady_clock::time_point deadline) {
-        std::lock_guard lock(deadline_mutex_);
-        deadline_ = deadline;
-    }
+    std::optional<std::chrono::steady_clock::time_point> suppression_deadline() const { return deadline_.get(); }
+    void set_suppression_deadline(std::chrono::steady_clock::time_point deadline) { deadline_.set(deadline); }
 
     // The host's copy of the overlay view's whiteboard state.
-    bool whiteboard() const {
-        std::lock_guard lock(whiteboard_mutex_);
-        return whiteboard_;
-    }
-    void set_whiteboard(bool active) {
-        std::lock_guard lock(whiteboard_mutex_);
-        whiteboard_ = active;
-    }
+    bool whiteboard() const { return whiteboard_.get(); }
+    void set_whiteboard(bool active) { whiteboard_.set(active); }
 
     Journal journal;
 
 private:
-    mutable std::mutex config_mutex_;
-    AppConfig config_ = default_config();
-    mutable std::mutex mode_mutex_;
-    OverlayMode mode_ = OverlayMode::Hidden;
-    mutable std::mutex deadline_mutex_;
-    std::optional<std::chrono::steady_clock::time_point> deadline_;
-    mutable std::mutex whiteboard_mutex_;
-    bool whiteboard_ = false;
+    Locked<AppConfig> config_{default_config()};
+    Locked<OverlayMode> mode_{OverlayMode::Hidden};
+    Locked<std::optional<std::chrono::steady_clock::time_point>> deadline_;
+    Locked<bool> whiteboard_{false};
 };
 
 }  // namespace quillet

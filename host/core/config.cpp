@@ -1,251 +1,117 @@
 #include "config.hpp"
 
-#include "json_describe.hpp"
-#include "text_clip.hpp"
-
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <fmt/format.h>
-#include <limits>
+
+#include "json_fields.hpp"
+#include "json_reader.hpp"
 
 namespace quillet {
 
 namespace {
+
+namespace jf = json_fields;
 
 constexpr double kDefaultSnapStep = 15.0;
 constexpr double kMinSnapStep = 1.0;
 constexpr double kMaxSnapStep = 90.0;
 constexpr uint32_t kDefaultLineWidth = 3;
 constexpr std::string_view kLegacyPenetrationShortcut = "Ctrl+Shift+P";
-constexpr std::string_view kDefaultPenetrationShortcut = "Ctrl+Shift+X";
+constexpr const char* kDefaultPenetrationShortcut = "Ctrl+Shift+X";
 
-template <class E, size_t N>
-struct EnumNames {
-    std::array<std::string_view, N> names;
-    std::string_view name(E e) const { return names[static_cast<size_t>(e)]; }
-    std::optional<E> find(std::string_view s) const {
-        for (size_t i = 0; i < N; ++i)
-            if (names[i] == s) return static_cast<E>(i);
-        return std::nullopt;
-    }
-    std::string expected() const {
-        std::string out;
-        for (size_t i = 0; i < N; ++i) out += fmt::format("{}`{}`", i == 0 ? "" : (i + 1 == N ? " or " : ", "), names[i]);
-        return out;
-    }
-};
+constexpr auto kDragModes = jf::enumeration<DragMode>("off", "hover", "modifier");
+constexpr auto kToolbarVisibilities = jf::enumeration<ToolbarVisibility>("space", "always");
+constexpr auto kEntryModes = jf::enumeration<EntryMode>("screen", "whiteboard");
+constexpr auto kEraserModes = jf::enumeration<EraserMode>("stroke", "object");
+constexpr auto kPenCursorStyles = jf::enumeration<PenCursorStyle>("pen", "dot");
+constexpr auto kCrosshairCursorStyles = jf::enumeration<CrosshairCursorStyle>("crosshair", "dot");
+constexpr auto kStrokeSmoothings = jf::enumeration<StrokeSmoothing>("off", "standard", "strong");
+constexpr auto kThemes = jf::enumeration<ThemePreference>("dark", "light", "system");
 
-constexpr EnumNames<DragMode, 3> kDragModes{{"off", "hover", "modifier"}};
-constexpr EnumNames<ToolbarVisibility, 2> kToolbarVisibilities{{"space", "always"}};
-constexpr EnumNames<EntryMode, 2> kEntryModes{{"screen", "whiteboard"}};
-constexpr EnumNames<EraserMode, 2> kEraserModes{{"stroke", "object"}};
-constexpr EnumNames<PenCursorStyle, 2> kPenCursorStyles{{"pen", "dot"}};
-constexpr EnumNames<CrosshairCursorStyle, 2> kCrosshairCursorStyles{{"crosshair", "dot"}};
-constexpr EnumNames<StrokeSmoothing, 3> kStrokeSmoothings{{"off", "standard", "strong"}};
-constexpr EnumNames<ThemePreference, 3> kThemes{{"dark", "light", "system"}};
+void snap_angle_step(double& step) {
+    if (!std::isfinite(step) || step < kMinSnapStep || step > kMaxSnapStep) step = kDefaultSnapStep;
+}
 
-struct DecodeFailure {
-    std::string message;
-};
+void snap_width(uint32_t& width) { width = snap_line_width(width); }
 
-// Walks parsed JSON and turns type mistakes into messages that name the value
-// and, for file text, its position.
-class Decoder {
-public:
-    // text: the file the value was read from, to name positions in messages; nullopt for command arguments.
-    explicit Decoder(std::optional<std::string_view> text) : text_(text) {}
+// The tables: one line per field, in the order the file is written. The
+// fourth argument is the default; missing_as() gives a different value for a
+// key missing from a present object.
+const auto& line_widths_table() {
+    using W = LineWidthsConfig;
+    static const auto table = jf::table<W>(
+        "LineWidthsConfig",
+        jf::field("stroke", &W::stroke, jf::U32{}, kDefaultLineWidth).normalised_by(snap_width),
+        jf::field("highlighter", &W::highlighter, jf::U32{}, kDefaultLineWidth).normalised_by(snap_width),
+        jf::field("eraser", &W::eraser, jf::U32{}, kDefaultLineWidth).normalised_by(snap_width),
+        jf::field("text", &W::text, jf::U32{}, kDefaultLineWidth).normalised_by(snap_width));
+    return table;
+}
 
-    [[noreturn]] void fail_at(const std::string& ptr, const std::string& what) const {
-        throw DecodeFailure{what + (text_ ? json_value_position(*text_, ptr) : std::string{})};
-    }
+const auto& shortcuts_table() {
+    using S = Shortcuts;
+    static const auto table = jf::table<S>(
+        "Shortcuts",
+        jf::field("toggleDrawing", &S::toggle_drawing, jf::String{}, "Ctrl+Shift+D").required(),
+        jf::field("clearDrawing", &S::clear_drawing, jf::String{}, "Ctrl+Shift+C").required(),
+        jf::field("togglePenetration", &S::toggle_penetration, jf::String{}, kDefaultPenetrationShortcut));
+    return table;
+}
 
-    const nlohmann::json& object(const nlohmann::json& v, const std::string& ptr, const char* what) const {
-        if (!v.is_object()) fail_at(ptr, fmt::format("invalid type: {}, expected struct {}", describe_json_value(v), what));
-        return v;
-    }
+const auto& general_table() {
+    using G = GeneralConfig;
+    static const auto table = jf::table<G>(
+        "GeneralConfig",
+        // Unset in a present object: normalisation derives it from the legacy flags.
+        jf::field("dragMode", &G::drag_mode, jf::nullable(kDragModes), DragMode::Off).missing_as(std::nullopt),
+        jf::field("enableDragging", &G::enable_dragging, jf::Bool{}, false).read_only(),
+        jf::field("dragRequiresModifier", &G::drag_requires_modifier, jf::Bool{}, false).read_only(),
+        jf::field("locale", &G::locale, jf::nullable(jf::String{}), std::nullopt).omitted_when_unset(),
+        jf::field("preserveDrawings", &G::preserve_drawings, jf::Bool{}, false),
+        jf::field("whiteboardPreserveDrawings", &G::whiteboard_preserve_drawings, jf::Bool{}, true).missing_as(false),
+        jf::field("angleSnapStep", &G::angle_snap_step, jf::Number{}, kDefaultSnapStep).normalised_by(snap_angle_step),
+        jf::field("toolbarVisibility", &G::toolbar_visibility, kToolbarVisibilities, ToolbarVisibility::Space),
+        jf::field("defaultEntryMode", &G::default_entry_mode, kEntryModes, EntryMode::Screen),
+        jf::field("eraserMode", &G::eraser_mode, kEraserModes, EraserMode::Stroke),
+        jf::field("penCursorStyle", &G::pen_cursor_style, kPenCursorStyles, PenCursorStyle::Pen),
+        jf::field("crosshairCursorStyle", &G::crosshair_cursor_style, kCrosshairCursorStyles, CrosshairCursorStyle::Crosshair),
+        jf::field("strokeSmoothing", &G::stroke_smoothing, kStrokeSmoothings, StrokeSmoothing::Standard),
+        jf::field("lineWidths", &G::line_widths, line_widths_table(), line_widths_table().defaults()).normalised_by(snap_line_widths),
+        jf::field("autoStart", &G::auto_start, jf::Bool{}, true),
+        jf::field("theme", &G::theme, kThemes, ThemePreference::Dark));
+    return table;
+}
 
-    // The member's value, or nullptr when the key is absent.
-    static const nlohmann::json* member(const nlohmann::json& obj, const char* key) {
-        auto it = obj.find(key);
-        return it == obj.end() ? nullptr : &*it;
-    }
-
-    [[noreturn]] void missing(const std::string& obj_ptr, const char* key) const {
-        throw DecodeFailure{fmt::format("missing field `{}`", key) + (text_ ? json_object_end_position(*text_, obj_ptr) : std::string{})};
-    }
-
-    bool boolean(const nlohmann::json& v, const std::string& ptr) const {
-        if (!v.is_boolean()) fail_at(ptr, fmt::format("invalid type: {}, expected a boolean", describe_json_value(v)));
-        return v.get<bool>();
-    }
-
-    std::string string(const nlohmann::json& v, const std::string& ptr) const {
-        if (!v.is_string()) fail_at(ptr, fmt::format("invalid type: {}, expected a string", describe_json_value(v)));
-        return v.get<std::string>();
-    }
-
-    double number(const nlohmann::json& v, const std::string& ptr) const {
-        if (!v.is_number()) fail_at(ptr, fmt::format("invalid type: {}, expected f64", describe_json_value(v)));
-        return v.get<double>();
-    }
-
-    uint32_t u32(const nlohmann::json& v, const std::string& ptr) const {
-        if (v.is_number_integer() && !v.is_number_unsigned())
-            fail_at(ptr, fmt::format("invalid value: {}, expected u32", describe_json_value(v)));
-        if (!v.is_number_unsigned()) fail_at(ptr, fmt::format("invalid type: {}, expected u32", describe_json_value(v)));
-        uint64_t n = v.get<uint64_t>();
-        if (n > std::numeric_limits<uint32_t>::max()) fail_at(ptr, fmt::format("invalid value: {}, expected u32", describe_json_value(v)));
-        return static_cast<uint32_t>(n);
-    }
-
-    template <class E, size_t N>
-    E enumeration(const nlohmann::json& v, const std::string& ptr, const EnumNames<E, N>& names) const {
-        if (!v.is_string()) fail_at(ptr, fmt::format("invalid type: {}, expected one of {}", describe_json_value(v), names.expected()));
-        auto s = v.get<std::string>();
-        auto e = names.find(s);
-        if (!e) fail_at(ptr, fmt::format("unknown variant {}, expected one of {}", quote_clipped(s, '`', '`'), names.expected()));
-        return *e;
-    }
-
-    LineWidthsConfig line_widths(const nlohmann::json& v, const std::string& ptr) const {
-        object(v, ptr, "LineWidthsConfig");
-        LineWidthsConfig w;
-        auto field = [&](const char* key, uint32_t& out) {
-            if (auto* m = member(v, key)) out = u32(*m, json_pointer_child(ptr, key));
-        };
-        field("stroke", w.stroke);
-        field("highlighter", w.highlighter);
-        field("eraser", w.eraser);
-        field("text", w.text);
-        return w;
-    }
-
-    Shortcuts shortcuts(const nlohmann::json& v, const std::string& ptr) const {
-        object(v, ptr, "Shortcuts");
-        Shortcuts s;
-        auto required = [&](const char* key, std::string& out) {
-            auto* m = member(v, key);
-            if (!m) missing(ptr, key);
-            out = string(*m, json_pointer_child(ptr, key));
-        };
-        required("toggleDrawing", s.toggle_drawing);
-        required("clearDrawing", s.clear_drawing);
-        if (auto* m = member(v, "togglePenetration")) s.toggle_penetration = string(*m, json_pointer_child(ptr, "togglePenetration"));
-        return s;
-    }
-
-    GeneralConfig general(const nlohmann::json& v, const std::string& ptr) const {
-        object(v, ptr, "GeneralConfig");
-        GeneralConfig g;
-        auto child = [&](const char* key) { return json_pointer_child(ptr, key); };
-        auto each = [&](const char* key, auto&& read) {
-            if (auto* m = member(v, key)) read(*m, child(key));
-        };
-        each("dragMode", [&](auto& m, auto p) {
-            if (!m.is_null()) g.drag_mode = enumeration(m, p, kDragModes);
-        });
-        each("enableDragging", [&](auto& m, auto p) { g.enable_dragging = boolean(m, p); });
-        each("dragRequiresModifier", [&](auto& m, auto p) { g.drag_requires_modifier = boolean(m, p); });
-        each("locale", [&](auto& m, auto p) {
-            if (!m.is_null()) g.locale = string(m, p);
-        });
-        each("preserveDrawings", [&](auto& m, auto p) { g.preserve_drawings = boolean(m, p); });
-        each("whiteboardPreserveDrawings", [&](auto& m, auto p) { g.whiteboard_preserve_drawings = boolean(m, p); });
-        each("angleSnapStep", [&](auto& m, auto p) { g.angle_snap_step = number(m, p); });
-        each("toolbarVisibility", [&](auto& m, auto p) { g.toolbar_visibility = enumeration(m, p, kToolbarVisibilities); });
-        each("defaultEntryMode", [&](auto& m, auto p) { g.default_entry_mode = enumeration(m, p, kEntryModes); });
-        each("eraserMode", [&](auto& m, auto p) { g.eraser_mode = enumeration(m, p, kEraserModes); });
-        each("penCursorStyle", [&](auto& m, auto p) { g.pen_cursor_style = enumeration(m, p, kPenCursorStyles); });
-        each("crosshairCursorStyle", [&](auto& m, auto p) { g.crosshair_cursor_style = enumeration(m, p, kCrosshairCursorStyles); });
-        each("strokeSmoothing", [&](auto& m, auto p) { g.stroke_smoothing = enumeration(m, p, kStrokeSmoothings); });
-        each("lineWidths", [&](auto& m, auto p) { g.line_widths = line_widths(m, p); });
-        each("autoStart", [&](auto& m, auto p) { g.auto_start = boolean(m, p); });
-        each("theme", [&](auto& m, auto p) { g.theme = enumeration(m, p, kThemes); });
-        return g;
-    }
-
-    AppConfig app(const nlohmann::json& v) const {
-        object(v, "", "AppConfig");
-        AppConfig c;
-        auto* s = member(v, "shortcuts");
-        if (!s) missing("", "shortcuts");
-        c.shortcuts = shortcuts(*s, "/shortcuts");
-        if (auto* g = member(v, "general")) c.general = general(*g, "/general");
-        else c.general = default_general();
-        return c;
-    }
-
-private:
-    std::optional<std::string_view> text_;
-};
-
-template <class T, class F>
-Result<T> decode(F&& f) {
-    try {
-        return f();
-    } catch (const DecodeFailure& e) {
-        return Error{e.message};
-    }
+const auto& app_table() {
+    using A = AppConfig;
+    static const auto table = jf::table<A>(
+        "AppConfig",
+        jf::field("shortcuts", &A::shortcuts, shortcuts_table(), shortcuts_table().defaults()).required(),
+        jf::field("general", &A::general, general_table(), general_table().defaults()));
+    return table;
 }
 
 }  // namespace
 
-GeneralConfig default_general() {
-    GeneralConfig g;
-    g.drag_mode = DragMode::Off;
-    g.whiteboard_preserve_drawings = true;
-    return g;
-}
+GeneralConfig default_general() { return general_table().defaults(); }
 
-AppConfig default_config() { return AppConfig{Shortcuts{}, default_general()}; }
+AppConfig default_config() { return app_table().defaults(); }
 
 Result<AppConfig> parse_app_config(std::string_view text) {
     auto parsed = read_json_strict(text);
     if (!parsed) return Error{parsed.error()};
-    return decode<AppConfig>([&] { return Decoder(text).app(parsed.value()); });
+    return jf::read(app_table(), parsed.value(), text);
 }
 
-Result<GeneralConfig> decode_general(const nlohmann::json& value) {
-    return decode<GeneralConfig>([&] { return Decoder(std::nullopt).general(value, ""); });
-}
+Result<GeneralConfig> decode_general(const nlohmann::json& value) { return jf::read(general_table(), value, std::nullopt); }
 
 Result<LineWidthsConfig> decode_line_widths(const nlohmann::json& value) {
-    return decode<LineWidthsConfig>([&] { return Decoder(std::nullopt).line_widths(value, ""); });
+    return jf::read(line_widths_table(), value, std::nullopt);
 }
 
-Result<Shortcuts> decode_shortcuts(const nlohmann::json& value) {
-    return decode<Shortcuts>([&] { return Decoder(std::nullopt).shortcuts(value, ""); });
-}
+Result<Shortcuts> decode_shortcuts(const nlohmann::json& value) { return jf::read(shortcuts_table(), value, std::nullopt); }
 
-nlohmann::ordered_json encode_config(const AppConfig& config) {
-    const auto& g = config.general;
-    nlohmann::ordered_json widths{{"stroke", g.line_widths.stroke},
-                                  {"highlighter", g.line_widths.highlighter},
-                                  {"eraser", g.line_widths.eraser},
-                                  {"text", g.line_widths.text}};
-    nlohmann::ordered_json general;
-    general["dragMode"] = g.drag_mode ? nlohmann::ordered_json(kDragModes.name(*g.drag_mode)) : nlohmann::ordered_json(nullptr);
-    if (g.locale) general["locale"] = *g.locale;
-    general["preserveDrawings"] = g.preserve_drawings;
-    general["whiteboardPreserveDrawings"] = g.whiteboard_preserve_drawings;
-    general["angleSnapStep"] = g.angle_snap_step;
-    general["toolbarVisibility"] = kToolbarVisibilities.name(g.toolbar_visibility);
-    general["defaultEntryMode"] = kEntryModes.name(g.default_entry_mode);
-    general["eraserMode"] = kEraserModes.name(g.eraser_mode);
-    general["penCursorStyle"] = kPenCursorStyles.name(g.pen_cursor_style);
-    general["crosshairCursorStyle"] = kCrosshairCursorStyles.name(g.crosshair_cursor_style);
-    general["strokeSmoothing"] = kStrokeSmoothings.name(g.stroke_smoothing);
-    general["lineWidths"] = widths;
-    general["autoStart"] = g.auto_start;
-    general["theme"] = kThemes.name(g.theme);
-    nlohmann::ordered_json out;
-    out["shortcuts"] = nlohmann::ordered_json{{"toggleDrawing", config.shortcuts.toggle_drawing},
-                                              {"clearDrawing", config.shortcuts.clear_drawing},
-                                              {"togglePenetration", config.shortcuts.toggle_penetration}};
-    out["general"] = general;
-    return out;
-}
+nlohmann::ordered_json encode_config(const AppConfig& config) { return app_table().write(config); }
 
 // Non-finite numbers cannot appear after normalisation; replace_error keeps a
 // stray invalid UTF-8 locale from throwing.
@@ -268,27 +134,20 @@ uint32_t snap_line_width(uint32_t width) {
     }
 }
 
-void snap_line_widths(LineWidthsConfig& w) {
-    w.stroke = snap_line_width(w.stroke);
-    w.highlighter = snap_line_width(w.highlighter);
-    w.eraser = snap_line_width(w.eraser);
-    w.text = snap_line_width(w.text);
-}
+void snap_line_widths(LineWidthsConfig& widths) { line_widths_table().normalise(widths); }
 
 void normalise_general(GeneralConfig& g) {
-    if (!std::isfinite(g.angle_snap_step) || g.angle_snap_step < kMinSnapStep || g.angle_snap_step > kMaxSnapStep)
-        g.angle_snap_step = kDefaultSnapStep;
+    general_table().normalise(g);  // snap step and widths
     if (!g.drag_mode) {
         g.drag_mode = g.drag_requires_modifier ? DragMode::Modifier : g.enable_dragging ? DragMode::Hover : DragMode::Off;
     }
     g.enable_dragging = false;
     g.drag_requires_modifier = false;
-    snap_line_widths(g.line_widths);
 }
 
 void normalise_loaded(AppConfig& config) {
     if (config.shortcuts.toggle_penetration == kLegacyPenetrationShortcut)
-        config.shortcuts.toggle_penetration = std::string(kDefaultPenetrationShortcut);
+        config.shortcuts.toggle_penetration = kDefaultPenetrationShortcut;
     normalise_general(config.general);
 }
 
@@ -310,8 +169,6 @@ bool is_locale_tag(std::string_view locale) {
         start = end + 1;
     }
 }
-
-std::string_view theme_name(ThemePreference theme) { return kThemes.name(theme); }
 
 std::optional<ThemePreference> parse_theme(std::string_view name) { return kThemes.find(name); }
 

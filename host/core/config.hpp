@@ -9,8 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "json_reader.hpp"
-#include "result.hpp"
+#include "common/result.hpp"
 
 namespace quillet {
 
@@ -23,40 +22,41 @@ enum class CrosshairCursorStyle { Crosshair, Dot };
 enum class StrokeSmoothing { Off, Standard, Strong };
 enum class ThemePreference { Dark, Light, System };
 
+// Every default, and the key and reading rules of every field, come from the
+// field tables in config.cpp; the members start zeroed only so that a record
+// built in code is never uninitialised.
 struct LineWidthsConfig {
-    uint32_t stroke = 3;
-    uint32_t highlighter = 3;
-    uint32_t eraser = 3;
-    uint32_t text = 3;
+    uint32_t stroke{};
+    uint32_t highlighter{};
+    uint32_t eraser{};
+    uint32_t text{};
     bool operator==(const LineWidthsConfig&) const = default;
 };
 
 struct Shortcuts {
-    std::string toggle_drawing = "Ctrl+Shift+D";
-    std::string clear_drawing = "Ctrl+Shift+C";
-    std::string toggle_penetration = "Ctrl+Shift+X";
+    std::string toggle_drawing;
+    std::string clear_drawing;
+    std::string toggle_penetration;
     bool operator==(const Shortcuts&) const = default;
 };
 
-// Field initialisers are the values used when a present `general` object
-// lacks the key; default_general() gives the record used when there is none.
 struct GeneralConfig {
     std::optional<DragMode> drag_mode;
-    bool enable_dragging = false;        // legacy input, never written
-    bool drag_requires_modifier = false;  // legacy input, never written
+    bool enable_dragging{};         // legacy input, never written
+    bool drag_requires_modifier{};  // legacy input, never written
     std::optional<std::string> locale;
-    bool preserve_drawings = false;
-    bool whiteboard_preserve_drawings = false;
-    double angle_snap_step = 15.0;
-    ToolbarVisibility toolbar_visibility = ToolbarVisibility::Space;
-    EntryMode default_entry_mode = EntryMode::Screen;
-    EraserMode eraser_mode = EraserMode::Stroke;
-    PenCursorStyle pen_cursor_style = PenCursorStyle::Pen;
-    CrosshairCursorStyle crosshair_cursor_style = CrosshairCursorStyle::Crosshair;
-    StrokeSmoothing stroke_smoothing = StrokeSmoothing::Standard;
+    bool preserve_drawings{};
+    bool whiteboard_preserve_drawings{};
+    double angle_snap_step{};
+    ToolbarVisibility toolbar_visibility{};
+    EntryMode default_entry_mode{};
+    EraserMode eraser_mode{};
+    PenCursorStyle pen_cursor_style{};
+    CrosshairCursorStyle crosshair_cursor_style{};
+    StrokeSmoothing stroke_smoothing{};
     LineWidthsConfig line_widths;
-    bool auto_start = true;
-    ThemePreference theme = ThemePreference::Dark;
+    bool auto_start{};
+    ThemePreference theme{};
     bool operator==(const GeneralConfig&) const = default;
 };
 
@@ -75,9 +75,9 @@ AppConfig default_config();
 // whole read with a message naming it and its line and column.
 Result<AppConfig> parse_app_config(std::string_view text);
 
-// Decoders for command arguments (already parsed JSON; no positions).
+// Decoders for command arguments (already parsed JSON; no positions). A
+// missing key takes its own default; values are taken as given (normalise separately).
 Result<GeneralConfig> decode_general(const nlohmann::json& value);
-// Missing keys read as 3; values are taken as given (snap separately).
 Result<LineWidthsConfig> decode_line_widths(const nlohmann::json& value);
 Result<Shortcuts> decode_shortcuts(const nlohmann::json& value);
 
@@ -99,7 +99,6 @@ void normalise_loaded(AppConfig& config);
 // most 35 characters in all.
 bool is_locale_tag(std::string_view locale);
 
-std::string_view theme_name(ThemePreference theme);
 std::optional<ThemePreference> parse_theme(std::string_view name);
 
 }  // namespace quillet

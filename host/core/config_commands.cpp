@@ -35,7 +35,7 @@ void add_config_commands(CommandCatalogue& catalogue, ConfigCommandDeps deps) {
         normalise_general(general);
         AppConfig saved = d->state->with_config([&](AppConfig& live) {
             live.general = general;
-            d->store->save(live);
+            discard(d->store->save(live), ConfigStore::kFailureIsLogged);
             return live;
         });
         broadcast(*d->events, saved);
@@ -52,7 +52,7 @@ void add_config_commands(CommandCatalogue& catalogue, ConfigCommandDeps deps) {
         auto saved = d->state->with_config([&](AppConfig& live) -> std::optional<AppConfig> {
             if (live.general.line_widths == widths) return std::nullopt;
             live.general.line_widths = widths;
-            d->store->save(live);
+            discard(d->store->save(live), ConfigStore::kFailureIsLogged);
             return live;
         });
         if (!saved) return nlohmann::ordered_json(nullptr);
@@ -67,7 +67,7 @@ void add_config_commands(CommandCatalogue& catalogue, ConfigCommandDeps deps) {
             return Error{fmt::format("invalid locale {}: expected a language tag such as \"en\" or \"zh-CN\"", quote_clipped(locale))};
         d->state->with_config([&](AppConfig& live) {
             live.general.locale = locale;
-            d->store->save(live);
+            discard(d->store->save(live), ConfigStore::kFailureIsLogged);
         });
         bool chinese = is_chinese_locale(locale);
         d->state->tray_chinese = chinese;

@@ -3,10 +3,11 @@
 
 #include <atomic>
 #include <filesystem>
+#include <string_view>
 
 #include "config.hpp"
 #include "platform/file_store.hpp"
-#include "result.hpp"
+#include "common/result.hpp"
 
 namespace quillet {
 
@@ -28,6 +29,10 @@ public:
     // (FileStore::replace). Failures are logged and returned. The first save
     // over a file that load() could not read says so in the log.
     Status save(const AppConfig& config);
+
+    // Why the commands drop save()'s result: a failed write is logged there,
+    // and the new record stays live, so Quillet behaves as saved until it restarts.
+    static constexpr std::string_view kFailureIsLogged = "save() logs a failed write; the new record stays live";
 
 private:
     std::filesystem::path path_;

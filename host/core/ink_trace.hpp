@@ -10,19 +10,9 @@
 #include <optional>
 #include <vector>
 
+#include "common/ink_trace_types.hpp"
+
 namespace quillet {
-
-struct TracePoint {
-    double x = 0;
-    double y = 0;
-    bool operator==(const TracePoint&) const = default;
-};
-
-struct TraceSmoothing {
-    double input_streamline = 0;   // 0 keeps each sample where it is; towards 1 it lags more
-    double stroke_streamline = 0;  // the centre line's own lag, same scale
-    double min_dist_sq = 0;        // squared distance a sample must be from the last kept point
-};
 
 class InkTrace {
 public:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "text_clip.hpp"
+#include "utf8.hpp"
 
 namespace quillet {
 
@@ -94,6 +95,19 @@ private:
         }
     }
 
+    // After a member or an element: true past a comma when another one follows,
+    // false at the closing bracket (left for the caller to step over).
+    bool another_item(char close, const char* at_eof, const char* unexpected) {
+        skip_ws();
+        if (at_end()) fail(at_eof);
+        if (s_[i_] == close) return false;
+        if (s_[i_] != ',') fail(unexpected);
+        advance();
+        skip_ws();
+        if (!at_end() && s_[i_] == close) fail("trailing comma");
+        return true;
+    }
+
     nlohmann::json object(int depth, bool on_path) {
         if (depth >= kMaxDepth) fail("recursion limit exceeded");
         advance();  // {
@@ -121,20 +135,10 @@ private:
             bool child = child_on_path(depth, on_path, key);
             nlohmann::json member = value(depth + 1, child);
             if (!target_) obj[std::move(key)] = std::move(member);
-            skip_ws();
-            if (at_end()) fail("EOF while parsing an object");
-            if (s_[i_] == ',') {
-                advance();
-                skip_ws();
-                if (!at_end() && s_[i_] == '}') fail("trailing comma");
-                continue;
-            }
-            if (s_[i_] == '}') {
-                if (is_target(depth, on_path)) object_end = here();
-                advance();
-                return obj;
-            }
-            fail("expected `,` or `}`");
+            if (another_item('}', "EOF while parsing an object", "expected `,` or `}`")) continue;
+            if (is_target(depth, on_path)) object_end = here();
+            advance();
+            return obj;
         }
     }
 
@@ -152,19 +156,9 @@ private:
             bool child = on_path && child_on_path(depth, on_path, std::to_string(index));
             nlohmann::json element = value(depth + 1, child);
             if (!target_) arr.push_back(std::move(element));
-            skip_ws();
-            if (at_end()) fail("EOF while parsing a list");
-            if (s_[i_] == ',') {
-                advance();
-                skip_ws();
-                if (!at_end() && s_[i_] == ']') fail("trailing comma");
-                continue;
-            }
-            if (s_[i_] == ']') {
-                advance();
-                return arr;
-            }
-            fail("expected `,` or `]`");
+            if (another_item(']', "EOF while parsing a list", "expected `,` or `]`")) continue;
+            advance();
+            return arr;
         }
     }
 
@@ -179,24 +173,6 @@ private:
             advance();
         }
         return v;
-    }
-
-    static void append_utf8(std::string& out, uint32_t cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
     }
 
     std::string string() {

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "result.hpp"
+#include "common/result.hpp"
 
 namespace quillet {
 

@@ -10,7 +10,7 @@
 
 #include <spdlog/common.h>
 
-#include "result.hpp"
+#include "common/result.hpp"
 
 namespace quillet {
 

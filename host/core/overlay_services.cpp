@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "data_url.hpp"
+#include "geometry_json.hpp"
 #include "guarded.hpp"
 
 namespace quillet {
@@ -12,14 +13,6 @@ namespace quillet {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-Json bounds_json(const LogicalBounds& b) {
-    return {{"left", b.left}, {"top", b.top}, {"width", b.width}, {"height", b.height}};
-}
-
-Json pointer_json(const PointerPosition& p) {
-    return {{"x", p.x}, {"y", p.y}, {"screenX", p.screen_x}, {"screenY", p.screen_y}};
-}
 
 // Longest colour text a trace accepts (CSS colours are short).
 constexpr size_t kMaxInkColorLength = 64;
@@ -170,7 +163,7 @@ void OverlayServices::add_commands(CommandCatalogue& catalogue) {
     catalogue.add("get_overlay_monitor_logical_bounds", [this, &loop](const CommandCall&) -> Result<Json> {
         std::optional<LogicalBounds> bounds;
         loop.run_sync([&] { bounds = overlay.monitor_logical_bounds(); });
-        return bounds ? bounds_json(*bounds) : Json(nullptr);
+        return monitor_bounds_json(bounds);
     });
     catalogue.add("get_overlay_pointer_position", [this, &loop](const CommandCall&) -> Result<Json> {
         std::optional<PointerPosition> position;

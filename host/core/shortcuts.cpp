@@ -7,6 +7,7 @@
 
 #include "config_store.hpp"
 #include "guarded.hpp"
+#include "hotkey_text.hpp"
 
 namespace quillet {
 
@@ -91,7 +92,7 @@ SaveShortcutsResult ShortcutService::save(const Shortcuts& shortcuts) {
 
     state_.with_config([&](AppConfig& live) {
         live.shortcuts = shortcuts;
-        store_.save(live);
+        discard(store_.save(live), ConfigStore::kFailureIsLogged);
     });
     register_all();
     if (warnings.empty()) spdlog::info("Shortcuts saved successfully");

@@ -25,10 +25,10 @@ double fit_height(double h, const LogicalBounds& m) {
 }
 
 Point clamp_into(Point p, const LogicalBounds& m, double h) {
-    double min_x = m.left + kMargin;
-    double min_y = m.top + kMargin;
-    double max_x = std::max(m.left + m.width - kPanelWidth - kMargin, min_x);
-    double max_y = std::max(m.top + m.height - h - kMargin, min_y);
+    double min_x = m.x + kMargin;
+    double min_y = m.y + kMargin;
+    double max_x = std::max(m.x + m.width - kPanelWidth - kMargin, min_x);
+    double max_y = std::max(m.y + m.height - h - kMargin, min_y);
     return {clamp_axis(p.x, min_x, max_x), clamp_axis(p.y, min_y, max_y)};
 }
 

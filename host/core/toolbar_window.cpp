@@ -4,6 +4,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include "geometry_json.hpp"
+
 namespace quillet {
 
 namespace {
@@ -15,11 +17,6 @@ bool always_visible(const AppState& state) {
 std::optional<double> finite(std::optional<double> v) {
     if (v && !std::isfinite(*v)) return std::nullopt;
     return v;
-}
-
-nlohmann::json bounds_json(const std::optional<LogicalBounds>& b) {
-    if (!b) return nullptr;
-    return {{"left", b->left}, {"top", b->top}, {"width", b->width}, {"height", b->height}};
 }
 
 }  // namespace
@@ -106,7 +103,7 @@ void ToolbarWindow::popup(const PopupRequest& request) {
                                   nlohmann::json{{"requested", {{"x", requested.x}, {"y", requested.y}}},
                                                  {"clamped", {{"x", clamped.x}, {"y", clamped.y}}},
                                                  {"panelHeight", h},
-                                                 {"monitorBounds", bounds_json(bounds)},
+                                                 {"monitorBounds", nlohmann::json(monitor_bounds_json(bounds))},
                                                  {"overlayScale", overlay_scale}});
             windows_.place_topmost(kToolbarLabel, toolbar::popup_rect(clamped, h, overlay_scale));
             emit_positioned();

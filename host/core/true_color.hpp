@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "raster_image.hpp"
-#include "result.hpp"
+#include "common/raster_image.hpp"
+#include "common/result.hpp"
 
 namespace quillet {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The system clipboard.
 
-#include "core/raster_image.hpp"
-#include "core/result.hpp"
+#include "common/raster_image.hpp"
+#include "common/result.hpp"
 
 namespace quillet {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Keeping the mouse cursor inside one rectangle of the desktop.
 
-#include "core/monitor_geometry.hpp"
-#include "core/result.hpp"
+#include "common/geometry.hpp"
+#include "common/result.hpp"
 
 namespace quillet {
 

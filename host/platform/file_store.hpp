@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/result.hpp"
+#include "common/result.hpp"
 
 namespace quillet {
 
@@ -32,7 +32,7 @@ public:
     virtual Status replace(const std::filesystem::path& path, std::string_view text) = 0;
 };
 
-// This OS's implementation.
+// Called once at start-up: this OS's implementation.
 std::unique_ptr<FileStore> make_file_store();
 
 }  // namespace quillet

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "core/hotkey.hpp"
-#include "core/result.hpp"
+#include "common/hotkey.hpp"
+#include "common/result.hpp"
 
 namespace quillet {
 

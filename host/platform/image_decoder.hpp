@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "core/raster_image.hpp"
-#include "core/result.hpp"
+#include "common/raster_image.hpp"
+#include "common/result.hpp"
 
 namespace quillet {
 

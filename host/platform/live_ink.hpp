@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ink_trace.hpp"
+#include "common/ink_trace_types.hpp"
 
 namespace quillet {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/result.hpp"
+#include "common/result.hpp"
 
 namespace quillet {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Reading what is on screen.
 
-#include "core/monitor_geometry.hpp"
-#include "core/raster_image.hpp"
-#include "core/result.hpp"
+#include "common/geometry.hpp"
+#include "common/raster_image.hpp"
+#include "common/result.hpp"
 
 namespace quillet {
 

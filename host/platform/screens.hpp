@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/monitor_geometry.hpp"
+#include "common/geometry.hpp"
 
 namespace quillet {
 

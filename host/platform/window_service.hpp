@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/monitor_geometry.hpp"
-#include "core/raster_image.hpp"
-#include "core/result.hpp"
+#include "common/geometry.hpp"
+#include "common/raster_image.hpp"
+#include "common/result.hpp"
 
 namespace quillet {
 

@@ -47,7 +47,7 @@ TEST(DataLocations, InstalledModeUsesTheUserFolders) {
     test_support::TempDir profile;
     DataLocations loc{std::nullopt, UserFolders{profile.path() / "cfg", profile.path() / "state"}};
     EXPECT_EQ(loc.config_dir().value(), profile.path() / "cfg" / "com.quillet.app");
-    EXPECT_EQ(loc.config_file(), profile.path() / "cfg" / "com.quillet.app" / "config.json");
+    EXPECT_EQ(loc.config_file().value(), profile.path() / "cfg" / "com.quillet.app" / "config.json");
     EXPECT_EQ(loc.log_dir().value(), profile.path() / "state" / "com.quillet.app" / "logs");
     EXPECT_FALSE(loc.webview_dir().has_value());
 }

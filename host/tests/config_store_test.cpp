@@ -232,7 +232,7 @@ TEST_F(ConfigFile, SurvivesTheProcessBeingKilledMidSave) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (int i = 0;; ++i) store.save(i % 2 ? big : default_config());
+            for (int i = 0;; ++i) discard(store.save(i % 2 ? big : default_config()), "the parent only reads the file");
         }
         usleep(std::uniform_int_distribution<int>(2000, 40000)(rng));
         kill(child, SIGKILL);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -175,14 +176,43 @@ TEST(ConfigWrite, DeclarationOrderAndForms) {
     EXPECT_EQ(config_file_text(c).find("locale"), std::string::npos);
 }
 
-TEST(ConfigWrite, RoundTrips) {
+// Every field differs from the default record, so an encoder or a decoder
+// that drops, fixes or swaps any one of them fails here.
+TEST(ConfigWrite, EveryFieldRoundTrips) {
     AppConfig c = default_config();
-    c.general.theme = ThemePreference::System;
-    c.general.angle_snap_step = 22.5;
-    c.general.line_widths = {1, 2, 5, 8};
-    c.general.locale = "en";
-    c.shortcuts.toggle_drawing = "Alt+F9";
-    EXPECT_EQ(parse_ok(config_file_text(c)), c);
+    c.shortcuts = {"Alt+F1", "Alt+F2", "Alt+F3"};
+    auto& g = c.general;
+    g.drag_mode = DragMode::Modifier;
+    g.locale = "zh-CN";
+    g.preserve_drawings = true;
+    g.whiteboard_preserve_drawings = false;
+    g.angle_snap_step = 22.5;
+    g.toolbar_visibility = ToolbarVisibility::Always;
+    g.default_entry_mode = EntryMode::Whiteboard;
+    g.eraser_mode = EraserMode::Object;
+    g.pen_cursor_style = PenCursorStyle::Dot;
+    g.crosshair_cursor_style = CrosshairCursorStyle::Dot;
+    g.stroke_smoothing = StrokeSmoothing::Strong;
+    g.line_widths = {1, 2, 5, 8};
+    g.auto_start = false;
+    g.theme = ThemePreference::Light;
+
+    auto text = config_file_text(c);
+    EXPECT_EQ(parse_ok(text), c);
+    auto written = nlohmann::json::parse(text).flatten();
+    auto defaults = nlohmann::json::parse(config_file_text(default_config())).flatten();
+    for (const auto& [key, value] : defaults.items()) {
+        ASSERT_TRUE(written.contains(key)) << key;
+        EXPECT_NE(written[key], value) << key << " keeps its default";
+    }
+}
+
+TEST(ConfigWrite, DefaultRecordIsTheSharedFixture) {
+    std::ifstream file(QUILLET_FIXTURES_DIR "/default-config.json", std::ios::binary);
+    ASSERT_TRUE(file) << "fixture missing";
+    std::string fixture{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(config_file_text(default_config()), fixture);
+    EXPECT_EQ(parse_ok(fixture), default_config());
 }
 
 TEST(ConfigDecode, CommandArgumentsUseFieldDefaults) {

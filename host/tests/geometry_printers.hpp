@@ -14,7 +14,7 @@ inline void PrintTo(const PhysicalRect& r, std::ostream* os) {
     *os << "(" << r.x << ", " << r.y << ") " << r.width << "x" << r.height;
 }
 inline void PrintTo(const LogicalBounds& b, std::ostream* os) {
-    *os << "{left " << b.left << ", top " << b.top << ", " << b.width << "x" << b.height << "}";
+    *os << "{left " << b.x << ", top " << b.y << ", " << b.width << "x" << b.height << "}";
 }
 inline void PrintTo(const PointerPosition& p, std::ostream* os) {
     *os << "{x " << p.x << ", y " << p.y << ", screen " << p.screen_x << "," << p.screen_y << "}";

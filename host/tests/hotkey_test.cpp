@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/hotkey.hpp"
+#include "core/hotkey_text.hpp"
 
 using namespace quillet;
 using namespace quillet::modifier;

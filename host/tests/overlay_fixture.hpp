@@ -27,7 +27,7 @@ protected:
     OverlayFixture() {
         screens.monitor_list = {{{0, 0, 1920, 1080}, true, 1.0}};
         screens.cursor = PhysicalPoint{960, 540};
-        windows.create({"overlay", "index.html", "Quillet", 800, 600});
+        EXPECT_TRUE(windows.create({"overlay", "index.html", "Quillet", 800, 600}).ok());
         services.start();
         trace.clear();
     }

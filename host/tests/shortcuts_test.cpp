@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "core/config_store.hpp"
+#include "core/hotkey_text.hpp"
 #include "overlay_fixture.hpp"
 
 using namespace quillet;
@@ -28,7 +29,7 @@ TEST_P(ShortcutValidation, ReportsSyntaxThenDuplicatesInBindingOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ShortcutValidation,
     ::testing::Values(
-        ValidationCase{"Defaults", {}, false, {}},
+        ValidationCase{"Defaults", default_config().shortcuts, false, {}},
         ValidationCase{"EmptyBindingsPass", {"", "", ""}, false, {}},
         ValidationCase{"SameBindingForDrawingAndClear",
                        {"Ctrl+Shift+D", "Ctrl+Shift+D", "Ctrl+Shift+X"},
@@ -80,7 +81,7 @@ TEST_F(ShortcutServiceTest, RefusedAndEmptyBindingsAreLoggedAndTheOthersStillWor
     EXPECT_TRUE(logs.contains("warn: Failed to register clear_drawing shortcut: Empty shortcut"));
     EXPECT_TRUE(logs.contains("warn: Failed to register toggle_penetration shortcut: taken by another program"));
     hotkeys.unregister_error.reset();
-    hotkeys.unregister_all();
+    EXPECT_TRUE(hotkeys.unregister_all().ok());
     services.shortcuts.register_all();
     EXPECT_EQ(hotkeys.registered.size(), 1u);
 }

@@ -50,22 +50,21 @@ TEST_F(ToolbarWindowTest, FailedCreationIsLoggedAndTriedAgainNextTime) {
     EXPECT_TRUE(toolbar().visible);
 }
 
-TEST_F(ToolbarWindowTest, AlwaysVisibleToolbarOffTheMonitorIsPulledInAtDrawingStart) {
+TEST_F(ToolbarWindowTest, AlwaysVisibleToolbarIsPulledOnToTheMonitorAtDrawingStartOnlyWhenOff) {
+    struct Case {
+        PhysicalPoint start, end;
+        int positioned_events;
+    };
     set_config([](AppConfig& c) { c.general.toolbar_visibility = ToolbarVisibility::Always; });
     services.toolbar.ensure();
-    toolbar().position = PhysicalPoint{2500, 100};
-    modes.toggle_drawing();
-    EXPECT_EQ(toolbar().position, (PhysicalPoint{1592, 100}));
-    EXPECT_EQ(positioned_events(), 1);
-}
-
-TEST_F(ToolbarWindowTest, AlwaysVisibleToolbarWellInsideIsLeftAlone) {
-    set_config([](AppConfig& c) { c.general.toolbar_visibility = ToolbarVisibility::Always; });
-    services.toolbar.ensure();
-    toolbar().position = PhysicalPoint{500, 300};
-    modes.toggle_drawing();
-    EXPECT_EQ(toolbar().position, (PhysicalPoint{500, 300}));
-    EXPECT_EQ(positioned_events(), 0);
+    for (auto [start, end, events] : {Case{{2500, 100}, {1592, 100}, 1}, Case{{500, 300}, {500, 300}, 0}}) {
+        toolbar().position = start;
+        auto before = positioned_events();
+        modes.toggle_drawing();
+        EXPECT_EQ(toolbar().position, end) << start.x;
+        EXPECT_EQ(positioned_events() - before, events) << start.x;
+        modes.exit_drawing();
+    }
 }
 
 TEST_F(ToolbarWindowTest, ClampUsesBothScalesAndTheToolbarsOwnHeight) {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-#include "core/result.hpp"
+#include "common/result.hpp"
 
 class QThreadPool;
 

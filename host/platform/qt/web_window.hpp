@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "bridge.hpp"
-#include "core/raster_image.hpp"
+#include "common/raster_image.hpp"
 
 class QWebEngineView;
 class QWebEngineProfile;

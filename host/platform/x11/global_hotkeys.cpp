@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "core/hotkey_text.hpp"
 #include "key_symbols.hpp"
 
 // After every Qt header: Xlib's macros would clash with Qt's names.
@@ -55,7 +56,7 @@ void X11GlobalHotkeys::read_modifier_masks() {
     }
 }
 
-X11GlobalHotkeys::~X11GlobalHotkeys() { unregister_all(); }
+X11GlobalHotkeys::~X11GlobalHotkeys() { discard(unregister_all(), "the keys are released as the process ends"); }
 
 unsigned X11GlobalHotkeys::lock_variants(size_t i) const {
     const std::array<unsigned, 4> variants{0u, LockMask, num_lock_, LockMask | num_lock_};

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/hotkey.hpp"
+#include "common/hotkey.hpp"
 
 namespace quillet::x11 {
 

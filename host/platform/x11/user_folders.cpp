@@ -1,5 +1,7 @@
 #include "platform/user_folders.hpp"
 
+#include "core/app_paths.hpp"
+
 #include <cstdlib>
 
 namespace quillet {

@@ -1,4 +1,4 @@
-#include "hotkey.hpp"
+#include "hotkey_text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,14 +7,20 @@
 
 #include <fmt/format.h>
 
+#include "utf8.hpp"
+
 namespace quillet {
 
 namespace {
 
-struct Name {
+// A name for a value, matched without regard to case.
+template <class V>
+struct Alias {
     std::string_view text;
-    NamedKey key;
+    V value;
 };
+using Name = Alias<NamedKey>;
+using ModifierName = Alias<uint8_t>;
 
 // The first entry of each key is its canonical name; the others are the names
 // browsers and other tools use for it.
@@ -51,11 +57,6 @@ constexpr std::array kKeyNames{
     Name{"LaunchMail", NamedKey::LaunchMail},
 };
 
-struct ModifierName {
-    std::string_view text;
-    uint8_t bit;
-};
-
 constexpr std::array kModifierNames{
     ModifierName{"Ctrl", modifier::kCtrl},   ModifierName{"Control", modifier::kCtrl},
     ModifierName{"CmdOrCtrl", modifier::kCtrl}, ModifierName{"CommandOrControl", modifier::kCtrl},
@@ -73,11 +74,14 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
            });
 }
 
-std::optional<uint8_t> modifier_bit(std::string_view text) {
-    for (const auto& m : kModifierNames)
-        if (equals_ignoring_case(text, m.text)) return m.bit;
+template <class V, size_t N>
+std::optional<V> find_alias(const std::array<Alias<V>, N>& aliases, std::string_view text) {
+    for (const auto& alias : aliases)
+        if (equals_ignoring_case(text, alias.text)) return alias.value;
     return std::nullopt;
 }
+
+std::optional<uint8_t> modifier_bit(std::string_view text) { return find_alias(kModifierNames, text); }
 
 // The one Unicode scalar value that makes up text, or nothing.
 std::optional<char32_t> single_character(std::string_view text) {
@@ -112,27 +116,8 @@ std::optional<Key> parse_key(std::string_view text) {
         if (n >= 1 && n <= 24) return Key{Key::Kind::Function, 0, n};
         return std::nullopt;
     }
-    for (const auto& name : kKeyNames)
-        if (equals_ignoring_case(text, name.text)) return Key{Key::Kind::Named, 0, 0, name.key};
+    if (auto named = find_alias(kKeyNames, text)) return Key{Key::Kind::Named, 0, 0, *named};
     return std::nullopt;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 }  // namespace
@@ -187,7 +172,7 @@ std::string key_name(const Key& key) {
         case Key::Kind::Function: return fmt::format("F{}", key.function);
         case Key::Kind::Named:
             for (const auto& name : kKeyNames)
-                if (name.key == key.named) return std::string(name.text);
+                if (name.value == key.named) return std::string(name.text);
     }
     return {};
 }

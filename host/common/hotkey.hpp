@@ -1,12 +1,8 @@
 #pragma once
-// Hotkey bindings: the text form the settings view records ("Ctrl+Shift+D",
-// "Alt+Space", "F9", "Ctrl+Shift+!") and the parsed key combination.
+// A hotkey as a key combination: modifier bits and one key. Its text form
+// ("Ctrl+Shift+D") is read and written by core/hotkey_text.hpp.
 
 #include <cstdint>
-#include <string>
-#include <string_view>
-
-#include "result.hpp"
 
 namespace quillet {
 
@@ -41,14 +37,5 @@ struct Hotkey {
     Key key;
     bool operator==(const Hotkey&) const = default;
 };
-
-// Modifier names (Ctrl, Alt, Shift, Super and their usual aliases) and key
-// names are matched without regard to case; the key is the last part, a "+"
-// key is written "Ctrl++". Fails with a message naming what is wrong; the
-// empty string fails with "Empty shortcut".
-Result<Hotkey> parse_hotkey(std::string_view binding);
-
-// The canonical name of a key ("D", "F5", "Space", "!").
-std::string key_name(const Key& key);
 
 }  // namespace quillet

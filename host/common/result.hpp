@@ -2,6 +2,7 @@
 // Operation results: a value or an error text.
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -11,8 +12,9 @@ struct Error {
     std::string message;
 };
 
+// A result that is ignored is a compile warning: act on it, or pass it to discard().
 template <class T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : v_(std::move(value)) {}
     Result(Error error) : v_(std::move(error)) {}
@@ -33,5 +35,10 @@ struct Unit {};
 using Status = Result<Unit>;
 
 inline Status ok_status() { return Unit{}; }
+
+// Drops a result on purpose; `why` says at the call site why nothing more is
+// to be done with it (for example: the callee has logged the failure).
+template <class T>
+void discard(const Result<T>&, std::string_view /*why*/) {}
 
 }  // namespace quillet

@@ -1,4 +1,7 @@
-#include "quit_signals.hpp"
+// SIGINT and SIGTERM, kept in a pipe by the signal handler and read on the
+// event-loop thread through a socket notifier.
+
+#include "platform/quit_signals.hpp"
 
 #include <QSocketNotifier>
 #include <cerrno>
@@ -22,9 +25,25 @@ void on_posix_signal(int) {
     errno = saved;
 }
 
+class PosixQuitSignals final : public QuitSignals {
+public:
+    void watch(std::function<void()> on_quit) override {
+        notifier_ = std::make_unique<QSocketNotifier>(g_pipe[0], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [on_quit = std::move(on_quit)] {
+            char buf[16];
+            while (::read(g_pipe[0], buf, sizeof buf) > 0) {
+            }
+            on_quit();
+        });
+    }
+
+private:
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
 }  // namespace
 
-Status catch_quit_signals() {
+Result<std::unique_ptr<QuitSignals>> catch_quit_signals() {
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return Error{std::strerror(errno)};
     struct sigaction sa {};
     sa.sa_handler = on_posix_signal;
@@ -32,18 +51,7 @@ Status catch_quit_signals() {
     sa.sa_flags = SA_RESTART;
     if (::sigaction(SIGINT, &sa, nullptr) != 0 || ::sigaction(SIGTERM, &sa, nullptr) != 0)
         return Error{std::strerror(errno)};
-    return ok_status();
-}
-
-QuitSignals::QuitSignals(std::function<void()> on_signal, QObject* parent)
-    : QObject(parent), on_signal_(std::move(on_signal)) {
-    notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] {
-        char buf[16];
-        while (::read(g_pipe[0], buf, sizeof buf) > 0) {
-        }
-        on_signal_();
-    });
+    return std::unique_ptr<QuitSignals>(std::make_unique<PosixQuitSignals>());
 }
 
 }  // namespace quillet
