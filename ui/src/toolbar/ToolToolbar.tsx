@@ -124,8 +124,13 @@ export function ToolToolbar(props: ToolToolbarProps) {
       void syncStandaloneWindowSize();
     });
     // Refit one frame after the panel's size changes; changes within a frame count once.
-    const observer = new ResizeObserver(() => {
-      if (fitFrame.current !== null) return;
+    let observedHeight: number | null = null;
+    const observer = new ResizeObserver(([entry]) => {
+      // The first report is the mounted size, which the layout above fits already.
+      const height = entry.contentRect.height;
+      const first = observedHeight === null;
+      observedHeight = height;
+      if (first || fitFrame.current !== null) return;
       fitFrame.current = requestAnimationFrame(() => {
         fitFrame.current = null;
         void syncStandaloneWindowSize();
