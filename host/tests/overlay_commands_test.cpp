@@ -121,6 +121,7 @@ TEST_F(OverlayCommandsTest, ToolbarCommands) {
     EXPECT_EQ(answer("raise_toolbar"), "null");
     EXPECT_FALSE(windows.exists("toolbar")) << "raise creates nothing";
     EXPECT_EQ(answer("get_toolbar_window_geometry"), "null");
+    modes.toggle_drawing();
     EXPECT_EQ(answer("set_toolbar_visible", R"({"visible": true})"), "null");
     EXPECT_FALSE(toolbar().visible) << "not shown before its view has drawn the panel";
     EXPECT_EQ(answer("set_toolbar_window_geometry", R"({"width": 320, "height": 180.4})"), "null");
@@ -137,6 +138,7 @@ TEST_F(OverlayCommandsTest, ToolbarCommands) {
 }
 
 TEST_F(OverlayCommandsTest, HostileNumbersGiveAClampedSafeResult) {
+    toolbar_view_drawn();
     modes.toggle_drawing();
     ASSERT_EQ(answer("set_toolbar_popup", R"({"visible": true, "x": -1e308, "y": 1e308, "height": 1e300})"), "null");
     EXPECT_EQ(toolbar().position, (PhysicalPoint{8, 8}));

@@ -53,7 +53,7 @@ TEST_F(ToolbarWindowTest, FailedCreationIsLoggedAndTriedAgainNextTime) {
 
 TEST_F(ToolbarWindowTest, AlwaysVisibleToolbarOffTheMonitorIsPulledInAtDrawingStart) {
     set_config([](AppConfig& c) { c.general.toolbar_visibility = ToolbarVisibility::Always; });
-    services.toolbar.ensure();
+    toolbar_view_drawn();
     toolbar().position = PhysicalPoint{2500, 100};
     modes.toggle_drawing();
     EXPECT_EQ(toolbar().position, (PhysicalPoint{1592, 100}));
@@ -62,7 +62,7 @@ TEST_F(ToolbarWindowTest, AlwaysVisibleToolbarOffTheMonitorIsPulledInAtDrawingSt
 
 TEST_F(ToolbarWindowTest, AlwaysVisibleToolbarWellInsideIsLeftAlone) {
     set_config([](AppConfig& c) { c.general.toolbar_visibility = ToolbarVisibility::Always; });
-    services.toolbar.ensure();
+    toolbar_view_drawn();
     toolbar().position = PhysicalPoint{500, 300};
     modes.toggle_drawing();
     EXPECT_EQ(toolbar().position, (PhysicalPoint{500, 300}));
@@ -73,7 +73,7 @@ TEST_F(ToolbarWindowTest, ClampUsesBothScalesAndTheToolbarsOwnHeight) {
     screens.monitor_list = {{{0, 0, 3840, 2160}, true, 1.5}};
     screens.cursor = PhysicalPoint{100, 100};
     set_config([](AppConfig& c) { c.general.toolbar_visibility = ToolbarVisibility::Always; });
-    services.toolbar.ensure();
+    toolbar_view_drawn();
     // At (4000, 3000) physical = (2666.7, 2000) logical; 300 physical high = 200 logical.
     toolbar().position = PhysicalPoint{4000, 3000};
     toolbar().size = PhysicalSize{480, 300};
