@@ -133,6 +133,18 @@ void OverlayServices::add_commands(CommandCatalogue& catalogue) {
         return [this, request] { toolbar.popup(request); };
     });
     on_loop("raise_toolbar", [this](const Args&) { return [this] { toolbar.raise_above_overlay(); }; });
+    on_loop("set_toolbar_window_geometry", [this](const Args& args) {
+        ViewPlacement placement{args.optional_number("x"), args.optional_number("y"), args.optional_number("width"),
+                                args.optional_number("height")};
+        return [this, placement] { toolbar.place_from_view(placement); };
+    });
+    catalogue.add("get_toolbar_window_geometry", [this, &loop](const CommandCall&) -> Result<Json> {
+        std::optional<ToolbarGeometry> geometry;
+        loop.run_sync([&] { geometry = toolbar.geometry(); });
+        if (!geometry) return Json(nullptr);
+        return Json{{"x", geometry->position.x}, {"y", geometry->position.y}, {"width", geometry->size.width},
+                    {"height", geometry->size.height}, {"scale", geometry->scale}};
+    });
 
     catalogue.add("set_live_ink", [this, &loop](const CommandCall& call) -> Result<Json> {
         auto style = decode_live_ink(call.args);

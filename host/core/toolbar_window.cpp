@@ -1,5 +1,6 @@
 #include "toolbar_window.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <spdlog/spdlog.h>
@@ -13,6 +14,9 @@ namespace {
 bool always_visible(const AppState& state) {
     return state.config().general.toolbar_visibility == ToolbarVisibility::Always;
 }
+
+// Largest window side, in physical pixels, the view may ask for.
+constexpr double kMaxViewExtent = 16384;
 
 std::optional<double> finite(std::optional<double> v) {
     if (v && !std::isfinite(*v)) return std::nullopt;
@@ -43,10 +47,12 @@ void ToolbarWindow::ensure() {
 void ToolbarWindow::synchronise(bool show) {
     ensure();
     if (!windows_.exists(kToolbarLabel)) return;
+    show_pending_ = show && !has_content_;
     if (!show) {
         windows_.hide(kToolbarLabel);
         return;
     }
+    if (show_pending_) return;
     windows_.show(kToolbarLabel);
     windows_.set_always_on_top(kToolbarLabel, true);
     windows_.set_ignore_cursor_events(kToolbarLabel, false);
@@ -112,6 +118,31 @@ void ToolbarWindow::popup(const PopupRequest& request) {
     }
     synchronise(true);
     state_.set_suppression_deadline(loop_.now() + toolbar::kPopupSuppression);
+}
+
+void ToolbarWindow::place_from_view(const ViewPlacement& placement) {
+    if (!windows_.exists(kToolbarLabel)) return;
+    double scale = usable_scale(windows_.scale_factor(kToolbarLabel));
+    auto x = finite(placement.x);
+    auto y = finite(placement.y);
+    if (x && y) windows_.set_position(kToolbarLabel, {round_i32(*x * scale), round_i32(*y * scale)});
+    auto width = finite(placement.width);
+    auto height = finite(placement.height);
+    if (!width || !height) return;
+    auto extent = [scale](double v) { return static_cast<uint32_t>(std::clamp(std::round(v * scale), 1.0, kMaxViewExtent)); };
+    windows_.set_size(kToolbarLabel, {extent(*width), extent(*height)});
+    has_content_ = true;
+    // Leaving drawing hides the window directly: a show still waiting then lapses.
+    bool show = show_pending_ && state_.overlay_mode() != OverlayMode::Hidden;
+    show_pending_ = false;
+    if (show) synchronise(true);
+}
+
+std::optional<ToolbarGeometry> ToolbarWindow::geometry() const {
+    auto position = windows_.outer_position(kToolbarLabel);
+    auto size = windows_.outer_size(kToolbarLabel);
+    if (!position || !size) return std::nullopt;
+    return ToolbarGeometry{*position, *size, usable_scale(windows_.scale_factor(kToolbarLabel))};
 }
 
 void ToolbarWindow::emit_positioned() {

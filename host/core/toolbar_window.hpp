@@ -17,6 +17,22 @@ struct PopupRequest {
     std::optional<double> height;
 };
 
+// What the toolbar view asks of its own window, in logical pixels; a position
+// needs both x and y, a size both width and height.
+struct ViewPlacement {
+    std::optional<double> x;
+    std::optional<double> y;
+    std::optional<double> width;
+    std::optional<double> height;
+};
+
+// The toolbar window's outer rectangle in physical pixels, with its scale factor.
+struct ToolbarGeometry {
+    PhysicalPoint position;
+    PhysicalSize size;
+    double scale = 1.0;
+};
+
 // Runs on the event-loop thread.
 class ToolbarWindow {
 public:
@@ -33,6 +49,12 @@ public:
     void raise_above_overlay();
     // set_toolbar_popup.
     void popup(const PopupRequest& request);
+    // set_toolbar_window_geometry: the view moves or sizes its own window, with
+    // the toolbar's scale. The first size means the view has drawn its panel:
+    // a show asked for before then happens now, so the window is never shown empty.
+    void place_from_view(const ViewPlacement& placement);
+    // get_toolbar_window_geometry; nothing without a window or when the window cannot tell.
+    std::optional<ToolbarGeometry> geometry() const;
 
 private:
     void keep_inside_monitor();
@@ -44,6 +66,8 @@ private:
     AppState& state_;
     EventSink& events_;
     EventLoop& loop_;
+    bool has_content_ = false;   // the view has sized the window to its panel
+    bool show_pending_ = false;  // shown once the view has content
 };
 
 }  // namespace quillet

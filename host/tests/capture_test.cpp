@@ -10,6 +10,7 @@ namespace {
 class CaptureTest : public test_support::OverlayFixture {};
 
 TEST_F(CaptureTest, VisibleToolbarLeavesThePictureAndComesBack) {
+    toolbar_view_drawn();
     modes.toggle_drawing();
     services.toolbar.synchronise(true);
     loop.advance(std::chrono::seconds{5});  // past the geometry refresh passes
@@ -41,6 +42,7 @@ TEST_F(CaptureTest, CopiesTheMonitorUnderTheCursorNotTheOverlaysMonitor) {
 }
 
 TEST_F(CaptureTest, FailuresAnswerTheirTextAndStillRestoreTheToolbar) {
+    toolbar_view_drawn();
     services.toolbar.synchronise(true);
     struct Case {
         const char* name;

@@ -91,6 +91,7 @@ TEST_F(CompositorFallbackTest, BackFromClickThroughTheOverlayGetsAFreshPictureBe
 
 TEST_F(CompositorFallbackTest, AVisibleToolbarLeavesTheScreenForThePictureWhenClickThroughEnds) {
     set_config([](AppConfig& c) { c.general.toolbar_visibility = ToolbarVisibility::Always; });
+    toolbar_view_drawn();
     compositor.set_running(false);
     modes.toggle_drawing();
     modes.toggle_penetration();
@@ -128,6 +129,7 @@ TEST_F(CompositorFallbackTest, TheOverlayShownAgainAfterClickThroughMayLoseTheFo
 
 TEST_F(CompositorFallbackTest, ACompositorStoppingWhileDrawingHidesTheOverlayAndToolbarForTheNewPicture) {
     set_config([](AppConfig& c) { c.general.toolbar_visibility = ToolbarVisibility::Always; });
+    toolbar_view_drawn();
     modes.toggle_drawing();
     loop.advance(5s);  // past the start suppression and the geometry refresh
     trace.clear();

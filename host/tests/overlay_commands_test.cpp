@@ -120,8 +120,16 @@ TEST_F(OverlayCommandsTest, ToolbarCommands) {
     EXPECT_EQ(answer("is_pointer_over_toolbar_panel"), "false");
     EXPECT_EQ(answer("raise_toolbar"), "null");
     EXPECT_FALSE(windows.exists("toolbar")) << "raise creates nothing";
+    EXPECT_EQ(answer("get_toolbar_window_geometry"), "null");
+    modes.toggle_drawing();
     EXPECT_EQ(answer("set_toolbar_visible", R"({"visible": true})"), "null");
+    EXPECT_FALSE(toolbar().visible) << "not shown before its view has drawn the panel";
+    EXPECT_EQ(answer("set_toolbar_window_geometry", R"({"width": 320, "height": 180.4})"), "null");
     EXPECT_TRUE(toolbar().visible);
+    EXPECT_EQ(answer("set_toolbar_window_geometry", R"({"x": 600.4, "y": 300, "height": 200})"), "null");
+    EXPECT_EQ(Json::parse(answer("get_toolbar_window_geometry")),
+              (Json{{"x", 600}, {"y", 300}, {"width", 320}, {"height", 180}, {"scale", 1.0}}));
+    EXPECT_THAT(answer("set_toolbar_window_geometry", R"({"x": "5"})"), ::testing::StartsWith("invalid args `x`"));
     EXPECT_EQ(answer("set_toolbar_popup", R"({"visible": true, "x": 5, "y": 5, "height": null})"), "null");
     EXPECT_EQ(toolbar().position, (PhysicalPoint{8, 8}));
     EXPECT_EQ(answer("set_toolbar_popup", R"({"visible": false})"), "null");
@@ -130,6 +138,7 @@ TEST_F(OverlayCommandsTest, ToolbarCommands) {
 }
 
 TEST_F(OverlayCommandsTest, HostileNumbersGiveAClampedSafeResult) {
+    toolbar_view_drawn();
     modes.toggle_drawing();
     ASSERT_EQ(answer("set_toolbar_popup", R"({"visible": true, "x": -1e308, "y": 1e308, "height": 1e300})"), "null");
     EXPECT_EQ(toolbar().position, (PhysicalPoint{8, 8}));

@@ -50,6 +50,11 @@ protected:
 
     FakeWindow& overlay() { return windows.at("overlay"); }
     FakeWindow& toolbar() { return windows.at("toolbar"); }
+    // The toolbar window exists and its view has sized it to its panel, so showing it shows it at once.
+    void toolbar_view_drawn() {
+        services.toolbar.ensure();
+        services.toolbar.place_from_view({std::nullopt, std::nullopt, 320.0, 234.0});
+    }
 
     TempDir dir;
     LogCapture logs;

@@ -114,6 +114,7 @@ TEST_F(OverlayModesTest, ClearDrawingComesBeforeTheOverlayIsShown) {
 
 TEST_F(OverlayModesTest, AlwaysVisibleToolbarIsShownAndRaisedAboveTheOverlay) {
     set_config([](AppConfig& c) { c.general.toolbar_visibility = ToolbarVisibility::Always; });
+    toolbar_view_drawn();
     modes.toggle_drawing();
     EXPECT_TRUE(toolbar().visible);
     EXPECT_TRUE(toolbar().topmost);

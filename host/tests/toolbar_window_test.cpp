@@ -46,6 +46,7 @@ TEST_F(ToolbarWindowTest, FailedCreationIsLoggedAndTriedAgainNextTime) {
     EXPECT_TRUE(logs.contains("warn: Failed to create toolbar window: no web view"));
     EXPECT_FALSE(windows.exists("toolbar"));
     windows.create_error.reset();
+    toolbar_view_drawn();
     services.toolbar.synchronise(true);
     EXPECT_TRUE(toolbar().visible);
 }
@@ -56,7 +57,7 @@ TEST_F(ToolbarWindowTest, AlwaysVisibleToolbarIsPulledOnToTheMonitorAtDrawingSta
         int positioned_events;
     };
     set_config([](AppConfig& c) { c.general.toolbar_visibility = ToolbarVisibility::Always; });
-    services.toolbar.ensure();
+    toolbar_view_drawn();
     for (auto [start, end, events] : {Case{{2500, 100}, {1592, 100}, 1}, Case{{500, 300}, {500, 300}, 0}}) {
         toolbar().position = start;
         auto before = positioned_events();
@@ -71,7 +72,7 @@ TEST_F(ToolbarWindowTest, ClampUsesBothScalesAndTheToolbarsOwnHeight) {
     screens.monitor_list = {{{0, 0, 3840, 2160}, true, 1.5}};
     screens.cursor = PhysicalPoint{100, 100};
     set_config([](AppConfig& c) { c.general.toolbar_visibility = ToolbarVisibility::Always; });
-    services.toolbar.ensure();
+    toolbar_view_drawn();
     // At (4000, 3000) physical = (2666.7, 2000) logical; 300 physical high = 200 logical.
     toolbar().position = PhysicalPoint{4000, 3000};
     toolbar().size = PhysicalSize{480, 300};
@@ -82,6 +83,7 @@ TEST_F(ToolbarWindowTest, ClampUsesBothScalesAndTheToolbarsOwnHeight) {
 }
 
 TEST_F(ToolbarWindowTest, PopupAtTheCornerIsClampedAndJournaled) {
+    toolbar_view_drawn();
     modes.toggle_drawing();
     services.toolbar.popup({true, 5.0, 5.0, std::nullopt});
     EXPECT_EQ(toolbar().position, (PhysicalPoint{8, 8}));
@@ -147,7 +149,7 @@ TEST_F(ToolbarWindowTest, PopupAtScaleOneAndAHalf) {
 
 TEST_F(ToolbarWindowTest, PopupWithoutAPointShowsTheToolbarWhereItIs) {
     modes.toggle_drawing();
-    services.toolbar.ensure();
+    toolbar_view_drawn();
     toolbar().position = PhysicalPoint{700, 400};
     services.toolbar.popup({true, std::nullopt, 200.0, std::nullopt});
     EXPECT_TRUE(toolbar().visible);
@@ -194,11 +196,62 @@ TEST_F(ToolbarWindowTest, SavingGeneralSettingsReplacesTheToolbarOnlyWhileShown)
     always.toolbar_visibility = ToolbarVisibility::Always;
     services.general_saved(always);
     EXPECT_FALSE(windows.exists("toolbar"));
+    toolbar_view_drawn();
     modes.toggle_drawing();
     services.general_saved(always);
     EXPECT_TRUE(toolbar().visible);
     services.general_saved(default_general());
     EXPECT_FALSE(toolbar().visible);
+}
+
+TEST_F(ToolbarWindowTest, NeverShownBeforeItsViewHasSizedItToThePanel) {
+    set_config([](AppConfig& c) { c.general.toolbar_visibility = ToolbarVisibility::Always; });
+    modes.toggle_drawing();
+    services.toolbar.popup({true, 100.0, 100.0, std::nullopt});
+    EXPECT_FALSE(toolbar().visible) << "an empty window would swallow presses unseen";
+
+    services.toolbar.place_from_view({std::nullopt, std::nullopt, 320.0, 0.4});
+    EXPECT_TRUE(toolbar().visible) << "the show asked for earlier happens now";
+    EXPECT_EQ(toolbar().size, (PhysicalSize{320, 1})) << "never below one pixel";
+    EXPECT_TRUE(toolbar().topmost);
+
+    modes.exit_drawing();
+    services.toolbar.place_from_view({std::nullopt, std::nullopt, 320.0, 200.0});
+    EXPECT_FALSE(toolbar().visible) << "a hide in between cancels the pending show";
+}
+
+TEST_F(ToolbarWindowTest, HiddenWhileWaitingForItsViewStaysHidden) {
+    modes.toggle_drawing();
+    services.toolbar.synchronise(true);
+    services.toolbar.synchronise(false);
+    services.toolbar.place_from_view({std::nullopt, std::nullopt, 320.0, 200.0});
+    EXPECT_FALSE(toolbar().visible);
+}
+
+TEST_F(ToolbarWindowTest, TheViewPlacesItsWindowInLogicalPixelsAtTheToolbarsScale) {
+    services.toolbar.place_from_view({10.0, 10.0, 320.0, 200.0});
+    EXPECT_FALSE(windows.exists("toolbar")) << "nothing is created for it";
+    services.toolbar.ensure();
+    toolbar().scale = 1.5;
+    struct Case {
+        ViewPlacement placement;
+        PhysicalPoint position;
+        PhysicalSize size;
+    };
+    for (const auto& c : std::vector<Case>{
+             {{100.0, 50.5, std::nullopt, std::nullopt}, {150, 76}, {340, 234}},
+             {{std::nullopt, std::nullopt, 320.0, 300.0}, {150, 76}, {480, 450}},
+             {{-20.0, std::nullopt, 320.0, std::nullopt}, {150, 76}, {480, 450}},  // half a pair does nothing
+             {{std::nan(""), 1.0, 1e308, 1e308}, {150, 76}, {16384, 16384}},
+         }) {
+        services.toolbar.place_from_view(c.placement);
+        EXPECT_EQ(toolbar().position, c.position);
+        EXPECT_EQ(toolbar().size, c.size);
+    }
+    auto geometry = services.toolbar.geometry();
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->position, (PhysicalPoint{150, 76}));
+    EXPECT_EQ(geometry->scale, 1.5);
 }
 
 }  // namespace

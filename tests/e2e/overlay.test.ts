@@ -111,10 +111,10 @@ describe('capture to the clipboard', () => {
     x.key('ctrl+shift+d');
     await bridge.waitForModes(['drawing']);
     expect(await bridge.invoke('set_toolbar_visible', { visible: true })).toEqual({ ok: true, value: null });
-    const toolbarShown = () => x.quilletWindows().some((id) => x.geometry(id).mapped && x.geometry(id).width === 340);
+    const toolbarShown = () => x.quilletWindows().some((id) => x.geometry(id).mapped && x.geometry(id).width === 320);
     await eventually(() => (toolbarShown() ? true : undefined), 'the toolbar to be shown');
     const overlay = x.shownOverlay()!.id;
-    const toolbar = x.quilletWindows().find((id) => x.geometry(id).width === 340)!;
+    const toolbar = x.quilletWindows().find((id) => x.geometry(id).width === 320)!;
     const stacking = x.stackingTopFirst();
     expect(stacking.indexOf(toolbar)).toBeLessThan(stacking.indexOf(overlay));
     expect(await bridge.invoke('copy_screen')).toEqual({ ok: true, value: null });

@@ -23,6 +23,8 @@ describe('scale 1.5', () => {
       () => x.quilletWindows().find((id) => id !== overlay.id && x.geometry(id).mapped),
       'the toolbar popup',
     );
-    expect(x.geometry(toolbar)).toMatchObject({ x: 150, y: 150, width: 480, height: 350 });
+    // Shown once its view has fitted the window to the panel.
+    const [panelHeight] = (await bridge.events('toolbar-panel-height')) as number[];
+    expect(x.geometry(toolbar)).toMatchObject({ x: 150, y: 150, width: 480, height: Math.round(panelHeight * 1.5) });
   });
 });

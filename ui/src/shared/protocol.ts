@@ -108,6 +108,10 @@ export const COMMANDS = {
   set_toolbar_visible: command<{ visible: boolean }>(),
   set_toolbar_popup: command<{ visible: boolean; x?: number | null; y?: number | null; height?: number | null }>(),
   raise_toolbar: command(),
+  /** The toolbar window's outer position and size in physical pixels, with its scale factor. */
+  get_toolbar_window_geometry: command<NoArgs, { x: number; y: number; width: number; height: number; scale: number } | null>(),
+  /** Moves (x with y) or sizes (width with height) the toolbar window, in logical pixels. */
+  set_toolbar_window_geometry: command<{ x?: number; y?: number; width?: number; height?: number }>(),
   is_pointer_over_toolbar_panel: command<NoArgs, boolean>(),
   copy_screen: command(),
   copy_whiteboard: command<{ dataUrl: string }>(),
@@ -159,15 +163,15 @@ export const HOST_EVENTS = {
 
 /** Events the overlay and toolbar views send each other; the host relays these and no others. */
 export const VIEW_EVENTS = {
-  'toolbar-action': event<ToolbarAction>({ feature: 'toolbar' }),
+  'toolbar-action': event<ToolbarAction>(),
   'overlay-state-sync': event<OverlayToolbarState>({ feature: 'toolbar' }),
-  'overlay-state-request': event({ feature: 'toolbar' }),
-  'toolbar-panel-hover': event<boolean>({ feature: 'toolbar' }),
-  'toolbar-dragging': event<boolean>({ feature: 'toolbar' }),
-  'toolbar-pointer-up': event({ feature: 'toolbar' }),
-  'toolbar-window-closed': event({ feature: 'toolbar' }),
+  'overlay-state-request': event(),
+  'toolbar-panel-hover': event<boolean>(),
+  'toolbar-dragging': event<boolean>(),
+  'toolbar-pointer-up': event(),
+  'toolbar-window-closed': event(),
   /** The panel's height in logical pixels, rounded up. */
-  'toolbar-panel-height': event<number>({ feature: 'toolbar' }),
+  'toolbar-panel-height': event<number>(),
   /** The pointer's screen position in logical pixels, from the overlay in drawing mode. */
   'overlay-pointer-screen': event<{ x: number; y: number }>(),
 };
