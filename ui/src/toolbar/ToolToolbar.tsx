@@ -54,6 +54,27 @@ function checkStyle(color: string) {
   return { color: mark, textShadow: `0 0 2px ${translucentColor(halo, 0.75)}` };
 }
 
+/** One tool: a cell with its name and key in the expanded grid, an icon button in the row. */
+function ToolButton(props: { tool: (typeof TOOLS)[number]; current: ToolId; expanded: boolean; onSelect: (tool: ToolId) => void }) {
+  const { tool, current, expanded } = props;
+  const name = t(`tools.${tool.id}`);
+  return (
+    <button
+      type="button"
+      class={`${expanded ? 'tb-cell' : 'tb-button'}${current === tool.id ? ' active' : ''}`}
+      data-tool={tool.id}
+      title={`${name} (${tool.key})`}
+      aria-label={`${name} (${tool.key})`}
+      aria-pressed={current === tool.id}
+      onClick={() => props.onSelect(tool.id)}
+    >
+      <Icon name={TOOL_ICONS[tool.id]} size={expanded ? 18 : 15} />
+      {expanded && <span class="tb-cell-label">{name}</span>}
+      {expanded && <span class="tb-cell-key">{tool.key}</span>}
+    </button>
+  );
+}
+
 const logFailure = (what: string) => (err: unknown) => console.error(`${what}:`, err);
 
 export function ToolToolbar(props: ToolToolbarProps) {
@@ -283,38 +304,14 @@ export function ToolToolbar(props: ToolToolbarProps) {
           </div>
           <div class="tb-grid">
             {TOOLS.map((tool) => (
-              <button
-                key={tool.id}
-                type="button"
-                class={`tb-cell${state.currentTool === tool.id ? ' active' : ''}`}
-                data-tool={tool.id}
-                title={`${t(`tools.${tool.id}`)} (${tool.key})`}
-                aria-label={`${t(`tools.${tool.id}`)} (${tool.key})`}
-                aria-pressed={state.currentTool === tool.id}
-                onClick={() => selectTool(tool.id)}
-              >
-                <Icon name={TOOL_ICONS[tool.id]} size={18} />
-                <span class="tb-cell-label">{t(`tools.${tool.id}`)}</span>
-                <span class="tb-cell-key">{tool.key}</span>
-              </button>
+              <ToolButton key={tool.id} tool={tool} current={state.currentTool} expanded onSelect={selectTool} />
             ))}
           </div>
         </section>
       ) : (
         <div class="tb-tools">
           {TOOLS.map((tool) => (
-            <button
-              key={tool.id}
-              type="button"
-              class={`tb-button${state.currentTool === tool.id ? ' active' : ''}`}
-              data-tool={tool.id}
-              title={`${t(`tools.${tool.id}`)} (${tool.key})`}
-              aria-label={`${t(`tools.${tool.id}`)} (${tool.key})`}
-              aria-pressed={state.currentTool === tool.id}
-              onClick={() => selectTool(tool.id)}
-            >
-              <Icon name={TOOL_ICONS[tool.id]} size={15} />
-            </button>
+            <ToolButton key={tool.id} tool={tool} current={state.currentTool} expanded={false} onSelect={selectTool} />
           ))}
         </div>
       )}
