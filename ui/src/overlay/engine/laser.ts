@@ -10,8 +10,8 @@ export const LASER_TICK_MS = 16;
 
 /** Angle step of caps and round ends. */
 const CAP_STEP = Math.PI / 16;
-/** Angle step of the arc drawn around a sharp corner. */
-const CORNER_STEP = Math.PI / 4;
+/** Steps of the arc drawn around a sharp corner: it runs from 0 to the corner's angle in quarters of it. */
+const CORNER_STEPS = 4;
 /** Turns sharper than this (radians, times the variance) get a round corner. */
 const CORNER_MAX_ANGLE = (75 * Math.PI) / 180;
 /** Above this smoothed segment length, corners use the long-segment variance. */
@@ -86,6 +86,11 @@ const wrap = (a: number): number => a - 2 * Math.PI * Math.floor((a + Math.PI) /
 /** Points c + rot(v, sign × θ) for θ from `from` while the accumulated angle has not passed `to`. */
 function sweep(out: Vec[], c: Vec, v: Vec, from: number, to: number, step: number, sign = 1): void {
   for (let t = from; t <= to; t += step) out.push(add(c, rot(v, sign * t)));
+}
+
+/** Points c + rot(v, sign × θ) for θ = 0, to/steps, …, to: the last one exactly at `to`. */
+function arcTo(out: Vec[], c: Vec, v: Vec, to: number, steps: number, sign = 1): void {
+  for (let i = 0; i <= steps; i++) out.push(add(c, rot(v, (sign * to * i) / steps)));
 }
 
 function circle(c: Vec, r: number): Vec[] {
@@ -186,12 +191,12 @@ export class LaserPointer {
         const arc: Vec[] = [];
         if (turn < 0) {
           right.push(add(F, mul(AR, g)), G);
-          sweep(arc, F, mul(AL, g), 0, e, CORNER_STEP);
+          arcTo(arc, F, mul(AL, g), e, CORNER_STEPS);
           left.push(...arc);
           right.push(...arc.reverse(), G, add(F, mul(BL, g)));
         } else {
           left.push(add(F, mul(AL, g)), E);
-          sweep(arc, F, mul(AL, -g), 0, e, CORNER_STEP, -1);
+          arcTo(arc, F, mul(AL, -g), e, CORNER_STEPS, -1);
           right.push(...arc);
           left.push(...arc.reverse(), E, add(F, mul(BR, g)));
         }

@@ -184,6 +184,20 @@ describe('outline of a trail', () => {
       else expect(outer).toHaveLength(1);
     });
 
+    it.each([60, 30, 10, -60])('a %s° corner is rounded in quarter steps of its angle, ending exactly at it', (deg) => {
+      // D lies along +x from F, so the left normal is (0, 1); the arc starts at
+      // F − (0, 4) turning the other way for a left turn and at F + (0, 4) for a right turn.
+      const { o } = corner(100, deg);
+      const e = Math.PI - (Math.abs(deg) * Math.PI) / 180;
+      const start = deg >= 0 ? { x: 0, y: -4 } : { x: 0, y: 4 };
+      const sign = deg >= 0 ? -1 : 1;
+      for (let i = 0; i <= 4; i++) {
+        const a = (sign * e * i) / 4;
+        const q = { x: 200 + start.x * Math.cos(a) - start.y * Math.sin(a), y: 200 + start.x * Math.sin(a) + start.y * Math.cos(a) };
+        expect(o.some((p) => dist(p, q) < 1e-6), `step ${i} of 4`).toBe(true);
+      }
+    });
+
     it('the smoothed length builds up along the trail: after two more legs of 100 a 60° turn is not round', () => {
       // Smoothed lengths 20, 36, then 48.8 at the corner.
       expect(corner(100, 60, 2).outer).toHaveLength(1);
