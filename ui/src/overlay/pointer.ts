@@ -42,7 +42,7 @@ function sampleOf(e: PointerEvent): Sample {
 /** A move as the stroke takes it: the event's coalesced samples (or the event itself) and the Alt state. */
 function moveOf(e: PointerEvent): BufferedMove {
   const coalesced = typeof e.getCoalescedEvents === 'function' ? e.getCoalescedEvents() : [];
-  return { x: e.clientX, y: e.clientY, samples: coalesced.length > 0 ? coalesced.map(sampleOf) : [sampleOf(e)], alt: e.altKey };
+  return { x: e.clientX, y: e.clientY, samples: coalesced.length > 0 ? coalesced.map(sampleOf) : [sampleOf(e)], alt: e.altKey, buttons: e.buttons };
 }
 
 export class PointerInput implements GestureContext {
@@ -274,7 +274,7 @@ export class PointerInput implements GestureContext {
   /** Hands kept input to the gesture the press started, as if it arrived now. */
   private replay(buffer: PressBuffer): void {
     for (const item of buffer.input) {
-      if (item.kind === 'move') this.gesture.move(item.move, true);
+      if (item.kind === 'move') this.moveGesture(item.move, true);
       else this.release(item.end);
     }
   }
@@ -396,8 +396,12 @@ export class PointerInput implements GestureContext {
     if (!this.toolbar.overPanel) this.host.moveSprite(e.clientX, e.clientY);
     const move = moveOf(e);
     if (this.waiting?.takeMove(e.pointerId, move)) return;
-    this.gesture.move(move, false);
+    this.moveGesture(move, false);
   };
+
+  private moveGesture(m: BufferedMove, replayed: boolean): void {
+    if (this.gesture.move(m, replayed)) this.toIdle();
+  }
 
   private readonly onRaw = (e: Event) => {
     const pe = e as PointerEvent;

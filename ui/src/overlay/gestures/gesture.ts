@@ -50,8 +50,11 @@ export type GestureEnd = 'end' | 'cancel';
 
 export interface Gesture {
   readonly kind: GestureKind;
-  /** A move of the pointer; `replayed` for moves kept while the press waited (they are past: no hover). */
-  move(m: BufferedMove, replayed: boolean): void;
+  /**
+   * A move of the pointer; `replayed` for moves kept while the press waited
+   * (they are past: no hover). True when the move ended the gesture.
+   */
+  move(m: BufferedMove, replayed: boolean): boolean | void;
   /** A raw update of the captured pointer. */
   raw?(m: BufferedMove): void;
   /** A release or cancel of a pointer; says whether it ended the gesture. */
