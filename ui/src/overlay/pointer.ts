@@ -262,6 +262,7 @@ export class PointerInput implements GestureContext {
   private async buffered(e: PointerEvent, run: () => Promise<boolean>): Promise<void> {
     const buffer = new PressBuffer(e.pointerId, e.button);
     this.waiting = buffer;
+    this.host.pressed();
     let started = false;
     try {
       started = await run();
@@ -269,6 +270,7 @@ export class PointerInput implements GestureContext {
       if (this.waiting === buffer) this.waiting = null;
     }
     if (started) this.replay(buffer);
+    else this.host.gestureEnded();
   }
 
   /** Hands kept input to the gesture the press started, as if it arrived now. */

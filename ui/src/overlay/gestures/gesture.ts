@@ -30,7 +30,9 @@ export interface PointerHost {
   refreshCursor(): void;
   moveSprite(x: number, y: number): void;
   widthChanged(step: number): void;
-  /** A press's gesture is over (released, cancelled or ended by force). */
+  /** A left or right press was accepted (it may still wait for the layout or the host). */
+  pressed(): void;
+  /** A press's gesture is over (released, cancelled, ended by force, or the press aborted). */
   gestureEnded(): void;
   /** The host traces left-button mouse drags without modifiers in the pen's look (wet ink). */
   liveInkArmed(): boolean;
