@@ -194,19 +194,21 @@ describe('faults the keys and the toolbar reach', () => {
     expect(await overlay(view, (ov) => ov.engine.historyVersion)).toBe(before);
   });
 
-  it('Ctrl+Z during an object-eraser gesture ends the gesture first: no action twice in the scene, every one found by hit testing', async () => {
+  it('undo and redo during an object-eraser gesture end the gesture first: no action twice in the scene, each found by hit testing', async () => {
     const view = await open({ eraserMode: 'object' });
     await mouseDrag(view, [[100, 100], [500, 100]]);
-    await mouseDrag(view, [[100, 300], [500, 300]]);
-    await waitForActions(view, 2);
+    await waitForActions(view, 1);
     const m = view.page.mouse;
     await m.move(200, 50);
     await m.down({ button: 'right' });
     await m.move(200, 150, { steps: 5 });
     await view.page.keyboard.press('Control+z');
-    await m.move(300, 350, { steps: 5 });
-    await m.up({ button: 'right' });
     await view.page.keyboard.press('Control+y');
+    // Across the line again, still holding the button.
+    await m.move(300, 150);
+    await m.move(300, 50, { steps: 5 });
+    await m.up({ button: 'right' });
+    await view.page.keyboard.press('Control+z');
     const scene = await view.page.evaluate(() => {
       const e = window.__quilletOverlay!.engine;
       return {
