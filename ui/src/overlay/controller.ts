@@ -157,8 +157,8 @@ export class OverlayController {
         this.widthSaver.schedule();
         this.syncLiveInk();
       },
-      pressed: () => {
-        this.arming.pressed();
+      pressed: () => this.arming.pressed(),
+      closePopup: () => {
         if (this.popup.shown && !this.popup.pinned) this.popup.close();
       },
       gestureEnded: () => {
@@ -302,7 +302,10 @@ export class OverlayController {
       listen('toolbar-panel-hover', (v) => this.pointer.toolbar.onPanelHover(v)),
       listen('toolbar-dragging', (v) => this.pointer.toolbar.onDragging(v)),
       listen('toolbar-pointer-up', () => this.pointer.onToolbarPointerUp()),
-      listen('toolbar-window-closed', () => this.pointer.toolbar.onWindowClosed()),
+      listen('toolbar-window-closed', () => {
+        this.popup.shown = false;
+        this.pointer.toolbar.onWindowClosed();
+      }),
       listen('toolbar-action', (a) => this.toolbarLink.onAction(a)),
       listen('overlay-state-request', () => this.toolbarLink.sync(true)),
       listen('toolbar-panel-height', (h) => this.popup.onPanelHeight(h)),

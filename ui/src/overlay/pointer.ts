@@ -318,6 +318,7 @@ export class PointerInput implements GestureContext {
     }
     const g = this.gesture;
     if (g instanceof TextEditing) {
+      this.host.closePopup();
       g.press();
       return true;
     }
@@ -332,6 +333,7 @@ export class PointerInput implements GestureContext {
     }
     if (this.stale(seq)) return false;
     let toolBefore: ToolId | null = null;
+    if (traits.press !== 'select' && (dragged || traits.press === 'stamp' || traits.press === 'stroke')) this.host.closePopup();
     if (traits.press === 'select') {
       engine.pressSelect(point.x, point.y, mods.shift);
     } else if (dragged) {

@@ -246,8 +246,6 @@ function beforeAnnouncement(view: ViewUnderTest, steps: Step[], mode: string): P
       const deliver = (window as unknown as { __fakeHostDeliver: (e: string, p: unknown) => void }).__fakeHostDeliver;
       const canvas = document.querySelector('.overlay-preview')!;
       const base = { bubbles: true, pointerId: 1, pointerType: 'mouse', isPrimary: true };
-      // Moves report the button the last press holds, as a real drag does.
-      let held = 1;
       for (const [kind, x, y] of list as Step[]) {
         const at = { ...base, clientX: x as number, clientY: y as number };
         if (kind === 'down') canvas.dispatchEvent(new PointerEvent('pointerdown', { ...at, button: 0, buttons: 1 }));

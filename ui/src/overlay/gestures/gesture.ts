@@ -32,6 +32,8 @@ export interface PointerHost {
   widthChanged(step: number): void;
   /** A left or right press was accepted (it may still wait for the layout or the host). */
   pressed(): void;
+  /** Closes an open, unpinned toolbar popup (a press that draws, drags, stamps or commits text). */
+  closePopup(): void;
   /** A press's gesture is over (released, cancelled, ended by force, or the press aborted). */
   gestureEnded(): void;
   /** The host traces left-button mouse drags without modifiers in the pen's look (wet ink). */
