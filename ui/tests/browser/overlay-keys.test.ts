@@ -56,8 +56,10 @@ describe('overlay keys', () => {
     const view = await open();
     await mouseDrag(view, [[100, 100], [300, 200]]);
     await waitForActions(view, 1);
+    await view.hostEvent('toolbar-panel-height', 300.2);
     await view.page.keyboard.press(' ');
-    await expect.poll(async () => (await calls(view, 'set_toolbar_popup')).at(-1)?.args).toMatchObject({ visible: true, height: 234 });
+    // The host's pointer (10, 10) is near the monitor's corner: the panel keeps its margin.
+    await expect.poll(async () => (await calls(view, 'set_toolbar_popup')).at(-1)?.args).toEqual({ visible: true, x: 12, y: 12, height: 301 });
     await view.page.keyboard.press('Control+z');
     expect(await overlay(view, (ov) => ov.engine.actions.length)).toBe(1);
 
@@ -171,6 +173,37 @@ describe('overlay keys', () => {
     await expect.poll(() => overlay(view, (ov) => ov.engine.currentTool)).toBe('eraser');
     const syncs = (await view.emitted()).filter((e) => e.event === 'overlay-state-sync');
     expect(syncs.at(-1)?.payload).toMatchObject({ currentTool: 'eraser' });
+  });
+});
+
+describe('state sent to the toolbar', () => {
+  it.each<[string, (view: ViewUnderTest) => Promise<void>]>([
+    ['a toolbar action', (view) => view.hostEvent('toolbar-action', { type: 'undo' })],
+    ['an ignored toolbar action', (view) => view.hostEvent('toolbar-action', { type: 'selectTool', tool: 'brush' })],
+    ['a host clear', (view) => view.hostEvent('clear-drawing', true)],
+    ['a mode change', (view) => view.hostEvent('overlay-mode-changed', 'penetration')],
+    ['a toolbar request', (view) => view.hostEvent('overlay-state-request', null)],
+    ['a colour key', async (view) => view.page.keyboard.press('e')],
+  ])('%s sends the whole state', async (_, act) => {
+    const view = await open();
+    const count = async () => (await view.emitted()).filter((e) => e.event === 'overlay-state-sync').length;
+    const before = await count();
+    await act(view);
+    await expect.poll(count).toBeGreaterThan(before);
+    const last = (await view.emitted()).filter((e) => e.event === 'overlay-state-sync').at(-1)!.payload as Record<string, unknown>;
+    expect(Object.keys(last).sort()).toEqual(
+      ['canClear', 'canRedo', 'canUndo', 'currentColor', 'currentTool', 'lineWidth', 'penetrationMode', 'textOutline', 'whiteboardMode'],
+    );
+  });
+
+  it('nothing is sent while the overlay is hidden', async () => {
+    const view = await open();
+    await view.hostEvent('overlay-mode-changed', 'hidden');
+    const count = async () => (await view.emitted()).filter((e) => e.event === 'overlay-state-sync').length;
+    const before = await count();
+    await view.hostEvent('overlay-state-request', null);
+    await view.hostEvent('clear-drawing', true);
+    expect(await count()).toBe(before);
   });
 });
 
