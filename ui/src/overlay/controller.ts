@@ -183,7 +183,6 @@ export class OverlayController {
       state: () => this.toolbarState(),
       drawing: () => this.engine.isDrawing,
       whiteboard: () => this.whiteboard,
-      penetration: () => this.mode === 'penetration',
       setLineWidth: (step) => {
         this.engine.setLineWidth(step);
         this.widthSaver.schedule();

@@ -42,7 +42,6 @@ export interface ToolbarLinkHost {
   /** A stroke is being drawn (a tool change then waits). */
   drawing(): boolean;
   whiteboard(): boolean;
-  penetration(): boolean;
   setLineWidth(step: number): void;
   setTextOutline(outline: OverlayToolbarState['textOutline']): void;
   togglePin(): void;

@@ -65,7 +65,6 @@ describe('state synchronisation', () => {
       state: () => ({ ...state }),
       drawing: () => false,
       whiteboard: () => false,
-      penetration: () => false,
       setLineWidth: vi.fn(),
       setTextOutline: vi.fn(),
       togglePin: vi.fn(),
