@@ -50,6 +50,10 @@ describe('overlay keys', () => {
     await view.page.keyboard.press('q');
     expect(await overlay(view, (ov) => ov.engine.currentColor)).toBe('#FF3B30');
     expect(await toastText(view)).toBe('Red');
+    expect(await view.page.evaluate(() => getComputedStyle(document.querySelector('.overlay-toast-disc')!).backgroundColor)).toBe('rgb(255, 59, 48)');
+    await view.page.keyboard.press('t');
+    expect(await toastText(view)).toBe('Text');
+    expect(await view.page.evaluate(() => document.querySelector('.overlay-toast-icon svg')?.getAttribute('width'))).toBe('18');
   });
 
   it('with the popup open and not pinned Ctrl+Z does nothing; pinned it undoes', async () => {
