@@ -1,6 +1,7 @@
 // The drawing overlay: two stacked canvases, the toast and the cursor sprite;
 // the controller turns DOM and host events into engine calls.
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { WHITEBOARD_COLOR } from './actions';
 import { OverlayController } from './controller';
 import { SpriteArt } from './CursorSprite';
 import { TextBox } from './TextBox';
@@ -32,6 +33,8 @@ export function DrawingOverlay() {
   const toast = ctl?.toast.current.value ?? null;
   const sprite = view?.sprite ?? null;
   const box = ctl?.text.box.value ?? null;
+  const board = view?.whiteboard ? WHITEBOARD_COLOR : undefined;
+  const copying = !!view?.copying;
 
   useLayoutEffect(() => {
     ctl?.placeSprite();
@@ -40,25 +43,28 @@ export function DrawingOverlay() {
   return (
     <div
       class="drawing-overlay"
-      style={{ pointerEvents: view?.interactive ? 'auto' : 'none', cursor: view?.cursor ?? 'default' }}
+      style={{ pointerEvents: view?.interactive ? 'auto' : 'none', cursor: view?.cursor ?? 'default', background: board }}
       onContextMenu={(e) => {
         e.preventDefault();
         ctl?.text.contextMenu(e.clientX, e.clientY);
       }}
     >
-      <canvas class="overlay-history" ref={historyRef} />
+      <canvas class="overlay-history" ref={historyRef} style={{ background: board }} />
       <canvas class="overlay-preview" ref={previewRef} />
       {ctl && box && (
-        <TextBox
-          state={box}
-          onInput={(t) => ctl.text.input(t)}
-          onWheel={(dy) => ctl.text.wheel(dy)}
-          onCommit={() => ctl.text.commit()}
-          onCancel={() => ctl.text.cancelByKey()}
-          onContextMenu={(x, y) => ctl.text.contextMenu(x, y)}
-        />
+        // Hidden, not closed, while a screen capture runs: it comes back with its content.
+        <div style={{ display: 'contents', visibility: copying ? 'hidden' : undefined }}>
+          <TextBox
+            state={box}
+            onInput={(t) => ctl.text.input(t)}
+            onWheel={(dy) => ctl.text.wheel(dy)}
+            onCommit={() => ctl.text.commit()}
+            onCancel={() => ctl.text.cancelByKey()}
+            onContextMenu={(x, y) => ctl.text.contextMenu(x, y)}
+          />
+        </div>
       )}
-      <ToastView content={toast} shown={!!view?.drawingMode} />
+      <ToastView content={toast} shown={!!view?.drawingMode && !copying} />
       <div class="cursor-sprite" ref={spriteRef} style={{ display: sprite ? 'block' : 'none' }}>
         {sprite && <SpriteArt look={sprite} />}
       </div>

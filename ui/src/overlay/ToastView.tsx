@@ -1,6 +1,25 @@
 // The toast at the bottom of the overlay; it keeps its last content while fading out.
 import { useRef } from 'preact/hooks';
-import type { ToastContent } from './toast';
+import { ToolIcon } from '../shared/toolIcons';
+import type { ToastContent, ToastMark } from './toast';
+
+/** Size of the tool icon before a tool's name. */
+const TOOL_ICON_PX = 18;
+
+function Mark({ mark }: { mark: ToastMark }) {
+  switch (mark.kind) {
+    case 'tool':
+      return (
+        <span class="overlay-toast-icon">
+          <ToolIcon tool={mark.tool} size={TOOL_ICON_PX} />
+        </span>
+      );
+    case 'color':
+      return <span class="overlay-toast-disc" style={{ background: mark.color }} />;
+    case 'width':
+      return <span class="overlay-toast-bar" style={{ height: `${mark.barHeight}px` }} />;
+  }
+}
 
 export function ToastView({ content, shown }: { content: ToastContent | null; shown: boolean }) {
   const last = useRef<ToastContent | null>(null);
@@ -10,9 +29,7 @@ export function ToastView({ content, shown }: { content: ToastContent | null; sh
     <div class={`overlay-toast${content && shown ? ' visible' : ''}`} role="status">
       {shownContent && (
         <>
-          {shownContent.barHeight !== null && (
-            <span class="overlay-toast-bar" style={{ height: `${shownContent.barHeight}px` }} />
-          )}
+          {shownContent.mark && <Mark mark={shownContent.mark} />}
           <span>{shownContent.text}</span>
         </>
       )}

@@ -5,18 +5,24 @@ import { DEFAULT_CONFIG, readConfig } from '../shared/config';
 import { emit, invoke, listen, type Unlisten } from '../shared/host';
 import { journal } from '../shared/journal';
 import { t } from '../shared/i18n';
-import type { OverlayMode, PointerPosition } from '../shared/protocol';
+import type { OverlayMode, OverlayToolbarState, PointerPosition } from '../shared/protocol';
 import { ViewTheme } from '../shared/theme';
+import { OverlayActions } from './actions';
 import { moveCursorApplies, spriteFor, spriteShown, systemCursor, type SpriteLook } from './cursor';
 import { Engine } from './engine/engine';
 import { StampCounters } from './engine/stamps';
 import { toolLineWidth } from './engine/tools';
+import { normalizeTextOutline } from './engine/text-style';
+import type { TextOutline } from './engine/types';
+import { CopyArming, keyDown, keyUp, modifierFromKeyDown, type KeyOps } from './keys';
 import { OverlayLayout, windowViewport } from './layout';
 import { LiveCursorLink } from './liveCursor';
 import { LiveInkLink, liveInkStyle } from './liveInk';
 import { PointerInput } from './pointer';
 import { TextTool } from './textTool';
 import { Toast } from './toast';
+import { ToolbarLink } from './toolbarLink';
+import { ToolbarPopup } from './toolbarPopup';
 import { WidthSaver } from './widthSave';
 
 /** How long the notice that no compositing manager runs stays: it is longer than a confirmation and says something unexpected. */
@@ -35,6 +41,10 @@ export interface OverlayViewState {
   interactive: boolean;
   cursor: string;
   sprite: SpriteLook | null;
+  /** The white board lies under the drawings. */
+  whiteboard: boolean;
+  /** A screen capture runs: the text box, the toast and the cursor are hidden. */
+  copying: boolean;
 }
 
 function isPointerPosition(v: unknown): v is PointerPosition {
@@ -46,7 +56,14 @@ function sameView(a: OverlayViewState, b: OverlayViewState): boolean {
   const sa = a.sprite;
   const sb = b.sprite;
   const spriteSame = sa === sb || (!!sa && !!sb && sa.kind === sb.kind && sa.size === sb.size && sa.color === sb.color);
-  return a.drawingMode === b.drawingMode && a.interactive === b.interactive && a.cursor === b.cursor && spriteSame;
+  return (
+    a.drawingMode === b.drawingMode &&
+    a.interactive === b.interactive &&
+    a.cursor === b.cursor &&
+    a.whiteboard === b.whiteboard &&
+    a.copying === b.copying &&
+    spriteSame
+  );
 }
 
 export class OverlayController {
@@ -59,17 +76,27 @@ export class OverlayController {
   readonly stamps = new StampCounters();
   readonly liveInk = new LiveInkLink();
   readonly liveCursor = new LiveCursorLink(() => this.refreshCursor());
-  readonly view = signal<OverlayViewState>({ drawingMode: false, interactive: true, cursor: 'default', sprite: null });
+  readonly view = signal<OverlayViewState>({ drawingMode: false, interactive: true, cursor: 'default', sprite: null, whiteboard: false, copying: false });
+  readonly actions: OverlayActions;
+  readonly popup: ToolbarPopup;
+  readonly toolbarLink: ToolbarLink;
+  readonly arming = new CopyArming();
+
+  penStyle = DEFAULT_CONFIG.general.penCursorStyle;
+  crosshairStyle = DEFAULT_CONFIG.general.crosshairCursorStyle;
+  preserveDrawings = DEFAULT_CONFIG.general.preserveDrawings;
+  whiteboardPreserveDrawings = DEFAULT_CONFIG.general.whiteboardPreserveDrawings;
+  whiteboard = false;
+  copyInProgress = false;
 
   private mode: OverlayMode = 'hidden';
+  private copying = false;
+  private defaultEntryMode = DEFAULT_CONFIG.general.defaultEntryMode;
   private modeWaiters: (() => void)[] = [];
   private cursorReady = true;
   /** Counts entries into drawing mode, so that the late answer of an earlier one is left alone. */
   private entries = 0;
   private dragMode = DEFAULT_CONFIG.general.dragMode;
-  private penStyle = DEFAULT_CONFIG.general.penCursorStyle;
-  private crosshairStyle = DEFAULT_CONFIG.general.crosshairCursorStyle;
-  private preserveDrawings = DEFAULT_CONFIG.general.preserveDrawings;
   private readonly widthSaver: WidthSaver;
   private readonly theme = new ViewTheme();
   private unlisteners: Unlisten[] = [];
@@ -88,7 +115,10 @@ export class OverlayController {
       now: () => performance.now(),
       timers: { setTimeout: (cb, ms) => window.setTimeout(cb, ms), clearTimeout: (id) => window.clearTimeout(id) },
       viewport: windowViewport,
-      onChange: () => this.refreshCursor(),
+      onChange: () => {
+        this.refreshCursor();
+        this.toolbarLink?.sync();
+      },
     });
     this.layout = new OverlayLayout(this.engine);
     this.text = new TextTool({
@@ -127,14 +157,135 @@ export class OverlayController {
         this.widthSaver.schedule();
         this.syncLiveInk();
       },
-      gestureEnded: () => this.liveInk.gestureEnded(),
+      pressed: () => this.arming.pressed(),
+      closePopup: () => {
+        if (this.popup.shown && !this.popup.pinned) this.popup.close();
+      },
+      gestureEnded: () => {
+        this.arming.gestureEnded();
+        this.liveInk.gestureEnded();
+      },
       liveInkArmed: () => this.liveInk.armed,
     });
+    this.actions = new OverlayActions(this);
+    this.popup = new ToolbarPopup({
+      overlayVisible: () => this.mode !== 'hidden',
+      settleLayout: () => this.layout.settle(),
+      lastPointer: () => ({ client: { ...this.pointer.lastClient }, screen: { ...this.pointer.lastScreen } }),
+      viewport: () => ({ width: window.innerWidth, height: window.innerHeight }),
+      clearDragging: () => {
+        this.pointer.toolbar.dragging = false;
+      },
+    });
+    this.toolbarLink = new ToolbarLink({
+      actions: this.actions,
+      overlayVisible: () => this.mode !== 'hidden',
+      state: () => this.toolbarState(),
+      drawing: () => this.engine.isDrawing,
+      whiteboard: () => this.whiteboard,
+      setLineWidth: (step) => {
+        this.engine.setLineWidth(step);
+        this.widthSaver.schedule();
+        this.syncLiveInk();
+      },
+      setTextOutline: (outline) => this.setTextOutline(outline),
+      togglePin: () => void this.popup.togglePin(),
+    });
   }
+
+  /** What the toolbar mirrors. */
+  toolbarState(): OverlayToolbarState {
+    const e = this.engine;
+    return {
+      currentTool: e.currentTool,
+      currentColor: e.currentColor,
+      lineWidth: e.lineWidth,
+      textOutline: { ...this.text.outline },
+      whiteboardMode: this.whiteboard,
+      penetrationMode: this.mode === 'penetration',
+      canUndo: e.canUndo(),
+      canRedo: e.canRedo(),
+      canClear: e.canClear(),
+    };
+  }
+
+  /** The outline of new text, and of the open text box. */
+  private setTextOutline(outline: TextOutline): void {
+    const o = normalizeTextOutline(outline);
+    this.text.outline = o;
+    const box = this.text.box.value;
+    if (box) this.text.box.value = { ...box, outline: { ...o } };
+  }
+
+  penetration(): boolean {
+    return this.mode === 'penetration';
+  }
+
+  setCopying(on: boolean): void {
+    this.copying = on;
+    this.refreshCursor();
+  }
+
+  syncState(): void {
+    this.toolbarLink.sync();
+  }
+
+  private keyOps(): KeyOps {
+    const a = this.actions;
+    return {
+      log: (message, detail) => journal.action(message, { ...detail, reason: 'keyboard' }),
+      cancelTextBox: () => this.text.cancel(),
+      togglePopup: () => this.popup.toggle(),
+      cycleColor: (d) => a.cycleColor(d),
+      chooseTool: (tool) => a.chooseTool(tool, 'keyboard'),
+      resetStampCounter: () => a.resetStampCounter(),
+      enterWhiteboard: () => void a.enterWhiteboardMode(),
+      exitWhiteboard: () => a.exitWhiteboardMode(),
+      togglePenetration: () => a.togglePenetrationMode(),
+      copy: () => a.copy('keyboard'),
+      hasSelection: () => a.hasSelection(),
+      removeSelected: () => a.removeSelected(),
+      clearSelection: () => a.clearSelection(),
+      undo: () => a.undo(),
+      redo: () => a.redo(),
+      exitDrawing: () => a.exitDrawing('keyboard'),
+    };
+  }
+
+  private readonly onKeyDown = (e: KeyboardEvent) => {
+    const held = modifierFromKeyDown(e);
+    if (held !== null && held !== this.pointer.modifierHeld) {
+      this.pointer.modifierHeld = held;
+      this.refreshCursor();
+    }
+    keyDown(
+      e,
+      {
+        drawingMode: this.mode === 'drawing',
+        popupShown: this.popup.shown,
+        pinned: this.popup.pinned,
+        textBoxOpen: this.text.isOpen,
+        tool: this.engine.currentTool,
+        whiteboard: this.whiteboard,
+        drawing: this.engine.isDrawing,
+      },
+      this.arming,
+      this.keyOps(),
+    );
+  };
+
+  private readonly onKeyUp = (e: KeyboardEvent) => {
+    if (keyUp(e, this.arming).modifierReleased && this.pointer.modifierHeld) {
+      this.pointer.modifierHeld = false;
+      this.refreshCursor();
+    }
+  };
 
   async start(): Promise<void> {
     this.layout.start();
     this.pointer.attach();
+    window.addEventListener('keydown', this.onKeyDown);
+    window.addEventListener('keyup', this.onKeyUp);
     this.unlisteners.push(listen('overlay-geometry-changed', () => this.layout.onGeometryChanged()));
     try {
       this.applyConfig(await invoke('get_config'), true);
@@ -150,7 +301,13 @@ export class OverlayController {
       listen('toolbar-panel-hover', (v) => this.pointer.toolbar.onPanelHover(v)),
       listen('toolbar-dragging', (v) => this.pointer.toolbar.onDragging(v)),
       listen('toolbar-pointer-up', () => this.pointer.onToolbarPointerUp()),
-      listen('toolbar-window-closed', () => this.pointer.toolbar.onWindowClosed()),
+      listen('toolbar-window-closed', () => {
+        this.popup.shown = false;
+        this.pointer.toolbar.onWindowClosed();
+      }),
+      listen('toolbar-action', (a) => this.toolbarLink.onAction(a)),
+      listen('overlay-state-request', () => this.toolbarLink.sync(true)),
+      listen('toolbar-panel-height', (h) => this.popup.onPanelHeight(h)),
     );
   }
 
@@ -158,6 +315,9 @@ export class OverlayController {
     this.stopped = true;
     for (const u of this.unlisteners) u();
     this.unlisteners = [];
+    window.removeEventListener('keydown', this.onKeyDown);
+    window.removeEventListener('keyup', this.onKeyUp);
+    this.arming.reset();
     this.layout.stop();
     this.pointer.detach();
     this.widthSaver.flush();
@@ -174,6 +334,9 @@ export class OverlayController {
     this.penStyle = g.penCursorStyle;
     this.crosshairStyle = g.crosshairCursorStyle;
     this.preserveDrawings = g.preserveDrawings;
+    this.whiteboardPreserveDrawings = g.whiteboardPreserveDrawings;
+    this.defaultEntryMode = g.defaultEntryMode;
+    this.popup.apply(g.toolbarVisibility);
     this.engine.smoothing = g.strokeSmoothing;
     this.engine.setEraserMode(g.eraserMode);
     this.engine.setAngleSnapStep(g.angleSnapStep);
@@ -222,6 +385,9 @@ export class OverlayController {
       this.pointer.finish('cancel');
       this.widthSaver.flush();
       this.pointer.toolbar.clear();
+      this.popup.shown = false;
+      this.whiteboard = false;
+      invoke('set_whiteboard_mode', { active: false }).catch((err) => console.error('Failed to sync whiteboard mode:', err));
       if (this.preserveDrawings) {
         this.engine.clearSelection();
       } else {
@@ -231,13 +397,23 @@ export class OverlayController {
       this.engine.releaseGestureSurfaces();
     } else if (m === 'drawing') {
       this.pointer.toolbar.clear();
-      if (prev === 'hidden') this.engine.currentTool = 'pen';
-      void this.finishDrawingEntry();
+      if (prev === 'hidden') {
+        if (!this.popup.pinned) this.popup.shown = false;
+        this.engine.currentTool = 'pen';
+        if (this.defaultEntryMode === 'whiteboard') {
+          void this.actions.enterWhiteboardMode(true);
+        } else {
+          this.whiteboard = false;
+          invoke('set_whiteboard_mode', { active: false }).catch((err) => console.error('Failed to sync whiteboard mode:', err));
+        }
+      }
+      void this.finishDrawingEntry(prev);
     } else {
       this.pointer.finish('cancel');
       this.engine.clearSelection();
     }
     this.refreshCursor();
+    this.toolbarLink.sync(true);
   }
 
   /**
@@ -247,7 +423,7 @@ export class OverlayController {
    * is shown there at once; the host's answer then moves it, unless an event
    * of the view has reported a newer position meanwhile.
    */
-  private async finishDrawingEntry(): Promise<void> {
+  private async finishDrawingEntry(prev: OverlayMode): Promise<void> {
     const entry = ++this.entries;
     void this.layout.settle();
     const seq = this.pointer.positionSeq;
@@ -264,6 +440,7 @@ export class OverlayController {
     }
     this.showCursor();
     emit('overlay-pointer-screen', { ...this.pointer.lastScreen });
+    if (prev !== 'penetration') this.popup.placeAgain();
   }
 
   private showCursor(): void {
@@ -282,6 +459,7 @@ export class OverlayController {
       this.engine.hardReset();
       journal.session('canvas hard reset', { reason: 'clear-drawing-event' });
     }
+    this.toolbarLink.sync(true);
   }
 
   /** Recomputes the system cursor and the sprite from the current state. */
@@ -305,7 +483,7 @@ export class OverlayController {
       cursorReady: this.cursorReady,
       penetration,
       textBoxOpen: this.text.isOpen,
-      copying: false,
+      copying: this.copying,
       overToolbarPanel: this.pointer.toolbar.overPanel,
       toolbarDragging: this.pointer.toolbar.dragging,
       moveCursor: move,
@@ -337,6 +515,8 @@ export class OverlayController {
       interactive: !penetration,
       cursor: traced || hostShows ? 'none' : systemCursor({ penetration, moveCursor: move, tool, spriteShown: !!sprite }),
       sprite,
+      whiteboard: this.whiteboard,
+      copying: this.copying,
     };
     if (!sameView(this.view.value, next)) this.view.value = next;
     this.syncLiveInk();

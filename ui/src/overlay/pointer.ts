@@ -42,7 +42,7 @@ function sampleOf(e: PointerEvent): Sample {
 /** A move as the stroke takes it: the event's coalesced samples (or the event itself) and the Alt state. */
 function moveOf(e: PointerEvent): BufferedMove {
   const coalesced = typeof e.getCoalescedEvents === 'function' ? e.getCoalescedEvents() : [];
-  return { x: e.clientX, y: e.clientY, samples: coalesced.length > 0 ? coalesced.map(sampleOf) : [sampleOf(e)], alt: e.altKey };
+  return { x: e.clientX, y: e.clientY, samples: coalesced.length > 0 ? coalesced.map(sampleOf) : [sampleOf(e)], alt: e.altKey, buttons: e.buttons };
 }
 
 export class PointerInput implements GestureContext {
@@ -262,6 +262,7 @@ export class PointerInput implements GestureContext {
   private async buffered(e: PointerEvent, run: () => Promise<boolean>): Promise<void> {
     const buffer = new PressBuffer(e.pointerId, e.button);
     this.waiting = buffer;
+    this.host.pressed();
     let started = false;
     try {
       started = await run();
@@ -269,12 +270,13 @@ export class PointerInput implements GestureContext {
       if (this.waiting === buffer) this.waiting = null;
     }
     if (started) this.replay(buffer);
+    else this.host.gestureEnded();
   }
 
   /** Hands kept input to the gesture the press started, as if it arrived now. */
   private replay(buffer: PressBuffer): void {
     for (const item of buffer.input) {
-      if (item.kind === 'move') this.gesture.move(item.move, true);
+      if (item.kind === 'move') this.moveGesture(item.move, true);
       else this.release(item.end);
     }
   }
@@ -316,6 +318,7 @@ export class PointerInput implements GestureContext {
     }
     const g = this.gesture;
     if (g instanceof TextEditing) {
+      this.host.closePopup();
       g.press();
       return true;
     }
@@ -330,6 +333,7 @@ export class PointerInput implements GestureContext {
     }
     if (this.stale(seq)) return false;
     let toolBefore: ToolId | null = null;
+    if (traits.press !== 'select' && (dragged || traits.press === 'stamp' || traits.press === 'stroke')) this.host.closePopup();
     if (traits.press === 'select') {
       engine.pressSelect(point.x, point.y, mods.shift);
     } else if (dragged) {
@@ -396,8 +400,12 @@ export class PointerInput implements GestureContext {
     if (!this.toolbar.overPanel) this.host.moveSprite(e.clientX, e.clientY);
     const move = moveOf(e);
     if (this.waiting?.takeMove(e.pointerId, move)) return;
-    this.gesture.move(move, false);
+    this.moveGesture(move, false);
   };
+
+  private moveGesture(m: BufferedMove, replayed: boolean): void {
+    if (this.gesture.move(m, replayed)) this.toIdle();
+  }
 
   private readonly onRaw = (e: Event) => {
     const pe = e as PointerEvent;

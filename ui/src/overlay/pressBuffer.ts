@@ -10,6 +10,8 @@ export interface BufferedMove {
   /** The coalesced samples of the event, or the event's own position. */
   samples: Sample[];
   alt: boolean;
+  /** The buttons held during the move (`PointerEvent.buttons`). */
+  buttons: number;
 }
 
 /** What a release (or cancel) handler reads of its event. */

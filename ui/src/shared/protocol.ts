@@ -164,7 +164,7 @@ export const HOST_EVENTS = {
 /** Events the overlay and toolbar views send each other; the host relays these and no others. */
 export const VIEW_EVENTS = {
   'toolbar-action': event<ToolbarAction>(),
-  'overlay-state-sync': event<OverlayToolbarState>({ feature: 'toolbar' }),
+  'overlay-state-sync': event<OverlayToolbarState>(),
   'overlay-state-request': event(),
   'toolbar-panel-hover': event<boolean>(),
   'toolbar-dragging': event<boolean>(),

@@ -211,12 +211,14 @@ function duringLayoutWait(view: ViewUnderTest, how: 'entry' | 'resize', steps: S
       else void ov.layout.settle();
       const canvas = document.querySelector('.overlay-preview')!;
       const base = { bubbles: true, pointerId: 1, pointerType: 'mouse', isPrimary: true };
+      // Moves report the button the last press holds, as a real drag does.
+      let held = 1;
       for (const [kind, x, y] of list as Step[]) {
         const at = { ...base, clientX: x as number, clientY: y as number };
         if (kind === 'mode') deliver('overlay-mode-changed', x);
-        else if (kind === 'down') canvas.dispatchEvent(new PointerEvent('pointerdown', { ...at, button: 0, buttons: 1 }));
-        else if (kind === 'rdown') canvas.dispatchEvent(new PointerEvent('pointerdown', { ...at, button: 2, buttons: 2 }));
-        else if (kind === 'move') canvas.dispatchEvent(new PointerEvent('pointermove', { ...at, button: -1, buttons: 1 }));
+        else if (kind === 'down') canvas.dispatchEvent(new PointerEvent('pointerdown', { ...at, button: 0, buttons: (held = 1) }));
+        else if (kind === 'rdown') canvas.dispatchEvent(new PointerEvent('pointerdown', { ...at, button: 2, buttons: (held = 2) }));
+        else if (kind === 'move') canvas.dispatchEvent(new PointerEvent('pointermove', { ...at, button: -1, buttons: held }));
         else window.dispatchEvent(new PointerEvent('pointerup', { ...at, button: kind === 'rup' ? 2 : 0, buttons: 0 }));
       }
       return !ov.layout.ready;

@@ -118,7 +118,9 @@ const RECORD_OPS: { [K in HistoryRecord['type']]: RecordOps<Extract<HistoryRecor
   clear: {
     undo: (rec, t, h) => {
       t.scene.restoreAll(rec.actions);
-      h.undoStack.push(...rec.prevUndoStack);
+      // Joined, not spread into push: the history has no depth limit, and
+      // spreading a very deep stack overflows the call stack.
+      h.undoStack = h.undoStack.concat(rec.prevUndoStack);
     },
     redo: (rec, t, h) => {
       rec.actions = t.scene.takeAll();

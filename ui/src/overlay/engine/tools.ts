@@ -132,6 +132,11 @@ const TOOL_TRAITS: Readonly<Record<ToolId, Readonly<ToolTraits>>> = {
   },
 };
 
+/** Whether a value is a tool id (an own key of the table, so no inherited name passes). */
+export function isToolId(v: unknown): v is ToolId {
+  return typeof v === 'string' && Object.hasOwn(TOOL_TRAITS, v);
+}
+
 export function toolTraits(tool: ToolId): Readonly<ToolTraits> {
   return TOOL_TRAITS[tool];
 }

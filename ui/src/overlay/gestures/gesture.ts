@@ -30,7 +30,11 @@ export interface PointerHost {
   refreshCursor(): void;
   moveSprite(x: number, y: number): void;
   widthChanged(step: number): void;
-  /** A press's gesture is over (released, cancelled or ended by force). */
+  /** A left or right press was accepted (it may still wait for the layout or the host). */
+  pressed(): void;
+  /** Closes an open, unpinned toolbar popup (a press that draws, drags, stamps or commits text). */
+  closePopup(): void;
+  /** A press's gesture is over (released, cancelled, ended by force, or the press aborted). */
   gestureEnded(): void;
   /** The host traces left-button mouse drags without modifiers in the pen's look (wet ink). */
   liveInkArmed(): boolean;
@@ -50,8 +54,11 @@ export type GestureEnd = 'end' | 'cancel';
 
 export interface Gesture {
   readonly kind: GestureKind;
-  /** A move of the pointer; `replayed` for moves kept while the press waited (they are past: no hover). */
-  move(m: BufferedMove, replayed: boolean): void;
+  /**
+   * A move of the pointer; `replayed` for moves kept while the press waited
+   * (they are past: no hover). True when the move ended the gesture.
+   */
+  move(m: BufferedMove, replayed: boolean): boolean | void;
   /** A raw update of the captured pointer. */
   raw?(m: BufferedMove): void;
   /** A release or cancel of a pointer; says whether it ended the gesture. */

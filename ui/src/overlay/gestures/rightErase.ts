@@ -5,6 +5,9 @@ import type { ToolId } from '../engine/types';
 import type { BufferedMove, PointerEnd } from '../pressBuffer';
 import type { Gesture, GestureContext } from './gesture';
 
+/** The right button's bit in `PointerEvent.buttons`. */
+const RIGHT_BUTTON = 2;
+
 export class RightErase implements Gesture {
   readonly kind = 'rightErase';
 
@@ -15,14 +18,26 @@ export class RightErase implements Gesture {
     readonly toolBefore: ToolId,
   ) {}
 
-  move(m: BufferedMove, replayed: boolean): void {
+  /**
+   * A move without the right button held ends the erase: with a chord (the
+   * left button pressed meanwhile) the right button's release arrives only as
+   * a move, and the pointer's one release later carries the left button.
+   */
+  move(m: BufferedMove, replayed: boolean): boolean {
+    if ((m.buttons & RIGHT_BUTTON) === 0) {
+      this.stop(2);
+      this.ctx.afterRelease();
+      return true;
+    }
     if (this.ctx.engine.isDrawing && (replayed || !this.ctx.rawSubscribed)) this.ctx.feed(m);
+    return false;
   }
 
-  /** Only the right button's release (or a cancel) of the erasing pointer ends it; other releases are ignored meanwhile. */
+  /** Any release or cancel of the erasing pointer ends it, whichever button it names; other pointers' releases are ignored. */
   release(e: PointerEnd): boolean {
-    if (e.pointerId !== this.pointerId || (e.button !== 2 && e.type !== 'pointercancel')) return false;
+    if (e.pointerId !== this.pointerId) return false;
     this.stop(e.button);
+    this.ctx.afterRelease();
     return true;
   }
 

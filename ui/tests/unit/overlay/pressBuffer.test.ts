@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { PressBuffer, type PointerEnd } from '../../../src/overlay/pressBuffer';
 
-const move = (x: number) => ({ x, y: 0, samples: [{ x, y: 0 }], alt: false });
+const move = (x: number) => ({ x, y: 0, samples: [{ x, y: 0 }], alt: false, buttons: 1 });
 const end = (type: string, pointerId: number, button: number): PointerEnd => ({ type, pointerId, button, clientX: 0, clientY: 0 });
 
 describe('input kept while a press waits', () => {

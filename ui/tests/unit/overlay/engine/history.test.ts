@@ -49,6 +49,20 @@ describe('history', () => {
     expect(history.canRedo).toBe(false);
   });
 
+  it('undo of a clear over a very deep undo stack gives the whole stack back', () => {
+    const { history, t, add, names } = setup();
+    const depth = 200_000;
+    add(action('A'));
+    for (let i = 1; i < depth; i++) history.push({ type: 'erase', targets: [] });
+    history.clearAll(t);
+    history.undo(t);
+    expect(names()).toEqual(['A']);
+    expect(history.undoStack.length).toBe(depth);
+    history.redo(t);
+    expect(names()).toEqual([]);
+    expect(history.undoStack.length).toBe(1);
+  });
+
   it('clear of an empty scene records nothing', () => {
     const { history, t } = setup();
     expect(history.clearAll(t)).toBe(false);

@@ -1,0 +1,363 @@
+// The overlay's user operations, one set shared by the key map and the
+// toolbar: tools and their tips, colours, cursor styles and the eraser mode
+// (persisted), history, selection, the whiteboard, click-through, copying
+// and leaving drawing.
+import type { CrosshairCursorStyle, GeneralConfig, PenCursorStyle } from '../shared/config';
+import { invoke } from '../shared/host';
+import { t } from '../shared/i18n';
+import { journal } from '../shared/journal';
+import type { Engine } from './engine/engine';
+import type { StampCounters } from './engine/stamps';
+import { toolTraits } from './engine/tools';
+import type { ToolId } from './engine/types';
+import type { PointerInput } from './pointer';
+import type { TextTool } from './textTool';
+import type { Toast } from './toast';
+
+/** Colours Q and E step through, in order. */
+export const PALETTE = ['#FF3B30', '#FF6B35', '#FFCC02', '#34C759', '#007AFF', '#5856D6', '#FFFFFF', '#000000'] as const;
+
+/** The board under the drawings in whiteboard mode, on screen and in its copied image. */
+export const WHITEBOARD_COLOR = '#FFFFFF';
+
+/** After the decorations are hidden for a screen copy: frames to wait, then this much longer, so they are off the screen. */
+const COPY_SETTLE_FRAMES = 2;
+const COPY_SETTLE_MS = 32;
+
+export type Reason = 'keyboard' | 'toolbar';
+export type CopyReason = Reason | 'unknown';
+
+/** The palette colour one step from `current` (wrapping); the first one when `current` is not in it. */
+export function cycledColor(current: string, direction: 1 | -1): string {
+  const i = PALETTE.indexOf(current as (typeof PALETTE)[number]);
+  if (i < 0) return PALETTE[0];
+  return PALETTE[(i + direction + PALETTE.length) % PALETTE.length];
+}
+
+/** Tools whose drawn cursor is the crosshair (or its dot). */
+export function inCrosshairGroup(tool: ToolId): boolean {
+  return toolTraits(tool).sprite === 'crosshair';
+}
+
+/** What the operations need of the view. */
+export interface ActionsHost {
+  readonly engine: Engine;
+  readonly pointer: PointerInput;
+  readonly text: TextTool;
+  readonly toast: Toast;
+  readonly stamps: StampCounters;
+  penStyle: PenCursorStyle;
+  crosshairStyle: CrosshairCursorStyle;
+  preserveDrawings: boolean;
+  whiteboardPreserveDrawings: boolean;
+  whiteboard: boolean;
+  /** A copy runs; a second one is a logged no-op. */
+  copyInProgress: boolean;
+  /** Hides the text box, the toast and the cursor during a screen capture. */
+  setCopying(on: boolean): void;
+  penetration(): boolean;
+  refreshCursor(): void;
+  /** Sends the state to the toolbar when it changed. */
+  syncState(): void;
+}
+
+/** Reads the configuration and saves its `general` record with `patch` applied; does nothing without one. */
+async function saveGeneral(patch: Partial<GeneralConfig>): Promise<void> {
+  const config = await invoke('get_config');
+  if (!config || typeof config !== 'object' || !config.general) return;
+  await invoke('save_general', { general: { ...config.general, ...patch } });
+}
+
+function errorText(err: unknown): string {
+  return err instanceof Error ? err.message : String(err);
+}
+
+function nextFrame(): Promise<void> {
+  return new Promise((resolve) => requestAnimationFrame(() => resolve()));
+}
+
+export class OverlayActions {
+  constructor(private readonly v: ActionsHost) {}
+
+  // ---- tools and their tips ----
+
+  /**
+   * Picks a tool as a key or the toolbar does: picking the current stamp,
+   * pen, eraser or crosshair tool again cycles its kind, cursor style or
+   * mode; otherwise the tool is selected and its tip shown.
+   */
+  chooseTool(tool: ToolId, reason: Reason): void {
+    const again = this.v.engine.currentTool === tool;
+    if (tool === 'stamp') {
+      if (again) this.cycleStampKind();
+      else this.select(tool, () => this.showStampTip());
+    } else if (tool === 'pen') {
+      if (again) this.cyclePenCursorStyle(reason);
+      else this.select(tool, () => this.showPenTip());
+    } else if (tool === 'eraser') {
+      if (again) this.cycleEraserMode(reason);
+      else this.select(tool, () => this.showEraserTip());
+    } else if (inCrosshairGroup(tool)) {
+      if (again) this.cycleCrosshairCursorStyle(reason);
+      else this.select(tool, () => this.showCrosshairTip());
+    } else {
+      this.select(tool, () => this.v.toast.showTool(tool));
+    }
+  }
+
+  private select(tool: ToolId, tip: () => void): void {
+    this.v.engine.currentTool = tool;
+    tip();
+  }
+
+  showPenTip(): void {
+    const style = this.v.penStyle === 'pen' ? 'tools.penCursorPen' : 'tools.penCursorDot';
+    this.v.toast.showMessage(`${t('tools.pen')} · ${t(style)}`);
+  }
+
+  showEraserTip(): void {
+    const mode = this.v.engine.eraserMode === 'object' ? 'settings.eraserModeObject' : 'settings.eraserModeStroke';
+    this.v.toast.showMessage(`${t('tools.eraser')} · ${t(mode)}`);
+  }
+
+  showCrosshairTip(): void {
+    const tool = this.v.engine.currentTool;
+    const name = inCrosshairGroup(tool) ? `tools.${tool}` : 'tools.arrow';
+    const style = this.v.crosshairStyle === 'crosshair' ? 'tools.crosshairCursorCrosshair' : 'tools.crosshairCursorDot';
+    this.v.toast.showMessage(`${t(name)} · ${t(style)}`);
+  }
+
+  showStampTip(): void {
+    this.v.toast.showMessage(t(this.v.stamps.kind === 'number' ? 'tools.stampNumber' : 'tools.stampLetter'));
+  }
+
+  cycleStampKind(): void {
+    this.v.stamps.toggleKind();
+    this.showStampTip();
+  }
+
+  /** Selects the stamp tool and restarts the current kind's counter; says which kind and what comes next. */
+  resetStampCounter(): { kind: string; next: string } {
+    this.v.engine.currentTool = 'stamp';
+    const next = this.v.stamps.reset();
+    this.v.toast.showMessage(t('tools.stampReset', { label: next }));
+    return { kind: this.v.stamps.kind, next };
+  }
+
+  cyclePenCursorStyle(reason: Reason): void {
+    const style: PenCursorStyle = this.v.penStyle === 'pen' ? 'dot' : 'pen';
+    this.v.penStyle = style;
+    this.v.refreshCursor();
+    this.showPenTip();
+    journal.action('pen cursor style cycled', { style, reason });
+    saveGeneral({ penCursorStyle: style }).catch((err) => {
+      console.error('Failed to save pen cursor style:', err);
+      journal.action('pen cursor style save failed', { style, error: errorText(err) }, 'error');
+    });
+  }
+
+  cycleCrosshairCursorStyle(reason: Reason): void {
+    const style: CrosshairCursorStyle = this.v.crosshairStyle === 'crosshair' ? 'dot' : 'crosshair';
+    this.v.crosshairStyle = style;
+    this.v.refreshCursor();
+    this.showCrosshairTip();
+    journal.action('crosshair cursor style cycled', { style, reason });
+    saveGeneral({ crosshairCursorStyle: style }).catch((err) => {
+      console.error('Failed to save crosshair cursor style:', err);
+      journal.action('crosshair cursor style save failed', { style, error: errorText(err) }, 'error');
+    });
+  }
+
+  cycleEraserMode(reason: Reason): void {
+    const mode = this.v.engine.eraserMode === 'stroke' ? 'object' : 'stroke';
+    this.v.engine.setEraserMode(mode);
+    this.showEraserTip();
+    journal.action('eraser mode cycled', { mode, reason });
+    saveGeneral({ eraserMode: mode }).catch((err) => {
+      console.error('Failed to save eraser mode:', err);
+      journal.action('eraser mode save failed', { mode, error: errorText(err) }, 'error');
+    });
+  }
+
+  // ---- colour ----
+
+  cycleColor(direction: 1 | -1): void {
+    this.setColor(cycledColor(this.v.engine.currentColor, direction));
+  }
+
+  setColor(color: string): void {
+    this.v.engine.currentColor = color;
+    this.v.toast.showColor(color);
+  }
+
+  // ---- history and selection ----
+
+  /**
+   * History changes never run inside a gesture: one under way is ended
+   * first (what it made is kept and recorded), so the change applies to a
+   * scene and an index that no gesture still holds.
+   */
+  private endGesture(): void {
+    if (this.v.pointer.gestureInProgress()) this.v.pointer.finish('end');
+  }
+
+  undo(): void {
+    this.endGesture();
+    this.v.engine.undo();
+  }
+
+  redo(): void {
+    this.endGesture();
+    this.v.engine.redo();
+  }
+
+  clearAll(): void {
+    this.endGesture();
+    this.v.engine.clearAll();
+  }
+
+  /** Selected actions, an open marquee, or a drag with the `select` tool. */
+  hasSelection(): boolean {
+    const e = this.v.engine;
+    return e.selectedActions().length > 0 || e.marqueeOpen || (e.isDragging && e.currentTool === 'select');
+  }
+
+  removeSelected(): void {
+    this.endGesture();
+    this.v.engine.removeSelected();
+  }
+
+  clearSelection(): void {
+    if (this.v.engine.marqueeOpen || this.v.engine.isDragging) this.v.pointer.finish('cancel');
+    this.v.engine.clearSelection();
+  }
+
+  // ---- whiteboard and click-through ----
+
+  /** Leaves click-through if it is on, once the host has answered. */
+  async leaveClickThrough(): Promise<void> {
+    if (!this.v.penetration()) return;
+    try {
+      await invoke('exit_penetration_mode');
+    } catch (err) {
+      console.error('Failed to exit penetration mode:', err);
+    }
+  }
+
+  togglePenetrationMode(): void {
+    if (this.v.whiteboard) return;
+    invoke('toggle_penetration_mode').catch((err) => console.error('Failed to toggle penetration mode:', err));
+  }
+
+  toggleWhiteboard(): void {
+    if (this.v.whiteboard) this.exitWhiteboardMode();
+    else void this.enterWhiteboardMode();
+  }
+
+  async enterWhiteboardMode(fromDefaultEntry = false): Promise<void> {
+    const v = this.v;
+    if (v.whiteboard) return;
+    await this.leaveClickThrough();
+    if (v.whiteboard) return;
+    const keep = v.whiteboardPreserveDrawings || (fromDefaultEntry && v.preserveDrawings && v.engine.canClear());
+    if (!keep) {
+      v.engine.hardReset();
+      journal.session('canvas hard reset', { reason: 'whiteboard-entry' });
+    }
+    v.whiteboard = true;
+    v.text.close();
+    invoke('set_whiteboard_mode', { active: true }).catch((err) => console.error('Failed to sync whiteboard mode:', err));
+    v.engine.currentTool = 'pen';
+    journal.session('whiteboard entered', { fromDefaultEntry });
+    v.toast.showMessage(t('overlay.whiteboardReady'));
+    v.refreshCursor();
+    v.syncState();
+  }
+
+  exitWhiteboardMode(): void {
+    const v = this.v;
+    if (!v.whiteboard) return;
+    v.whiteboard = false;
+    invoke('set_whiteboard_mode', { active: false }).catch((err) => console.error('Failed to sync whiteboard mode:', err));
+    v.text.close();
+    if (!v.whiteboardPreserveDrawings) {
+      v.engine.hardReset();
+      journal.session('canvas hard reset', { reason: 'whiteboard-exit' });
+    }
+    journal.session('whiteboard exited');
+    v.toast.showMessage(t('overlay.whiteboardExit'));
+    v.refreshCursor();
+    v.syncState();
+  }
+
+  // ---- copying ----
+
+  copy(reason: CopyReason): void {
+    if (this.v.whiteboard) void this.copyWhiteboard(reason);
+    else void this.copyScreen(reason);
+  }
+
+  async copyScreen(reason: CopyReason = 'unknown'): Promise<void> {
+    const v = this.v;
+    if (v.copyInProgress) {
+      journal.record('copy', 'copyScreen skipped', { reason, cause: 'already-copying' }, 'warn');
+      return;
+    }
+    journal.record('copy', 'copyScreen invoked', { reason });
+    v.copyInProgress = true;
+    v.setCopying(true);
+    v.toast.stopTimer();
+    try {
+      // The view re-renders without its decorations, then they leave the screen.
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      for (let i = 0; i < COPY_SETTLE_FRAMES; i++) await nextFrame();
+      await new Promise((resolve) => setTimeout(resolve, COPY_SETTLE_MS));
+      await invoke('copy_screen');
+      journal.record('copy', 'clipboard tip shown', { type: 'screen', reason });
+      v.toast.showMessage(t('overlay.copiedToClipboard'));
+    } catch (err) {
+      console.error('Copy screen failed:', err);
+      journal.record('copy', 'copyScreen failed', { reason, error: errorText(err) }, 'error');
+      v.toast.showMessage(t('overlay.copyFailed'));
+    } finally {
+      v.setCopying(false);
+      v.copyInProgress = false;
+    }
+  }
+
+  async copyWhiteboard(reason: CopyReason = 'unknown'): Promise<void> {
+    const v = this.v;
+    if (v.copyInProgress) {
+      journal.record('copy', 'copyWhiteboard skipped', { reason, cause: 'already-copying' }, 'warn');
+      return;
+    }
+    const dataUrl = v.engine.exportAsDataURL(WHITEBOARD_COLOR);
+    if (!dataUrl) {
+      journal.record('copy', 'copyWhiteboard skipped', { reason, cause: 'empty-canvas' }, 'warn');
+      return;
+    }
+    journal.record('copy', 'copyWhiteboard invoked', { reason });
+    v.copyInProgress = true;
+    try {
+      await invoke('copy_whiteboard', { dataUrl });
+      journal.record('copy', 'clipboard tip shown', { type: 'whiteboard', reason });
+      v.toast.showMessage(t('overlay.copiedToClipboard'));
+    } catch (err) {
+      console.error('Copy whiteboard failed:', err);
+      journal.record('copy', 'copyWhiteboard failed', { reason, error: errorText(err) }, 'error');
+      v.toast.showMessage(t('overlay.copyFailed'));
+    } finally {
+      v.copyInProgress = false;
+    }
+  }
+
+  // ---- leaving ----
+
+  /** Commits an open text box and asks the host to leave drawing; the host's mode change follows. */
+  exitDrawing(reason: Reason): void {
+    journal.action('exit drawing', { reason });
+    this.v.text.commit();
+    this.v.text.close();
+    invoke('exit_drawing').catch((err) => console.error('Failed to exit drawing:', err));
+  }
+}

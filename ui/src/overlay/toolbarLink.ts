@@ -1,0 +1,155 @@
+// The overlay's side of the toolbar protocol: reads "toolbar-action"
+// payloads (a wrong shape is logged and ignored), runs them through the
+// overlay's operations, and keeps the toolbar's mirror of the overlay's state
+// current with "overlay-state-sync".
+import { WIDTH_STEPS } from '../shared/config';
+import { emit } from '../shared/host';
+import { journal } from '../shared/journal';
+import type { OverlayToolbarState, ToolbarAction } from '../shared/protocol';
+import type { OverlayActions } from './actions';
+import { normalizeTextOutline } from './engine/text-style';
+import { isToolId } from './engine/tools';
+
+/** A colour as the toolbar sends it: "#" and six hexadecimal digits, in either case. */
+const COLOR_PATTERN = /^#[0-9a-fA-F]{6}$/;
+
+const PLAIN_ACTIONS = new Set(['undo', 'redo', 'clearAll', 'toggleWhiteboard', 'copy', 'togglePin', 'exitDrawing', 'togglePenetration']);
+
+/** The action a payload holds, or null when its type is unknown or a field is not what the type needs. */
+export function readToolbarAction(raw: unknown): ToolbarAction | null {
+  if (!raw || typeof raw !== 'object') return null;
+  const a = raw as Record<string, unknown>;
+  switch (a.type) {
+    case 'selectTool':
+      return isToolId(a.tool) ? { type: 'selectTool', tool: a.tool } : null;
+    case 'selectColor':
+      return typeof a.color === 'string' && COLOR_PATTERN.test(a.color) ? { type: 'selectColor', color: a.color } : null;
+    case 'updateLineWidth':
+      return (WIDTH_STEPS as readonly unknown[]).includes(a.width) ? { type: 'updateLineWidth', width: a.width as number } : null;
+    case 'updateTextOutline':
+      return { type: 'updateTextOutline', textOutline: normalizeTextOutline(a.textOutline) };
+    default:
+      return typeof a.type === 'string' && PLAIN_ACTIONS.has(a.type) ? ({ type: a.type } as ToolbarAction) : null;
+  }
+}
+
+/** What the link needs of the view besides the shared operations. */
+export interface ToolbarLinkHost {
+  readonly actions: OverlayActions;
+  /** Drawing or click-through mode. */
+  overlayVisible(): boolean;
+  state(): OverlayToolbarState;
+  /** A stroke is being drawn (a tool change then waits). */
+  drawing(): boolean;
+  whiteboard(): boolean;
+  setLineWidth(step: number): void;
+  setTextOutline(outline: OverlayToolbarState['textOutline']): void;
+  togglePin(): void;
+}
+
+function sameState(a: OverlayToolbarState, b: OverlayToolbarState): boolean {
+  return (Object.keys(a) as (keyof OverlayToolbarState)[]).every((k) =>
+    k === 'textOutline' ? JSON.stringify(a.textOutline) === JSON.stringify(b.textOutline) : a[k] === b[k],
+  );
+}
+
+export class ToolbarLink {
+  private last: OverlayToolbarState | null = null;
+  private wasVisible = false;
+  /** Actions run in arrival order; one that leaves click-through first holds the later ones. */
+  private queue: Promise<void> = Promise.resolve();
+
+  constructor(private readonly host: ToolbarLinkHost) {}
+
+  /**
+   * Sends the state while the overlay is visible: always when `force`d, else
+   * when it or the visibility changed since the last one sent.
+   */
+  sync(force = false): void {
+    const visible = this.host.overlayVisible();
+    const becameVisible = visible && !this.wasVisible;
+    this.wasVisible = visible;
+    if (!visible) {
+      this.last = null;
+      return;
+    }
+    const state = this.host.state();
+    if (!force && !becameVisible && this.last && sameState(this.last, state)) return;
+    this.last = state;
+    emit('overlay-state-sync', state);
+  }
+
+  /** "toolbar-action". */
+  onAction(raw: unknown): void {
+    const action = readToolbarAction(raw);
+    if (!action) {
+      console.warn('Ignored toolbar action:', raw);
+      journal.action('toolbar action ignored', { action: raw }, 'warn');
+      this.sync(true);
+      return;
+    }
+    const run = () => this.run(action).finally(() => this.sync(true));
+    this.queue = this.queue.then(run, run);
+  }
+
+  private async run(a: ToolbarAction): Promise<void> {
+    const { actions } = this.host;
+    const log = (message: string, detail: Record<string, unknown> = {}) => journal.action(message, { ...detail, reason: 'toolbar' });
+    switch (a.type) {
+      case 'selectTool':
+        log('tool selected', { tool: a.tool });
+        if (this.host.drawing()) return;
+        await actions.leaveClickThrough();
+        actions.chooseTool(a.tool, 'toolbar');
+        return;
+      case 'selectColor':
+        log('color selected', { color: a.color });
+        await actions.leaveClickThrough();
+        actions.setColor(a.color);
+        return;
+      case 'updateLineWidth':
+        log('line width changed', { width: a.width });
+        await actions.leaveClickThrough();
+        this.host.setLineWidth(a.width);
+        return;
+      case 'updateTextOutline':
+        log('text outline changed', { textOutline: a.textOutline });
+        await actions.leaveClickThrough();
+        this.host.setTextOutline(a.textOutline);
+        return;
+      case 'undo':
+        log('undo');
+        actions.undo();
+        return;
+      case 'redo':
+        log('redo');
+        actions.redo();
+        return;
+      case 'clearAll':
+        log('canvas cleared');
+        actions.clearAll();
+        return;
+      case 'toggleWhiteboard':
+        log('whiteboard toggle requested');
+        if (this.host.whiteboard()) actions.exitWhiteboardMode();
+        else await actions.enterWhiteboardMode();
+        return;
+      case 'copy':
+        log('copy requested', { mode: this.host.whiteboard() ? 'whiteboard' : 'screen' });
+        actions.copy('toolbar');
+        return;
+      case 'togglePenetration':
+        log('toggle penetration requested');
+        actions.togglePenetrationMode();
+        return;
+      case 'togglePin':
+        log('toolbar pin toggle requested');
+        this.host.togglePin();
+        return;
+      case 'exitDrawing':
+        log('exit drawing requested');
+        actions.exitDrawing('toolbar');
+        return;
+    }
+  }
+}

@@ -1,0 +1,168 @@
+// The toolbar as the overlay drives it: pinned (always shown) or a popup
+// that Space opens at the pointer; where the popup goes, the pin toggle,
+// and applying the configured visibility.
+import type { ToolbarVisibility } from '../shared/config';
+import { invoke } from '../shared/host';
+import { journal } from '../shared/journal';
+import type { MonitorBounds, PointerPosition } from '../shared/protocol';
+
+/** Width of the toolbar panel, in logical pixels. */
+export const PANEL_WIDTH = 320;
+/** Height of the panel until the toolbar reports its own. */
+export const INITIAL_PANEL_HEIGHT = 234;
+/** Smallest distance between the panel and the monitor's (or overlay's) edge. */
+const EDGE_MARGIN = 12;
+
+export interface PanelPlace {
+  left: number;
+  top: number;
+}
+
+function clamp(v: number, lo: number, hi: number): number {
+  return Math.min(Math.max(v, lo), hi);
+}
+
+/**
+ * Where the panel of height `h` goes for the pointer at (x, y) in the
+ * overlay: centred on it, kept `EDGE_MARGIN` inside the monitor (in screen
+ * coordinates) when its bounds are known, else inside the overlay's
+ * `viewport` (its own coordinates); the left or top edge wins when the
+ * panel does not fit.
+ */
+export function placePanel(x: number, y: number, h: number, bounds: MonitorBounds | null, viewport: { width: number; height: number }): PanelPlace {
+  if (bounds) {
+    const ax = bounds.left + x;
+    const ay = bounds.top + y;
+    const minLeft = bounds.left + EDGE_MARGIN;
+    const minTop = bounds.top + EDGE_MARGIN;
+    return {
+      left: clamp(ax - PANEL_WIDTH / 2, minLeft, Math.max(minLeft, bounds.left + bounds.width - PANEL_WIDTH - EDGE_MARGIN)),
+      top: clamp(ay - h / 2, minTop, Math.max(minTop, bounds.top + bounds.height - h - EDGE_MARGIN)),
+    };
+  }
+  return {
+    left: Math.max(EDGE_MARGIN, Math.min(x - PANEL_WIDTH / 2, viewport.width - PANEL_WIDTH - EDGE_MARGIN)),
+    top: Math.max(EDGE_MARGIN, Math.min(y - h / 2, viewport.height - h - EDGE_MARGIN)),
+  };
+}
+
+function isBounds(v: unknown): v is MonitorBounds {
+  const b = v as MonitorBounds | null;
+  return !!b && [b.left, b.top, b.width, b.height].every((n) => typeof n === 'number' && Number.isFinite(n));
+}
+
+function isPointerPosition(v: unknown): v is PointerPosition {
+  const p = v as PointerPosition | null;
+  return !!p && [p.x, p.y, p.screenX, p.screenY].every((n) => typeof n === 'number' && Number.isFinite(n));
+}
+
+/** What the popup needs of the view. */
+export interface PopupHost {
+  /** Drawing or click-through mode. */
+  overlayVisible(): boolean;
+  /** Resolves once the layout has settled to the window's size. */
+  settleLayout(): Promise<void>;
+  /** The last pointer position the view knows, in overlay and screen coordinates. */
+  lastPointer(): { client: { x: number; y: number }; screen: { x: number; y: number } };
+  viewport(): { width: number; height: number };
+  /** Clears the toolbar-dragging flag of the pointer. */
+  clearDragging(): void;
+}
+
+export class ToolbarPopup {
+  visibility: ToolbarVisibility = 'space';
+  shown = false;
+  panelHeight = INITIAL_PANEL_HEIGHT;
+
+  constructor(private readonly host: PopupHost) {}
+
+  get pinned(): boolean {
+    return this.visibility === 'always';
+  }
+
+  /** "toolbar-panel-height": a positive height, rounded up, replaces the last one. */
+  onPanelHeight(h: unknown): void {
+    if (typeof h === 'number' && Number.isFinite(h) && h > 0) this.panelHeight = Math.ceil(h);
+  }
+
+  toggle(): void {
+    if (this.pinned) return;
+    if (this.shown) this.close();
+    else void this.open();
+  }
+
+  close(): void {
+    this.shown = false;
+    invoke('set_toolbar_popup', { visible: false, x: null, y: null }).catch((err) => console.error('Failed to hide toolbar popup:', err));
+  }
+
+  /** Opens (or places again) the popup centred on the pointer. */
+  async open(): Promise<void> {
+    this.shown = true;
+    await this.host.settleLayout();
+    let { client, screen } = this.host.lastPointer();
+    try {
+      const pos = await invoke('get_overlay_pointer_position');
+      if (isPointerPosition(pos)) {
+        client = { x: pos.x, y: pos.y };
+        screen = { x: pos.screenX, y: pos.screenY };
+      }
+    } catch (err) {
+      console.error('Failed to seed pointer position:', err);
+    }
+    let bounds: MonitorBounds | null = null;
+    try {
+      const b = await invoke('get_overlay_monitor_logical_bounds');
+      if (isBounds(b)) bounds = b;
+    } catch {
+      // No bounds: the panel is kept inside the overlay instead.
+    }
+    if (!this.shown || this.pinned) return;
+    const h = this.panelHeight;
+    const viewport = this.host.viewport();
+    const panel = placePanel(client.x, client.y, h, bounds, viewport);
+    journal.action('toolbar popup opened', {
+      pointerClient: client,
+      pointerScreen: screen,
+      anchorScreen: bounds ? { x: bounds.left + client.x, y: bounds.top + client.y } : null,
+      panel: { ...panel, width: PANEL_WIDTH, height: h },
+      overlayViewport: viewport,
+      monitorBounds: bounds,
+      devicePixelRatio: window.devicePixelRatio,
+    });
+    await invoke('set_toolbar_popup', { visible: true, x: panel.left, y: panel.top, height: h }).catch((err) =>
+      console.error('Failed to show toolbar popup:', err),
+    );
+  }
+
+  /** Places an open unpinned popup again (after drawing mode is entered). */
+  placeAgain(): void {
+    if (this.shown && !this.pinned) void this.open();
+  }
+
+  /** The configured visibility, at start and on every configuration change. */
+  apply(visibility: ToolbarVisibility): void {
+    this.visibility = visibility;
+    const visible = this.host.overlayVisible();
+    if (!this.pinned && !visible) return;
+    this.shown = false;
+    this.host.clearDragging();
+    if (!visible) return;
+    invoke('set_toolbar_visible', { visible: this.pinned }).catch((err) => console.error('Failed to set toolbar visibility:', err));
+  }
+
+  /** The pin button: saves the other visibility; the host's configuration change applies it. */
+  async togglePin(): Promise<void> {
+    const visibility: ToolbarVisibility = this.pinned ? 'space' : 'always';
+    try {
+      const config = await invoke('get_config');
+      if (config && typeof config === 'object' && config.general) {
+        await invoke('save_general', { general: { ...config.general, toolbarVisibility: visibility } });
+      }
+      journal.action('toolbar pin toggled', { reason: 'toolbar', visibility });
+    } catch (err) {
+      console.error('Failed to toggle toolbar pin:', err);
+      journal.action('toolbar pin toggle failed', { reason: 'toolbar', error: err instanceof Error ? err.message : String(err) }, 'error');
+    }
+  }
+}
