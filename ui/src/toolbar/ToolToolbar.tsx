@@ -7,7 +7,8 @@ import { contrastColor, resolveOutline, translucentColor } from '../overlay/engi
 import { invoke } from '../shared/host';
 import { t } from '../shared/i18n';
 import type { MonitorBounds, OverlayToolbarState, ToolbarAction } from '../shared/protocol';
-import { Icon, TOOL_ICONS } from './icons';
+import { ToolIcon } from '../shared/toolIcons';
+import { Icon } from './icons';
 import { ACTION_BUTTONS, changeOutline, PALETTES, TOOLS, WIDTHS, type ControlEffect } from './model';
 import { adjustForHeight, clampInto, EDGE_MARGIN, MIN_WINDOW_HEIGHT, PANEL_WIDTH, storePosition, type Point } from './placement';
 import { monitorBounds, moveWindow, readWindowGeometry, resizeWindow } from './windowHost';
@@ -68,7 +69,7 @@ function ToolButton(props: { tool: (typeof TOOLS)[number]; current: ToolId; expa
       aria-pressed={current === tool.id}
       onClick={() => props.onSelect(tool.id)}
     >
-      <Icon name={TOOL_ICONS[tool.id]} size={expanded ? 18 : 15} />
+      <ToolIcon tool={tool.id} size={expanded ? 18 : 15} />
       {expanded && <span class="tb-cell-label">{name}</span>}
       {expanded && <span class="tb-cell-key">{tool.key}</span>}
     </button>
