@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'vite';
-import { launchChromium } from './chromium.mjs';
+import { launchChromium } from '../../tests/support/chromium.mjs';
 
 /** Switches measured (alternating the two locales), and idle frames measured. */
 const SWITCHES = 20;
