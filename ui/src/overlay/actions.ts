@@ -68,6 +68,17 @@ async function saveGeneral(patch: Partial<GeneralConfig>): Promise<void> {
   await invoke('save_general', { general: { ...config.general, ...patch } });
 }
 
+/**
+ * Saves one cycled choice in the background; a failure goes to the console as
+ * `consoleText` and to the journal as "{what} save failed" with `detail`.
+ */
+function persistChoice(patch: Partial<GeneralConfig>, what: string, consoleText: string, detail: Record<string, unknown>): void {
+  saveGeneral(patch).catch((err) => {
+    console.error(`${consoleText}:`, err);
+    journal.action(`${what} save failed`, { ...detail, error: errorText(err) }, 'error');
+  });
+}
+
 function errorText(err: unknown): string {
   return err instanceof Error ? err.message : String(err);
 }
@@ -150,10 +161,7 @@ export class OverlayActions {
     this.v.refreshCursor();
     this.showPenTip();
     journal.action('pen cursor style cycled', { style, reason });
-    saveGeneral({ penCursorStyle: style }).catch((err) => {
-      console.error('Failed to save pen cursor style:', err);
-      journal.action('pen cursor style save failed', { style, error: errorText(err) }, 'error');
-    });
+    persistChoice({ penCursorStyle: style }, 'pen cursor style', 'Failed to save pen cursor style', { style });
   }
 
   cycleCrosshairCursorStyle(reason: Reason): void {
@@ -162,10 +170,7 @@ export class OverlayActions {
     this.v.refreshCursor();
     this.showCrosshairTip();
     journal.action('crosshair cursor style cycled', { style, reason });
-    saveGeneral({ crosshairCursorStyle: style }).catch((err) => {
-      console.error('Failed to save crosshair cursor style:', err);
-      journal.action('crosshair cursor style save failed', { style, error: errorText(err) }, 'error');
-    });
+    persistChoice({ crosshairCursorStyle: style }, 'crosshair cursor style', 'Failed to save crosshair cursor style', { style });
   }
 
   cycleEraserMode(reason: Reason): void {
@@ -173,10 +178,7 @@ export class OverlayActions {
     this.v.engine.setEraserMode(mode);
     this.showEraserTip();
     journal.action('eraser mode cycled', { mode, reason });
-    saveGeneral({ eraserMode: mode }).catch((err) => {
-      console.error('Failed to save eraser mode:', err);
-      journal.action('eraser mode save failed', { mode, error: errorText(err) }, 'error');
-    });
+    persistChoice({ eraserMode: mode }, 'eraser mode', 'Failed to save eraser mode', { mode });
   }
 
   // ---- colour ----
