@@ -69,32 +69,38 @@ export function ShortcutsPage() {
     }
   };
 
-  // While a card records, every key press in the window is the recorder's.
+  // Installed once: while a card records, every key press in the window is the recorder's.
+  const recordingTarget = useRef<BindingKey | null>(null);
+  recordingTarget.current = target;
+  const onKey = useRef<(event: KeyboardEvent) => void>(() => {});
+  onKey.current = (event) => {
+    const key = recordingTarget.current;
+    if (key === null) return;
+    event.preventDefault();
+    event.stopPropagation();
+    const reading = readKeyPress(event);
+    if (reading.kind === 'ignore') return;
+    if (reading.kind === 'preview') {
+      setPreview(reading.preview);
+      return;
+    }
+    recordingTarget.current = null;
+    setTarget(null);
+    if (reading.kind === 'cancel') {
+      setPreview('');
+      return;
+    }
+    const binding = reading.kind === 'record' ? reading.binding : '';
+    setPreview(binding);
+    const next = { ...bindings.value, [key]: binding };
+    bindings.value = next;
+    void save(next);
+  };
   useEffect(() => {
-    if (target === null) return;
-    const onKey = (event: KeyboardEvent) => {
-      event.preventDefault();
-      event.stopPropagation();
-      const reading = readKeyPress(event);
-      if (reading.kind === 'ignore') return;
-      if (reading.kind === 'preview') {
-        setPreview(reading.preview);
-        return;
-      }
-      setTarget(null);
-      if (reading.kind === 'cancel') {
-        setPreview('');
-        return;
-      }
-      const binding = reading.kind === 'record' ? reading.binding : '';
-      setPreview(binding);
-      const next = { ...bindings.value, [target]: binding };
-      bindings.value = next;
-      void save(next);
-    };
-    window.addEventListener('keydown', onKey, { capture: true });
-    return () => window.removeEventListener('keydown', onKey, { capture: true });
-  }, [target]);
+    const handler = (event: KeyboardEvent) => onKey.current(event);
+    window.addEventListener('keydown', handler, { capture: true });
+    return () => window.removeEventListener('keydown', handler, { capture: true });
+  }, []);
 
   return (
     <div class="st-page" data-page="shortcuts">
@@ -124,9 +130,11 @@ export function ShortcutsPage() {
                 onClick={() => {
                   if (recording) {
                     setTarget(null);
+                    recordingTarget.current = null;
                     setPreview('');
                     return;
                   }
+                  recordingTarget.current = key;
                   setTarget(key);
                   setPreview('');
                   show(null);
