@@ -45,6 +45,14 @@ describe('settings frame', () => {
     expect(await view.page.textContent('.st-sidebar-footer')).toBe(' v2.10.1·Open source·MIT');
   });
 
+  it('three presses on the version roll the credits; with no supporters the roll thanks every supporter', async () => {
+    const view = await openSettings();
+    for (let i = 0; i < 3; i++) await view.page.click('.st-version');
+    await view.page.waitForSelector('.st-credits');
+    expect(await view.page.textContent('.st-credits')).toContain('Every supporter on');
+    await expect.poll(() => view.page.getAttribute('.st-sidebar-footer', 'class')).toContain('hidden');
+  });
+
   it('an unknown page in the fragment opens General', async () => {
     const view = await openSettings('#settings/nowhere');
     expect(await view.page.getAttribute('.settings-view', 'data-page')).toBe('general');
