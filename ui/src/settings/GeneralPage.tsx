@@ -2,6 +2,7 @@
 import { t } from '../shared/i18n';
 import { applyTheme } from '../shared/theme';
 import { AngleSnapInput } from './AngleSnapInput';
+import { autostartAvailable, autostartBusy, autostartError, toggleAutostart } from './autostart';
 import { Card, Row, Segments, Switch } from './controls';
 import { changeGeneral } from './generalSave';
 import { LanguagePicker } from './LanguagePicker';
@@ -39,6 +40,17 @@ export function GeneralPage() {
             }}
           />
         </Row>
+        {autostartAvailable.value && (
+          <Row label={t('settings.autoStart')} line={autostartError.value && <span class="st-error-line">{t(autostartError.value)}</span>}>
+            <Switch
+              name="autoStart"
+              label={t('settings.autoStart')}
+              on={g.autoStart}
+              disabled={autostartBusy.value}
+              onFlip={() => void toggleAutostart()}
+            />
+          </Row>
+        )}
         <Row
           label={t('settings.dragMode')}
           line={t(`settings.dragModeDesc${g.dragMode === 'off' ? 'Off' : g.dragMode === 'hover' ? 'Hover' : 'Modifier'}`, { modKey: MOD_KEY })}

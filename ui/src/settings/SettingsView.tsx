@@ -6,6 +6,7 @@ import { useEffect, useState } from 'preact/hooks';
 import { invoke, listen } from '../shared/host';
 import { t } from '../shared/i18n';
 import { AboutPage } from './AboutPage';
+import { checkAutostartSupport, reconcileAutostart } from './autostart';
 import { DiagnosticsPage } from './DiagnosticsPage';
 import { GeneralPage } from './GeneralPage';
 import { HelpPage } from './HelpPage';
@@ -34,6 +35,17 @@ export function SettingsView({ initialPage: named }: SettingsViewProps) {
   useEffect(() => {
     let live = true;
     const stops: (() => void)[] = [];
+    const portableAnswer = invoke('is_portable').then(
+      (answer) => {
+        const value = answer === true;
+        if (live) setPortable(value);
+        return value;
+      },
+      (err) => {
+        console.error('Failed to check portable mode:', err);
+        return null;
+      },
+    );
     void (async () => {
       let config: unknown;
       try {
@@ -45,15 +57,13 @@ export function SettingsView({ initialPage: named }: SettingsViewProps) {
       if (!live) return;
       takeBindings(config);
       takeGeneral(config);
+      if (await checkAutostartSupport(await portableAnswer)) await reconcileAutostart(config);
+      if (!live) return;
       stops.push(
         listen('switch-tab', (id) => setPage(String(id))),
         listen('config-changed', (next) => takeGeneral(next)),
       );
     })();
-    invoke('is_portable').then(
-      (answer) => live && setPortable(answer === true),
-      (err) => console.error('Failed to check portable mode:', err),
-    );
     return () => {
       live = false;
       for (const stop of stops) stop();

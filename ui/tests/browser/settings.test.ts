@@ -169,8 +169,35 @@ describe('General page', () => {
     expect(await view.page.isVisible('.st-dropdown-list')).toBe(false);
   });
 
-  it('without autostart support the launch-at-startup row is not shown', async () => {
-    const view = await openSettings();
+  it.each([
+    ['a host without autostart', {}],
+    ['a portable build', { supports_autostart: true, is_portable: true }],
+  ])('%s shows no launch-at-startup row', async (_what, answers) => {
+    const view = await openSettings('#settings', { answers });
     expect(await view.page.textContent('[data-page="general"]')).not.toContain('Launch at startup');
+  });
+
+  it('the system\'s autostart setting wins over the configured one and is written back', async () => {
+    const view = await openSettings('#settings', { answers: { supports_autostart: true, is_autostart_enabled: false } });
+    await expect.poll(() => view.page.getAttribute('[data-setting="autoStart"]', 'aria-checked')).toBe('false');
+    await expect.poll(async () => (await saves(view)).map((c) => c.args)).toEqual([{ general: { ...STORED.general, autoStart: false } }]);
+  });
+
+  it('flipping launch at startup tells the system, then saves; a refusal shows the error line', async () => {
+    const answers = { supports_autostart: true, is_autostart_enabled: true, set_autostart_enabled: null };
+    const view = await openSettings('#settings', { answers });
+    await view.page.click('[data-setting="autoStart"]');
+    await expect.poll(async () => (await saves(view)).map((c) => c.args)).toEqual([{ general: { ...STORED.general, autoStart: false } }]);
+    expect((await view.calls()).find((c) => c.command === 'set_autostart_enabled')?.args).toEqual({ enabled: false });
+    expect(await view.page.getAttribute('[data-setting="autoStart"]', 'aria-checked')).toBe('false');
+
+    const refused = await openSettings('#settings', { answers, failures: { set_autostart_enabled: 'denied' } });
+    const errors = consoleErrors(refused);
+    await refused.page.click('[data-setting="autoStart"]');
+    await expect.poll(() => refused.page.textContent('.st-error-line')).toContain('Could not disable launch at startup');
+    expect(errors).toContain('Failed to toggle auto start: denied');
+    expect(await refused.page.getAttribute('[data-setting="autoStart"]', 'aria-checked')).toBe('true');
+    expect(await refused.page.isEnabled('[data-setting="autoStart"]')).toBe(true);
+    expect(await saves(refused)).toEqual([]);
   });
 });
