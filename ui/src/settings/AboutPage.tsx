@@ -1,6 +1,7 @@
 // The About page: the product, the update area and the project's links.
 import { ChevronRight, PenLine } from 'lucide-preact';
-import { useState } from 'preact/hooks';
+import { useEffect, useState } from 'preact/hooks';
+import { askPortable } from './buildKind';
 import { t } from '../shared/i18n';
 import { Card } from './controls';
 import { APP_VERSION, DONATION, ISSUES_URL, REPOSITORY, REPOSITORY_URL, openLink } from './links';
@@ -32,12 +33,16 @@ function UpdateControls() {
   );
 }
 
-export interface AboutPageProps {
-  /** The host's answer to is_portable; null while pending or after a failed call. */
-  portable: boolean | null;
-}
-
-export function AboutPage({ portable }: AboutPageProps) {
+export function AboutPage() {
+  // The host's answer to is_portable; null while pending or after a failed call.
+  const [portable, setPortable] = useState<boolean | null>(null);
+  useEffect(() => {
+    let live = true;
+    void askPortable().then((answer) => live && setPortable(answer));
+    return () => {
+      live = false;
+    };
+  }, []);
   return (
     <div class="st-page st-about" data-page="about">
       <div class="st-about-tile">

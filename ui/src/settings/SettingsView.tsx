@@ -30,22 +30,10 @@ export interface SettingsViewProps {
 
 export function SettingsView({ initialPage: named }: SettingsViewProps) {
   const [page, setPage] = useState<string>(() => initialPage(named));
-  const [portable, setPortable] = useState<boolean | null>(null);
 
   useEffect(() => {
     let live = true;
     const stops: (() => void)[] = [];
-    const portableAnswer = invoke('is_portable').then(
-      (answer) => {
-        const value = answer === true;
-        if (live) setPortable(value);
-        return value;
-      },
-      (err) => {
-        console.error('Failed to check portable mode:', err);
-        return null;
-      },
-    );
     void (async () => {
       let config: unknown;
       try {
@@ -57,7 +45,7 @@ export function SettingsView({ initialPage: named }: SettingsViewProps) {
       if (!live) return;
       takeBindings(config);
       takeGeneral(config);
-      if (await checkAutostartSupport(await portableAnswer)) await reconcileAutostart(config);
+      if (await checkAutostartSupport()) await reconcileAutostart(config);
       if (!live) return;
       stops.push(
         listen('switch-tab', (id) => setPage(String(id))),
@@ -104,7 +92,7 @@ export function SettingsView({ initialPage: named }: SettingsViewProps) {
         {page === 'shortcuts' && <ShortcutsPage />}
         {page === 'help' && <HelpPage />}
         {page === 'diagnostics' && <DiagnosticsPage />}
-        {page === 'about' && <AboutPage portable={portable} />}
+        {page === 'about' && <AboutPage />}
       </div>
     </main>
   );

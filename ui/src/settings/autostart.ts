@@ -3,6 +3,7 @@
 // portable) on a host that supports autostart offers the switch.
 import { signal } from '@preact/signals';
 import { invoke } from '../shared/host';
+import { askPortable } from './buildKind';
 import { generalRecordWith } from './generalSave';
 import { general, showGeneral } from './state';
 
@@ -17,14 +18,14 @@ export const autostartError = signal<string | null>(null);
 let errorTimer: ReturnType<typeof setTimeout> | undefined;
 
 /** Asks the host whether the switch can be offered; a failed question counts as no. */
-export async function checkAutostartSupport(portable: boolean | null): Promise<boolean> {
+export async function checkAutostartSupport(): Promise<boolean> {
   let supported = false;
   try {
     supported = (await invoke('supports_autostart')) === true;
   } catch (err) {
     console.error('Failed to check autostart support:', err);
   }
-  autostartAvailable.value = portable === false && supported;
+  autostartAvailable.value = supported && (await askPortable()) === false;
   return autostartAvailable.value;
 }
 
