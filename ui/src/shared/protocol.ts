@@ -126,6 +126,9 @@ export const COMMANDS = {
   open_github_issue_report: command<{ title: string; description?: string | null }>({ feature: 'issue report', absent: null }),
   reveal_settings_window: command({ feature: 'settings window', absent: null }),
   supports_autostart: command<NoArgs, boolean>({ feature: 'autostart', absent: false }),
+  /** Whether the system starts Quillet at login; null when it cannot tell. */
+  is_autostart_enabled: command<NoArgs, boolean | null>({ feature: 'autostart', absent: null }),
+  set_autostart_enabled: command<{ enabled: boolean }>({ feature: 'autostart', absent: null }),
 };
 
 export type CommandName = keyof typeof COMMANDS;

@@ -1,0 +1,173 @@
+import { describe, expect, it } from 'vitest';
+import { DEFAULT_CONFIG } from '../../src/shared/config';
+import { openView, useChromium, type ViewOptions, type ViewUnderTest } from './harness';
+
+useChromium();
+
+async function openPage(page: string, options: ViewOptions = {}): Promise<ViewUnderTest> {
+  const view = await openView(`#settings/${page}`, {
+    ...options,
+    answers: { save_shortcuts: { ok: true, failed: [] }, is_portable: false, ...(options.answers ?? {}) },
+  });
+  await view.page.waitForSelector(`.st-page[data-page="${page}"]`);
+  await view.waitForListener('switch-tab');
+  return view;
+}
+
+const shortcutSaves = async (view: ViewUnderTest) =>
+  (await view.calls()).filter((c) => c.command === 'save_shortcuts').map((c) => c.args.shortcuts);
+
+const card = (binding: string) => `.st-shortcut[data-binding="${binding}"]`;
+const shown = (view: ViewUnderTest, binding: string) => view.page.textContent(`${card(binding)} .st-shortcut-value > :first-child`);
+
+describe('Shortcuts page', () => {
+  it.each([
+    ['Control+Shift+Digit1', 'Ctrl+Shift+!'],
+    ['F9', 'F9'],
+    ['Alt+Space', 'Alt+Space'],
+    ['Control+Escape', 'Ctrl+Escape'],
+  ])('pressing %s records %s and saves all three bindings', async (keys, binding) => {
+    const view = await openPage('shortcuts');
+    await view.page.click(`${card('clearDrawing')} button`);
+    await view.page.keyboard.press(keys);
+    await expect.poll(() => shortcutSaves(view)).toEqual([{ ...DEFAULT_CONFIG.shortcuts, clearDrawing: binding }]);
+    expect(await shown(view, 'clearDrawing')).toBe(binding);
+    await expect.poll(() => view.page.textContent('.st-message')).toBe('Shortcuts saved');
+  });
+
+  it('A alone does nothing, Escape alone cancels, held modifiers preview', async () => {
+    const view = await openPage('shortcuts');
+    await view.page.click(`${card('toggleDrawing')} button`);
+    await view.page.keyboard.press('a');
+    expect(await shown(view, 'toggleDrawing')).toBe('Press key combo...');
+    await view.page.keyboard.down('Control');
+    await view.page.keyboard.down('Shift');
+    expect(await shown(view, 'toggleDrawing')).toBe('Ctrl+Shift+...');
+    await view.page.keyboard.up('Shift');
+    await view.page.keyboard.up('Control');
+    await view.page.keyboard.press('Escape');
+    expect(await shown(view, 'toggleDrawing')).toBe('Ctrl+Shift+D');
+    expect(await shortcutSaves(view)).toEqual([]);
+  });
+
+  it('Backspace alone clears the binding and saves it empty', async () => {
+    const view = await openPage('shortcuts');
+    await view.page.click(`${card('togglePenetration')} button`);
+    await view.page.keyboard.press('Backspace');
+    await expect.poll(() => shortcutSaves(view)).toEqual([{ ...DEFAULT_CONFIG.shortcuts, togglePenetration: '' }]);
+    expect(await shown(view, 'togglePenetration')).toBe('Not set');
+  });
+
+  it('a save answered ok false puts the stored bindings back and names the conflict', async () => {
+    const failed = ['Duplicate shortcut: Toggle annotation and Clear annotations'];
+    const view = await openPage('shortcuts', { answers: { save_shortcuts: { ok: false, failed } } });
+    await view.page.click(`${card('clearDrawing')} button`);
+    await view.page.keyboard.press('Control+Shift+KeyD');
+    await expect.poll(() => view.page.textContent('.st-message.error')).toBe(`These shortcuts conflict or are invalid: ${failed[0]}`);
+    await expect.poll(() => shown(view, 'clearDrawing')).toBe('Ctrl+Shift+C');
+  });
+
+  it('bindings the system refused are named in a success message; a failed call says so', async () => {
+    const view = await openPage('shortcuts', { answers: { save_shortcuts: { ok: true, failed: ['Clear annotations: Ctrl+F1', 'x: y'] } } });
+    await view.page.click(`${card('clearDrawing')} button`);
+    await view.page.keyboard.press('Control+F1');
+    await expect.poll(() => view.page.textContent('.st-message.success')).toBe('Saved, but could not register: Clear annotations: Ctrl+F1, x: y');
+    await view.page.evaluate(() => delete (window as unknown as { __fakeHostAnswers: Record<string, unknown> }).__fakeHostAnswers.save_shortcuts);
+    await view.page.click(`${card('clearDrawing')} button`);
+    await view.page.keyboard.press('Control+F2');
+    await expect.poll(() => view.page.textContent('.st-message.error')).toBe('Save failed, please try again');
+  });
+
+  it('restore defaults saves the three defaults and shows them', async () => {
+    const stored = { ...DEFAULT_CONFIG, shortcuts: { toggleDrawing: 'F9', clearDrawing: '', togglePenetration: 'Alt+X' } };
+    const view = await openPage('shortcuts', { answers: { get_config: stored } });
+    await expect.poll(() => shown(view, 'toggleDrawing')).toBe('F9');
+    await view.page.click('.st-restore');
+    await expect.poll(() => view.page.textContent('.st-message.success')).toBe('Default shortcuts restored');
+    expect(await shortcutSaves(view)).toEqual([DEFAULT_CONFIG.shortcuts]);
+    expect(await shown(view, 'clearDrawing')).toBe('Ctrl+Shift+C');
+  });
+});
+
+describe('Diagnostics page', () => {
+  it('a blank description is sent as null; an export without a path shows nothing and frees the buttons', async () => {
+    const view = await openPage('diagnostics', { answers: { export_diagnostics: null } });
+    await view.page.fill('textarea', '   \n ');
+    await view.page.click('[data-action="export"]');
+    await view.waitForCall('export_diagnostics');
+    expect((await view.calls()).find((c) => c.command === 'export_diagnostics')?.args).toEqual({ description: null });
+    await expect.poll(() => view.page.isEnabled('[data-action="report"]')).toBe(true);
+    expect(await view.page.textContent('.st-message')).toBe('');
+  });
+
+  it('an export shows the saved path; both buttons wait while it runs', async () => {
+    const view = await openPage('diagnostics', { answers: { export_diagnostics: '/tmp/quillet-diagnostics.json' } });
+    await view.page.fill('textarea', '  it broke  ');
+    await view.holdCommand('export_diagnostics');
+    await view.page.click('[data-action="export"]');
+    await expect.poll(() => view.page.textContent('[data-action="export"]')).toBe('Exporting...');
+    expect(await view.page.isDisabled('[data-action="report"]')).toBe(true);
+    await view.releaseCommand('export_diagnostics');
+    await expect.poll(() => view.page.textContent('.st-message.success')).toBe('Saved to /tmp/quillet-diagnostics.json');
+    expect((await view.calls()).filter((c) => c.command === 'export_diagnostics').map((c) => c.args)).toEqual([{ description: 'it broke' }]);
+  });
+
+  it.each([
+    ['export', 'export_diagnostics', 'Export diagnostics failed: no disk', 'Export failed, please try again'],
+    ['report', 'open_github_issue_report', 'Open GitHub issue failed: no disk', 'Could not open GitHub, please try again'],
+  ] as const)('a failed %s is logged and shown', async (action, command, logged, shownText) => {
+    const view = await openPage('diagnostics', { failures: { [command]: 'no disk' } });
+    const errors: string[] = [];
+    view.page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
+    await view.page.click(`[data-action="${action}"]`);
+    await expect.poll(() => view.page.textContent('.st-message.error')).toBe(shownText);
+    expect(errors).toContain(logged);
+  });
+
+  it('the issue report is titled in the current language and says it opened', async () => {
+    const view = await openPage('diagnostics', { answers: { open_github_issue_report: null } });
+    await view.page.fill('textarea', 'crash');
+    await view.page.click('[data-action="report"]');
+    await expect.poll(() => view.page.textContent('.st-message.success')).toContain('GitHub issue page opened');
+    expect((await view.calls()).find((c) => c.command === 'open_github_issue_report')?.args).toEqual({ title: 'Problem report', description: 'crash' });
+  });
+
+  it('the description box stops at 500 characters', async () => {
+    const view = await openPage('diagnostics');
+    await view.page.fill('textarea', 'x'.repeat(500));
+    await view.page.focus('textarea');
+    await view.page.keyboard.type('y');
+    expect((await view.page.inputValue('textarea')).length).toBe(500);
+    expect(await view.page.textContent('.st-counter')).toBe('500/500');
+  });
+});
+
+describe('About page', () => {
+  it.each([
+    [true, 'Portable build'],
+    [false, 'Check for updates'],
+  ])('is_portable %s shows %j in the update area', async (portable, text) => {
+    const view = await openPage('about', { answers: { is_portable: portable } });
+    await expect.poll(() => view.page.textContent('.st-update-area')).toContain(text);
+  });
+
+  it('a failed is_portable leaves the update area empty', async () => {
+    const view = await openPage('about', { failures: { is_portable: 'gone' } });
+    await view.page.waitForTimeout(100);
+    expect(await view.page.textContent('.st-update-area')).toBe('');
+  });
+
+  it('a check that fails offers to try again', async () => {
+    const view = await openPage('about');
+    await view.page.click('[data-action="check-update"]');
+    await expect.poll(() => view.page.textContent('[data-action="check-update"]')).toBe('Check failed, try again later');
+  });
+
+  it('the links open through open_url', async () => {
+    const view = await openPage('about', { answers: { open_url: null } });
+    for (const row of await view.page.$$('.st-about-row.st-link')) await row.click();
+    const urls = (await view.calls()).filter((c) => c.command === 'open_url').map((c) => c.args.url as string);
+    expect(urls).toHaveLength(3);
+    expect(urls.every((u) => u.startsWith('https://github.com/') || u.startsWith('https://ko-fi.com/'))).toBe(true);
+  });
+});
