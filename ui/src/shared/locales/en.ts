@@ -2,7 +2,7 @@
 // (checked by its type and by the catalogue tests).
 
 /** Name of the donation platform the credits roll and the About page refer to. */
-const DONATION_PLATFORM = 'Afdian';
+const DONATION_PLATFORM = 'Ko-fi';
 
 export const en = {
   tools: {

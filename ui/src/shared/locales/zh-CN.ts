@@ -2,7 +2,7 @@
 import type { Messages } from './en';
 
 /** Name of the donation platform the credits roll and the About page refer to. */
-const DONATION_PLATFORM = '爱发电';
+const DONATION_PLATFORM = 'Ko-fi';
 
 export const zhCN: Messages = {
   tools: {
