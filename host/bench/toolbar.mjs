@@ -1,9 +1,9 @@
 // Toolbar benchmarks of the real executable on the display in $DISPLAY.
 // Prints `name: value unit`:
 //   toggle_latency_ms    XTest press of the toggle hotkey until the pointer is held, median of 20
-//   toolbar_popup_ms     Space pressed (xdotool) until the toolbar window is mapped (its
-//                        MapNotify, watched by xev), median of 20; each popup is checked
-//                        to sit centred on the pointer
+//   toolbar_popup_ms     Space pressed (by an xdotool already running, fed from a pipe) until
+//                        the toolbar window is mapped (its MapNotify, watched by xev),
+//                        median of 20; each popup is checked to sit centred on the pointer
 //   toolbar_popup_ratio  toolbar_popup_ms / toggle_latency_ms
 //   state_sync_ms        a click on a tool button of the toolbar, from its pointerdown in the
 //                        toolbar page until the frame that shows the button pressed (the
@@ -97,14 +97,17 @@ try {
   await until(() => (geometry(toolbar.id).mapped ? undefined : true), 'the toolbar to close');
 
   const watch = watchStructure(toolbar.id);
+  // Keys come from one xdotool reading commands from a pipe, so no process start is timed.
+  const keys = spawn('xdotool', ['-'], { stdio: ['pipe', 'ignore', 'ignore'] });
   await sleep(200);
   const popups = [];
   for (let i = 0; i < RUNS; i++) {
     const [px, py] = i % 2 ? [900, 500] : [600, 400];
     xdotool('mousemove', String(px), String(py));
+    await sleep(50);
     const mapped = watch.next('MapNotify');
     const start = performance.now();
-    xdotool('key', 'space');
+    keys.stdin.write('key space\n');
     popups.push((await mapped) - start);
     const g = geometry(toolbar.id);
     if (Math.abs(g.x + g.width / 2 - px) > 2 || Math.abs(g.y + g.height / 2 - py) > 2) {
@@ -115,6 +118,7 @@ try {
     await unmapped;
   }
   watch.close();
+  keys.stdin.end();
   const popup = median(popups);
   console.log(`toggle_latency_ms: ${toggle.toFixed(1)} ms`);
   console.log(`toolbar_popup_ms: ${popup.toFixed(1)} ms`);
