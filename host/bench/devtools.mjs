@@ -1,19 +1,20 @@
-// A DevTools session on the overlay page of a running Quillet started with
-// QTWEBENGINE_REMOTE_DEBUGGING on the given port (the benchmarks' own client).
+// A DevTools session on a page of a running Quillet (the overlay unless told)
+// started with QTWEBENGINE_REMOTE_DEBUGGING on the given port (the
+// benchmarks' own client).
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-export async function overlaySession(port) {
+export async function overlaySession(port, url = 'quillet://app/index.html') {
   let target;
   for (let i = 0; i < 200 && !target; i++) {
     try {
       const list = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
-      target = list.find((t) => t.type === 'page' && t.url === 'quillet://app/index.html');
+      target = list.find((t) => t.type === 'page' && t.url === url);
     } catch {
       // not listening yet
     }
     if (!target) await sleep(100);
   }
-  if (!target) throw new Error(`no overlay page on the DevTools port ${port}`);
+  if (!target) throw new Error(`no page ${url} on the DevTools port ${port}`);
   const socket = new WebSocket(target.webSocketDebuggerUrl);
   await new Promise((r, j) => {
     socket.addEventListener('open', r);

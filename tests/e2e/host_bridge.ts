@@ -83,13 +83,13 @@ export class HostBridge {
 }
 
 /** Starts the app with DevTools on and attaches to the overlay view once it is ready; both end after the test. */
-export async function startWithBridge(options: StartOptions = {}): Promise<{ app: RunningApp; bridge: HostBridge }> {
+export async function startWithBridge(options: StartOptions = {}): Promise<{ app: RunningApp; bridge: HostBridge; port: number }> {
   const port = debugPort();
   const app = startApp({ ...options, env: { ...options.env, QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}` } });
   await app.waitFor(OVERLAY_READY);
   const bridge = await HostBridge.attach(port);
   onTestFinished(() => bridge.close());
-  return { app, bridge };
+  return { app, bridge, port };
 }
 
 /**
@@ -97,12 +97,12 @@ export async function startWithBridge(options: StartOptions = {}): Promise<{ app
  * resolves once the overlay window is shown and its view is ready for strokes.
  */
 export async function startDrawing(x: XDisplay, pointer: [number, number], options: StartOptions = {}) {
-  const { app, bridge } = await startWithBridge(options);
+  const { app, bridge, port } = await startWithBridge(options);
   x.movePointer(...pointer);
   x.key('ctrl+shift+d');
   await bridge.waitForModes(['drawing']);
   const overlay = await eventually(() => x.shownOverlay(), 'the overlay to be shown');
   // The view's entry sequence ends by asking where the pointer is; strokes before that are not drawn.
   await app.waitFor('Command get_overlay_pointer_position from overlay');
-  return { app, bridge, overlay };
+  return { app, bridge, overlay, port };
 }

@@ -2,6 +2,7 @@
 // it decides the move cursor and what a press would drag.
 import type { DragMode } from '../shared/config';
 import type { Engine } from './engine/engine';
+import type { Action } from './engine/types';
 import { toolTraits } from './engine/tools';
 
 /** What hover detection needs from the view. */
@@ -16,11 +17,15 @@ export interface HoverHost {
 }
 
 export class Hover {
+  /** The topmost action under the pointer at the last lookup, which a press in drag mode drags. */
+  action: Action | null = null;
   /** An action is under the pointer. */
   hovered = false;
   /** The select tool hovers a selected action. */
   hoversSelected = false;
   private frame: number | null = null;
+  /** The latest pointer position; the frame's lookup uses it, however many moves came before. */
+  private point = { x: 0, y: 0 };
 
   constructor(private readonly host: HoverHost) {}
 
@@ -30,6 +35,7 @@ export class Hover {
       this.clear();
       return;
     }
+    this.point = { x, y };
     if (this.frame !== null) return;
     this.frame = requestAnimationFrame(() => {
       this.frame = null;
@@ -38,7 +44,9 @@ export class Hover {
         return;
       }
       const engine = this.host.engine;
-      const hovered = engine.findActionAt(x, y) !== null;
+      const { x, y } = this.point;
+      this.action = engine.findActionAt(x, y)?.action ?? null;
+      const hovered = this.action !== null;
       const hoversSelected = toolTraits(engine.currentTool).press === 'select' && engine.findSelectedActionAt(x, y) !== null;
       if (hovered !== this.hovered || hoversSelected !== this.hoversSelected) {
         this.hovered = hovered;
@@ -56,6 +64,7 @@ export class Hover {
 
   /** Forgets the hovered action without telling (the caller refreshes). */
   reset(): void {
+    this.action = null;
     this.hovered = false;
     this.hoversSelected = false;
   }
@@ -66,6 +75,7 @@ export class Hover {
   }
 
   private clear(): void {
+    this.action = null;
     if (!this.hovered && !this.hoversSelected) return;
     this.reset();
     this.host.changed();

@@ -324,7 +324,7 @@ export class PointerInput implements GestureContext {
     }
     const tool = engine.currentTool;
     const traits = toolTraits(tool);
-    const dragged = this.hoverDragTarget(tool, point, mods.primary);
+    const dragged = this.hoverDragTarget(tool, mods.primary);
     if (traits.press === 'select' || traits.press === 'stroke' || dragged) this.capture(e.pointerId);
     try {
       await invoke('raise_toolbar');
@@ -356,11 +356,16 @@ export class PointerInput implements GestureContext {
     return true;
   }
 
-  /** The action a drawing tool drags instead of drawing (drag mode `hover`, or `modifier` with the modifier held), if any. */
-  private hoverDragTarget(tool: ToolId, p: { x: number; y: number }, modifier: boolean): Action | null {
+  /**
+   * The action a drawing tool drags instead of drawing (drag mode `hover`, or
+   * `modifier` with the modifier held): the hovered action, if any and still
+   * in the scene (an undo or erase since the lookup may have removed it).
+   */
+  private hoverDragTarget(tool: ToolId, modifier: boolean): Action | null {
     const mode = this.host.dragMode();
     if (!toolTraits(tool).hoverDrags || mode === 'off' || (mode === 'modifier' && !modifier)) return null;
-    return this.host.engine.findActionAt(p.x, p.y)?.action ?? null;
+    const a = this.hover.action;
+    return a && this.host.engine.actions.includes(a) ? a : null;
   }
 
   /** A right-button press erases with the current eraser mode from any tool. */

@@ -278,6 +278,31 @@ describe('selection and dragging', () => {
     expect(state).toEqual(outcome === 'drags it' ? { count: 1, firstY: 300, tool: 'pen' } : { count: 2, firstY: 200, tool: 'pen' });
   });
 
+  it('drag mode hover: a press in the same frame as a move onto another action drags the action hovered at the last lookup', async () => {
+    const view = await openOverlay({ answers: { get_config: configWith({ dragMode: 'hover' }) } });
+    await lines(view, [200, 300]);
+    await setTool(view, 'pen');
+    await view.page.mouse.move(200, 200);
+    await nextFrame(view);
+    await nextFrame(view);
+    // Move onto the second line and press there before the next frame's lookup.
+    await view.page.evaluate(() => {
+      const preview = document.querySelector('.overlay-preview')!;
+      const fire = (type: string, y: number, buttons: number) =>
+        preview.dispatchEvent(new PointerEvent(type, { clientX: 200, clientY: y, pointerId: 1, pointerType: 'mouse', isPrimary: true, button: type === 'pointermove' ? -1 : 0, buttons, bubbles: true }));
+      fire('pointermove', 300, 0);
+      fire('pointerdown', 300, 1);
+    });
+    await view.page.waitForFunction(() => window.__quilletOverlay!.engine.isDragging);
+    expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.actions.length)).toBe(2);
+    await view.page.mouse.move(200, 350, { steps: 4 });
+    await view.page.mouse.up();
+    await view.page.waitForFunction(() => !window.__quilletOverlay!.engine.isDragging);
+    // Both lines remain; the first one (hovered before the move) went down by the drag, the second stayed.
+    const ys = await view.page.evaluate(() => window.__quilletOverlay!.engine.actions.map((a) => a.points[0].y).sort((a, b) => a - b));
+    expect(ys).toEqual([250, 300]);
+  });
+
   it('drag mode modifier: Ctrl-press on empty space draws a rectangle', async () => {
     const view = await openOverlay({ answers: { get_config: configWith({ dragMode: 'modifier' }) } });
     await lines(view, [200]);

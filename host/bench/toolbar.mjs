@@ -1,0 +1,182 @@
+// Toolbar benchmarks of the real executable on the display in $DISPLAY.
+// Prints `name: value unit`:
+//   toggle_latency_ms    XTest press of the toggle hotkey until the pointer is held, median of 20
+//   toolbar_popup_ms     Space pressed (by an xdotool already running, fed from a pipe) until
+//                        the toolbar window is mapped (its MapNotify, watched by xev),
+//                        median of 20; each popup is checked to sit centred on the pointer
+//   toolbar_popup_ratio  toolbar_popup_ms / toggle_latency_ms
+//   state_sync_ms        a click on a tool button of the toolbar, from its pointerdown in the
+//                        toolbar page until the frame that shows the button pressed (the
+//                        overlay took the tool and sent its state back), median of 20
+//   idle_frame_ms        the toolbar page's frame interval while nothing happens, median of 60
+//   state_sync_frames    state_sync_ms / idle_frame_ms
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { REPO, startQuillet } from '../../tests/support/quillet.mjs';
+import { overlaySession } from './devtools.mjs';
+
+const RUNS = Number(process.env.BENCH_TOOLBAR_RUNS ?? 20);
+const PORT = 9400 + (process.pid % 100);
+const TOOLBAR_PAGE = 'quillet://app/index.html#toolbar';
+
+const median = (values) => {
+  const s = [...values].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const xdotool = (...args) => execFileSync('xdotool', args).toString();
+
+/** Polls `probe` until it returns something other than undefined (10 s at most). */
+async function until(probe, what) {
+  const deadline = Date.now() + 10_000;
+  for (;;) {
+    const v = await probe();
+    if (v !== undefined) return v;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(10);
+  }
+}
+
+function geometry(id) {
+  const out = execFileSync('xwininfo', ['-id', String(id)]).toString();
+  const field = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(out)?.[1]);
+  return { x: field('Absolute upper-left X'), y: field('Absolute upper-left Y'), width: field('Width'), height: field('Height'), mapped: out.includes('IsViewable') };
+}
+
+function shownWindows() {
+  let ids = [];
+  try {
+    ids = xdotool('search', '--name', '^Quillet$').trim().split('\n').filter(Boolean).map(Number);
+  } catch {
+    return [];
+  }
+  return ids.map((id) => ({ id, ...geometry(id) })).filter((w) => w.mapped);
+}
+
+/** Structure events of one window as xev prints them; `next(kind)` resolves at the next one of that kind. */
+function watchStructure(id) {
+  const xev = spawn('xev', ['-id', String(id), '-event', 'structure'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  let waiter = null;
+  xev.stdout.on('data', (chunk) => {
+    const at = performance.now();
+    for (const m of String(chunk).matchAll(/^(\w+) event/gm)) {
+      if (waiter && waiter.kind === m[1]) {
+        waiter.resolve(at);
+        waiter = null;
+      }
+    }
+  });
+  return {
+    next: (kind) => new Promise((resolve) => (waiter = { kind, resolve })),
+    close: () => xev.kill(),
+  };
+}
+
+const home = mkdtempSync(join(tmpdir(), 'quillet-bench-'));
+const app = startQuillet(home, { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${PORT}` });
+try {
+  await app.ready;
+  await sleep(1000);
+
+  const probe = execFileSync(join(REPO, 'build', 'toggle_probe'), [String(RUNS), 'd', 'Control_L', 'Shift_L'], { timeout: 300_000 }).toString();
+  const latencies = probe.trim().split('\n').filter((l) => l !== 'timeout').map(Number);
+  if (latencies.length < RUNS) console.error(`toggle_probe: ${RUNS - latencies.length} runs timed out`);
+  const toggle = median(latencies);
+
+  // Enter drawing and pop the toolbar up once, so that its window exists.
+  xdotool('mousemove', '600', '400');
+  await until(() => (shownWindows().length === 0 ? true : undefined), 'the overlay to be hidden');
+  xdotool('key', 'ctrl+shift+d');
+  const overlay = await until(() => shownWindows()[0], 'the overlay');
+  await sleep(500);
+  xdotool('key', 'space');
+  const toolbar = await until(() => shownWindows().find((w) => w.id !== overlay.id), 'the toolbar');
+  xdotool('key', 'space');
+  await until(() => (geometry(toolbar.id).mapped ? undefined : true), 'the toolbar to close');
+
+  const watch = watchStructure(toolbar.id);
+  // Keys come from one xdotool reading commands from a pipe, so no process start is timed.
+  const keys = spawn('xdotool', ['-'], { stdio: ['pipe', 'ignore', 'ignore'] });
+  await sleep(200);
+  const popups = [];
+  for (let i = 0; i < RUNS; i++) {
+    const [px, py] = i % 2 ? [900, 500] : [600, 400];
+    xdotool('mousemove', String(px), String(py));
+    await sleep(50);
+    const mapped = watch.next('MapNotify');
+    const start = performance.now();
+    keys.stdin.write('key space\n');
+    popups.push((await mapped) - start);
+    const g = geometry(toolbar.id);
+    if (Math.abs(g.x + g.width / 2 - px) > 2 || Math.abs(g.y + g.height / 2 - py) > 2) {
+      throw new Error(`toolbar at ${JSON.stringify(g)}, not centred on the pointer (${px}, ${py})`);
+    }
+    const unmapped = watch.next('UnmapNotify');
+    xdotool('key', 'space');
+    await unmapped;
+  }
+  watch.close();
+  keys.stdin.end();
+  const popup = median(popups);
+  console.log(`toggle_latency_ms: ${toggle.toFixed(1)} ms`);
+  console.log(`toolbar_popup_ms: ${popup.toFixed(1)} ms`);
+  console.log(`toolbar_popup_ratio: ${(popup / toggle).toFixed(2)}`);
+
+  // State sync: the popup stays open while tools are picked in it.
+  xdotool('mousemove', '600', '400');
+  xdotool('key', 'space');
+  const at = await until(() => {
+    const g = geometry(toolbar.id);
+    return g.mapped ? g : undefined;
+  }, 'the toolbar');
+  const page = await overlaySession(PORT, TOOLBAR_PAGE);
+  await page.evaluate(`(() => {
+    const state = { start: 0, tool: null, times: [] };
+    addEventListener('pointerdown', (e) => {
+      const b = e.target.closest('button[data-tool]');
+      if (!b || b.getAttribute('aria-pressed') === 'true') return;
+      state.start = performance.now();
+      state.tool = b.dataset.tool;
+    }, true);
+    new MutationObserver(() => {
+      if (!state.tool) return;
+      const b = document.querySelector('button[data-tool="' + state.tool + '"]');
+      if (b?.getAttribute('aria-pressed') !== 'true') return;
+      state.tool = null;
+      requestAnimationFrame(() => state.times.push(performance.now() - state.start));
+    }).observe(document.body, { subtree: true, attributes: true, attributeFilter: ['aria-pressed'] });
+    globalThis.__benchSync = state;
+    return true;
+  })()`);
+  for (let i = 0; i < RUNS; i++) {
+    const tool = i % 2 ? 'pen' : 'highlighter';
+    const c = await page.evaluate(`(() => { const r = document.querySelector('button[data-tool="${tool}"]').getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
+    xdotool('mousemove', String(Math.round(at.x + c.x)), String(Math.round(at.y + c.y)), 'click', '1');
+    await until(async () => ((await page.evaluate('__benchSync.times.length')) > i ? true : undefined), `the toolbar to show ${tool}`);
+  }
+  const sync = median(await page.evaluate('__benchSync.times'));
+  xdotool('mousemove', String(at.x + at.width + 200), '300');
+  await sleep(300);
+  const frames = await page.evaluate(`new Promise((resolve) => {
+    const times = [];
+    const tick = (t) => { times.push(t); if (times.length > 60) resolve(times.slice(1).map((v, i) => v - times[i])); else requestAnimationFrame(tick); };
+    requestAnimationFrame(tick);
+  })`);
+  page.close();
+  const frame = median(frames);
+
+  console.log(`state_sync_ms: ${sync.toFixed(1)} ms`);
+  console.log(`idle_frame_ms: ${frame.toFixed(1)} ms`);
+  console.log(`state_sync_frames: ${(sync / frame).toFixed(2)}`);
+} finally {
+  // The app writes into its home until it has exited.
+  const exited = new Promise((r) => app.child.once('exit', r));
+  app.child.kill('SIGTERM');
+  const killer = setTimeout(() => app.child.kill('SIGKILL'), 5000);
+  await exited;
+  clearTimeout(killer);
+  rmSync(home, { recursive: true, force: true });
+}
