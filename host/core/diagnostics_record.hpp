@@ -10,13 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app_paths.hpp"
 #include "config.hpp"
 #include "journal.hpp"
 #include "overlay_mode.hpp"
 
 namespace quillet {
-
-inline constexpr std::string_view kAppIdentifier = "com.quillet.app";
 
 // What the program knows of itself and the system it runs on.
 struct SystemFacts {

@@ -48,7 +48,7 @@ public:
     void add_commands(CommandCatalogue& catalogue);
 
     ColorScheme scheme() const { return scheme_.load(); }
-    // Set before start: also told of every change, on the event-loop thread (the tray's glyph follows it).
+    // Also told of every later change, on the event-loop thread (the tray's glyph follows it).
     void on_change(std::function<void(ColorScheme)> listener) { listener_ = std::move(listener); }
 
 private:
