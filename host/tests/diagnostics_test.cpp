@@ -239,8 +239,8 @@ TEST(IssueReport, UrlEncodesTitleAndBodyAndShortensLongDescriptions) {
     EXPECT_EQ(url.rfind("https://github.com/quillet-app/quillet/issues/new?title=Bug%3A%20%E7%94%BB&body=", 0), 0u) << url;
     EXPECT_NE(url.find("a%20b%26c%0A%0A"), std::string::npos);
 
-    record.description = std::string(3000, 'x') + std::string(2000, ' ') + "画画画画画画画画画画画画画画画画画画画画画画画画画画画画画画画画画画画画画画画画画";
-    for (int i = 0; i < 6; ++i) *record.description += *record.description;
+    record.description.emplace();
+    for (int i = 0; i < 2000; ++i) *record.description += "abc 画 ";
     url = issue_report_url("Bug", record);
     EXPECT_LE(url.size(), kMaxIssueUrlBytes);
     EXPECT_GT(url.size(), kMaxIssueUrlBytes - 20);
@@ -260,7 +260,7 @@ TEST_F(DiagnosticsFixture, ExportWritesTheRecordWhereTheUserChose) {
     ASSERT_EQ(dialog.requests.size(), 1u);
     EXPECT_EQ(dialog.requests[0].proposed_name, "quillet-diagnostics-2025-03-07T10-20-30Z.json");
     auto text = read_file(target);
-    EXPECT_EQ(text.substr(0, 40), "{\n  \"exportedAt\": \"2025-03-07T10:20:30Z\",");
+    EXPECT_EQ(text.rfind("{\n  \"exportedAt\": \"2025-03-07T10:20:30Z\",\n  \"appVersion\"", 0), 0u) << text.substr(0, 80);
     auto written = json::parse(text);
     EXPECT_TRUE(written["description"].is_null());
     ASSERT_EQ(written["frontendEvents"].size(), 500u);
@@ -281,8 +281,9 @@ TEST_F(DiagnosticsFixture, CancelledOrUnwritableExports) {
     auto failed = call("export_diagnostics", json::object());
     ASSERT_FALSE(failed);
     EXPECT_NE(failed.error().find("os error"), std::string::npos) << failed.error();
+}
 
-    // A read-only folder: the write fails and leaves nothing behind.
+TEST_F(DiagnosticsFixture, ExportIntoAReadOnlyFolderLeavesNothingBehind) {
     auto locked = dir.path() / "locked";
     std::filesystem::create_directory(locked);
     std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
