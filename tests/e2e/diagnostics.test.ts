@@ -21,7 +21,7 @@ describe('diagnostics through the host', () => {
     const target = join(folder, 'exported.json');
     const answer = bridge.invoke('export_diagnostics', { description: 'it broke' });
     const dialog = await eventually(() => x.xdotool('search', '--name', '^Quillet Diagnostics$').trim().split('\n')[0] || undefined, 'the save dialog');
-    x.xdotool('windowactivate', '--sync', dialog);
+    x.xdotool('windowfocus', '--sync', dialog);
     x.xdotool('key', '--window', dialog, 'ctrl+a');
     x.xdotool('type', '--window', dialog, target);
     x.xdotool('key', '--window', dialog, 'Return');
