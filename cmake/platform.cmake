@@ -16,7 +16,9 @@ add_library(quillet_platform STATIC
   host/platform/qt/live_ink.cpp
   host/platform/qt/opener.cpp
   host/platform/qt/render_path.cpp
+  host/platform/qt/save_dialog.cpp
   host/platform/qt/system_locale.cpp
+  host/platform/qt/tray_icon.cpp
   host/platform/qt/web_window.cpp
   host/platform/qt/window_service.cpp
   host/platform/qt/windows.cpp
@@ -39,7 +41,8 @@ find_package(Qt6 REQUIRED COMPONENTS DBus)
 target_sources(quillet_platform PRIVATE host/platform/dbus/portal_theme_source.cpp)
 target_link_libraries(quillet_platform PUBLIC Qt6::DBus)
 
-# The X11 backend.
+# The X11 backend; the diagnostics name the platform "linux".
+set(QUILLET_PLATFORM_NAME linux)
 find_package(X11 REQUIRED COMPONENTS Xfixes Xrandr xcb)
 target_sources(quillet_platform PRIVATE
   host/platform/x11/compositor_watch.cpp

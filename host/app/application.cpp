@@ -6,6 +6,7 @@
 
 #include "core/app_commands.hpp"
 #include "core/config_store.hpp"
+#include "core/diagnostics_record.hpp"
 #include "core/guarded.hpp"
 #include "core/logging.hpp"
 #include "core/tray_language.hpp"
@@ -94,7 +95,17 @@ Result<Unit> Application::start() {
         *config_store_);
     system_theme_ = std::make_unique<SystemTheme>(*os_.system_theme, *windows_);
     shutdown_ = std::make_unique<Shutdown>(gate_, overlay_->confinement, loop_, [](int code) { QCoreApplication::exit(code); });
+    settings_ = std::make_unique<SettingsWindow>(*window_service_, *windows_, loop_, state_);
+    tray_icon_ = std::make_unique<QtTrayIcon>();
+    tray_ = std::make_unique<Tray>(*tray_icon_, state_, loop_,
+                                   TrayActions{[this] { overlay_->modes.toggle_drawing(); },
+                                               [this](const std::optional<std::string>& page) { settings_->open(page); },
+                                               [this] { shutdown_->request(0); }});
+    diagnostics_ = std::make_unique<Diagnostics>(
+        DiagnosticsDeps{state_, save_dialog_, *files_, opener_, system_facts(), log_dir.value()});
     config_effects_.push_back(overlay_.get());
+    config_effects_.push_back(settings_.get());
+    config_effects_.push_back(tray_.get());
     register_commands();
     create_window_table();
     return setup();
@@ -105,6 +116,8 @@ void Application::register_commands() {
     add_app_commands(commands_, opener_, locations_.portable());
     overlay_->add_commands(commands_);
     system_theme_->add_commands(commands_);
+    settings_->add_commands(commands_);
+    diagnostics_->add_commands(commands_);
 }
 
 void Application::create_window_table() {
@@ -122,7 +135,19 @@ Result<Unit> Application::setup() {
 
     overlay_->start();
     system_theme_->start();
+    // The panel's colour is the desktop's dark/light setting: the tray glyph follows it.
+    tray_->start(system_theme_->scheme());
+    system_theme_->on_change([this](ColorScheme scheme) { tray_->panel_changed(scheme); });
     return ok_status();
+}
+
+SystemFacts Application::system_facts() {
+    SystemFacts facts{QUILLET_VERSION, QUILLET_PLATFORM_NAME, QUILLET_ARCH, env("OS")};
+    if (!facts.os_version) {
+        auto os_release = files_->read("/etc/os-release", 64 * 1024);
+        if (os_release.outcome == FileRead::Outcome::Read) facts.os_version = os_release_pretty_name(os_release.text);
+    }
+    return facts;
 }
 
 void Application::on_quit_signal() {

@@ -12,10 +12,13 @@
 #include "core/command_gate.hpp"
 #include "core/commands.hpp"
 #include "core/config_commands.hpp"
+#include "core/diagnostics.hpp"
 #include "core/overlay_services.hpp"
 #include "core/render_path.hpp"
+#include "core/settings_window.hpp"
 #include "core/shutdown.hpp"
 #include "core/system_theme.hpp"
+#include "core/tray.hpp"
 #include "platform/file_store.hpp"
 #include "platform/os_services.hpp"
 #include "platform/quit_signals.hpp"
@@ -24,7 +27,9 @@
 #include "platform/qt/image_decoder.hpp"
 #include "platform/qt/live_ink.hpp"
 #include "platform/qt/opener.hpp"
+#include "platform/qt/save_dialog.hpp"
 #include "platform/qt/system_locale.hpp"
+#include "platform/qt/tray_icon.hpp"
 #include "platform/qt/window_service.hpp"
 #include "platform/qt/windows.hpp"
 
@@ -52,6 +57,7 @@ private:
     Result<Unit> setup();
     void register_commands();
     void on_quit_signal();
+    SystemFacts system_facts();
     BridgeHandlers bridge_handlers();
 
     DataLocations locations_;
@@ -65,6 +71,7 @@ private:
     CommandCatalogue commands_;
     QtEventLoop loop_;
     QtOpener opener_{loop_};
+    QtSaveDialog save_dialog_{loop_};
     QtSystemLocale system_locale_;
     std::vector<ConfigEffects*> config_effects_;
     std::unique_ptr<WindowRegistry> windows_;
@@ -75,6 +82,10 @@ private:
     OsServices os_;
     std::unique_ptr<OverlayServices> overlay_;
     std::unique_ptr<SystemTheme> system_theme_;
+    std::unique_ptr<SettingsWindow> settings_;
+    std::unique_ptr<QtTrayIcon> tray_icon_;
+    std::unique_ptr<Tray> tray_;
+    std::unique_ptr<Diagnostics> diagnostics_;
     std::unique_ptr<Shutdown> shutdown_;
     std::unique_ptr<QuitSignals> quit_signals_;
 };

@@ -70,6 +70,7 @@ void SystemTheme::update(bool settled) {
     auto previous = scheme_.exchange(decision.scheme);
     if (previous == decision.scheme || decision.scheme == ColorScheme::Unknown) return;
     spdlog::info("System theme is {}", decision.scheme == ColorScheme::Dark ? "dark" : "light");
+    if (listener_) listener_(decision.scheme);
     auto sent = events_.emit_all(kSystemThemeEvent, scheme_json(decision.scheme));
     if (!sent) spdlog::warn("Failed to emit {}: {}", kSystemThemeEvent, sent.error());
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -47,6 +48,8 @@ public:
     void add_commands(CommandCatalogue& catalogue);
 
     ColorScheme scheme() const { return scheme_.load(); }
+    // Also told of every later change, on the event-loop thread (the tray's glyph follows it).
+    void on_change(std::function<void(ColorScheme)> listener) { listener_ = std::move(listener); }
 
 private:
     void update(bool settled);
@@ -55,6 +58,7 @@ private:
     EventSink& events_;
     std::atomic<ColorScheme> scheme_{ColorScheme::Unknown};
     std::optional<SystemThemeOrigin> logged_origin_;
+    std::function<void(ColorScheme)> listener_;
 };
 
 }  // namespace quillet

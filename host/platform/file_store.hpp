@@ -30,6 +30,11 @@ public:
     // through to its target, and an existing file keeps its mode and owner. A
     // file without any write permission is refused. Errors carry the system's text.
     virtual Status replace(const std::filesystem::path& path, std::string_view text) = 0;
+    // Called from any thread. Writes a file the program never reads back (an
+    // export), creating its folder when needed: the text goes to a temporary file
+    // beside it that is renamed over it, so a failed write leaves no partial file
+    // and no other file behind. Errors carry the system's text.
+    virtual Status write_export(const std::filesystem::path& path, std::string_view text) = 0;
 };
 
 // Called once at start-up: this OS's implementation.

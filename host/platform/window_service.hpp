@@ -20,6 +20,8 @@ struct WindowDefinition {
     std::string title;
     double logical_width = 800;
     double logical_height = 600;
+    double min_logical_width = 0;  // the smallest inner size the user can give it; 0 for none
+    double min_logical_height = 0;
     bool transparent = true;   // per-pixel transparency, no decorations, no taskbar entry
     bool always_on_top = true;
     bool hide_on_close = true;  // a close request hides the window
@@ -42,6 +44,10 @@ public:
     virtual void hide(std::string_view label) = 0;
     // Gives the window the keyboard focus.
     virtual void focus(std::string_view label) = 0;
+    // Shows the window, raises it above the other normal windows and gives it the keyboard focus.
+    virtual void bring_to_front(std::string_view label) = 0;
+    // Sets the window's title; fails with the reason when the window system refuses it.
+    virtual Status set_title(std::string_view label, const std::string& title) = 0;
     // Keeps the window in the topmost band; turning it on also brings it to the top of that band.
     virtual void set_always_on_top(std::string_view label, bool on) = 0;
     // Click-through: pointer input passes to whatever lies beneath.

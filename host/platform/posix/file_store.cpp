@@ -97,6 +97,33 @@ private:
     int error_ = 0;
 };
 
+// Writes the text to a new temporary file beside target and renames it over
+// target; `keep` is the replaced file's status whose owner and mode the new one takes.
+Status write_through_temporary(const fs::path& target, std::string_view text, const struct stat* keep) {
+    fs::path tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmp = temporary_beside(target);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return Error{os_error(errno)};
+    }
+    if (fd < 0) return Error{os_error(EEXIST)};
+    Fd out(fd);
+    auto fail = [&](int err) -> Status {
+        ::unlink(tmp.c_str());
+        return Error{os_error(err)};
+    };
+    if (keep) {
+        // Keep the owner first: changing it can clear set-id bits that fchmod then restores.
+        if (::fchown(fd, keep->st_uid, keep->st_gid) != 0 && errno != EPERM) return fail(errno);
+        if (::fchmod(fd, keep->st_mode & 07777) != 0) return fail(errno);
+    }
+    if (!write_all(fd, text)) return fail(errno);
+    if (out.close() != 0) return fail(errno);
+    if (::rename(tmp.c_str(), target.c_str()) != 0) return fail(errno);
+    return ok_status();
+}
+
 }  // namespace
 
 FileRead PosixFileStore::read(const fs::path& path, size_t max_bytes) {
@@ -150,28 +177,16 @@ Status PosixFileStore::replace(const fs::path& path, std::string_view text) {
     bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Error{os_error(EACCES)};
 
-    fs::path tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = temporary_beside(target);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return Error{os_error(errno)};
+    return write_through_temporary(target, text, exists && S_ISREG(st.st_mode) ? &st : nullptr);
+}
+
+Status PosixFileStore::write_export(const fs::path& path, std::string_view text) {
+    std::error_code ec;
+    if (path.has_parent_path()) {
+        fs::create_directories(path.parent_path(), ec);
+        if (ec) return Error{fmt::format("{} (os error {})", ec.message(), ec.value())};
     }
-    if (fd < 0) return Error{os_error(EEXIST)};
-    Fd out(fd);
-    auto fail = [&](int err) -> Status {
-        ::unlink(tmp.c_str());
-        return Error{os_error(err)};
-    };
-    if (exists && S_ISREG(st.st_mode)) {
-        // Keep the owner first: changing it can clear set-id bits that fchmod then restores.
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM) return fail(errno);
-        if (::fchmod(fd, st.st_mode & 07777) != 0) return fail(errno);
-    }
-    if (!write_all(fd, text)) return fail(errno);
-    if (out.close() != 0) return fail(errno);
-    if (::rename(tmp.c_str(), target.c_str()) != 0) return fail(errno);
-    return ok_status();
+    return write_through_temporary(link_target(path), text, nullptr);
 }
 
 std::unique_ptr<FileStore> make_file_store() { return std::make_unique<PosixFileStore>(); }

@@ -10,6 +10,7 @@ class PosixFileStore : public FileStore {
 public:
     FileRead read(const std::filesystem::path& path, size_t max_bytes) override;
     Status replace(const std::filesystem::path& path, std::string_view text) override;
+    Status write_export(const std::filesystem::path& path, std::string_view text) override;
 };
 
 }  // namespace quillet

@@ -76,6 +76,7 @@ WebWindow::WebWindow(const WebWindowOptions& o, QWebEngineProfile* profile, cons
     setWindowFlags(flags);
     setWindowTitle(o.title);
     resize(o.logical_size);
+    if (!o.logical_minimum_size.isEmpty()) setMinimumSize(o.logical_minimum_size);
     if (o.transparent) {
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_NoSystemBackground);

@@ -21,6 +21,7 @@ struct WebWindowOptions {
     QString page;  // "index.html", "index.html#toolbar", ...
     QString title;
     QSize logical_size{800, 600};
+    QSize logical_minimum_size{0, 0};
     bool transparent = false;
     bool frameless = false;
     bool always_on_top = false;

@@ -83,6 +83,8 @@ Status QtWindowService::create(const WindowDefinition& definition) {
     options.skip_taskbar = definition.transparent;
     options.always_on_top = definition.always_on_top;
     options.hide_on_close = definition.hide_on_close;
+    options.logical_minimum_size = QSize(static_cast<int>(std::lround(definition.min_logical_width)),
+                                         static_cast<int>(std::lround(definition.min_logical_height)));
     auto* window = registry_.create(options);
     if (!window) return Error{"the window could not be created"};
     // Showing never takes the focus away from where the user is; focus is given explicitly.
@@ -135,6 +137,22 @@ void QtWindowService::hide(std::string_view label) {
 
 void QtWindowService::focus(std::string_view label) {
     if (auto* w = find(label)) w->activateWindow();
+}
+
+void QtWindowService::bring_to_front(std::string_view label) {
+    auto* w = find(label);
+    if (!w) return;
+    if (w->isMinimized()) w->showNormal();
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+Status QtWindowService::set_title(std::string_view label, const std::string& title) {
+    auto* w = find(label);
+    if (!w) return Error{"no window " + std::string(label)};
+    w->setWindowTitle(QString::fromStdString(title));
+    return ok_status();
 }
 
 void QtWindowService::set_always_on_top(std::string_view label, bool on) {

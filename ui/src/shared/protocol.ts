@@ -121,10 +121,10 @@ export const COMMANDS = {
   set_live_cursor: command<CursorPicture | NoArgs>(),
   clear_live_ink: command(),
 
-  append_diagnostic_event: command<{ event: DiagnosticEvent }>({ feature: 'diagnostics journal', absent: null }),
-  export_diagnostics: command<{ description?: string | null }, string | null>({ feature: 'diagnostics export', absent: null }),
-  open_github_issue_report: command<{ title: string; description?: string | null }>({ feature: 'issue report', absent: null }),
-  reveal_settings_window: command({ feature: 'settings window', absent: null }),
+  append_diagnostic_event: command<{ event: DiagnosticEvent }>(),
+  export_diagnostics: command<{ description?: string | null }, string | null>(),
+  open_github_issue_report: command<{ title: string; description?: string | null }>(),
+  reveal_settings_window: command(),
   supports_autostart: command<NoArgs, boolean>({ feature: 'autostart', absent: false }),
   /** Whether the system starts Quillet at login; null when it cannot tell. */
   is_autostart_enabled: command<NoArgs, boolean | null>({ feature: 'autostart', absent: null }),
@@ -161,7 +161,7 @@ export const HOST_EVENTS = {
   /** The desktop's dark/light setting changed. */
   'system-theme-changed': event<'dark' | 'light'>(),
   /** The settings page to show; sent to the settings window only. */
-  'switch-tab': event<string>({ feature: 'settings window' }),
+  'switch-tab': event<string>(),
 };
 
 /** Events the overlay and toolbar views send each other; the host relays these and no others. */

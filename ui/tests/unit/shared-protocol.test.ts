@@ -107,11 +107,9 @@ describe('host calls', () => {
     const debug = vi.spyOn(console, 'debug').mockImplementation(() => {});
     const error = vi.spyOn(console, 'error');
     const { host: h } = fakeHost({});
-    const event = { ts: 1, level: 'info', category: 'session', message: 'm' } as const;
-    await expect(h.invoke('append_diagnostic_event', { event })).resolves.toBeNull();
-    await expect(h.invoke('append_diagnostic_event', { event })).resolves.toBeNull();
     await expect(h.invoke('supports_autostart')).resolves.toBe(false);
-    expect(debug).toHaveBeenCalledTimes(2);
+    await expect(h.invoke('supports_autostart')).resolves.toBe(false);
+    expect(debug).toHaveBeenCalledTimes(1);
     expect(error).not.toHaveBeenCalled();
     debug.mockRestore();
     error.mockRestore();

@@ -1,0 +1,59 @@
+#include "settings_window.hpp"
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+namespace quillet {
+
+std::string settings_title(bool chinese) { return chinese ? "Quillet 设置" : "Quillet Settings"; }
+
+std::string settings_page(const std::optional<std::string>& page) {
+    return page ? fmt::format("index.html#settings/{}", *page) : std::string("index.html#settings");
+}
+
+void SettingsWindow::open(const std::optional<std::string>& page) {
+    if (windows_.exists(kSettingsLabel)) {
+        windows_.bring_to_front(kSettingsLabel);
+        if (page) {
+            auto sent = events_.emit_to(kSettingsLabel, kSwitchTabEvent, *page);
+            if (!sent) spdlog::warn("Failed to emit {}: {}", kSwitchTabEvent, sent.error());
+        }
+        return;
+    }
+    WindowDefinition definition;
+    definition.label = std::string(kSettingsLabel);
+    definition.page = settings_page(page);
+    definition.title = settings_title(state_.tray_chinese);
+    definition.logical_width = kSettingsLogicalWidth;
+    definition.logical_height = kSettingsLogicalHeight;
+    definition.min_logical_width = kSettingsMinLogicalWidth;
+    definition.min_logical_height = kSettingsMinLogicalHeight;
+    definition.transparent = false;
+    definition.always_on_top = false;
+    definition.hide_on_close = true;
+    auto created = windows_.create(definition);
+    if (!created) spdlog::warn("Failed to open settings window: {}", created.error());
+}
+
+void SettingsWindow::reveal() {
+    if (windows_.exists(kSettingsLabel)) windows_.bring_to_front(kSettingsLabel);
+}
+
+void SettingsWindow::retitle() {
+    if (!windows_.exists(kSettingsLabel)) return;
+    auto set = windows_.set_title(kSettingsLabel, settings_title(state_.tray_chinese));
+    if (!set) spdlog::warn("Failed to set settings window title: {}", set.error());
+}
+
+void SettingsWindow::add_commands(CommandCatalogue& catalogue) {
+    catalogue.add("reveal_settings_window", [this](const CommandCall&) -> Result<nlohmann::ordered_json> {
+        if (!loop_.run_sync([this] { reveal(); })) return Error{"The event loop has ended"};
+        return nlohmann::ordered_json(nullptr);
+    });
+}
+
+void SettingsWindow::locale_saved(bool) {
+    loop_.post_after(std::chrono::milliseconds(0), [this] { retitle(); });
+}
+
+}  // namespace quillet
