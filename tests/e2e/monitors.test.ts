@@ -48,6 +48,22 @@ describe.skipIf(twoMonitorsUnavailable())('two monitors', () => {
     expect(x.pointer()).toMatchObject({ x: 100, y: 100 });
   });
 
+  it('Space pops the toolbar up at the pointer on the right-hand monitor', async () => {
+    const { overlay } = await startDrawing(x, [2500, 300]);
+    x.key('space');
+    const toolbar = await eventually(
+      () => x.quilletWindows().find((id) => id !== overlay.id && x.geometry(id).mapped),
+      'the toolbar popup',
+    );
+    const at = x.geometry(toolbar);
+    // Centred on the pointer horizontally, and wholly on the right-hand monitor.
+    expect(Math.abs(at.x + at.width / 2 - 2500)).toBeLessThanOrEqual(2);
+    expect(at.x).toBeGreaterThanOrEqual(1920);
+    expect(at.x + at.width).toBeLessThanOrEqual(1920 + 1280);
+    expect(at.y).toBeGreaterThanOrEqual(0);
+    expect(at.y + at.height).toBeLessThanOrEqual(1024);
+  });
+
   it('follows the pointer to the other monitor on the next start', async () => {
     const { bridge } = await startWithBridge();
     x.movePointer(2500, 300);

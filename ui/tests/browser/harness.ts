@@ -174,10 +174,11 @@ export class ViewUnderTest {
 export async function openView(fragment: string, options: ViewOptions = {}): Promise<ViewUnderTest> {
   const page = await newPage(options);
   await page.addInitScript({ content: `window.__countInk = ${countInk.toString()};` });
-  // Every view asks for the desktop's setting and tells its theme at start:
-  // by default the fake host cannot tell the setting, as on a bare X server.
+  // Every view asks for the desktop's setting and tells its theme at start,
+  // and the settings view asks to be shown: by default the fake host answers
+  // these as a host on a bare X server does (it cannot tell the setting).
   await page.addInitScript(installFakeHost, {
-    answers: { get_config: DEFAULT_CONFIG, get_system_theme: null, apply_app_theme: null, ...(options.answers ?? {}) },
+    answers: { get_config: DEFAULT_CONFIG, get_system_theme: null, apply_app_theme: null, reveal_settings_window: null, ...(options.answers ?? {}) },
     failures: options.failures ?? {},
   });
   await page.goto(`${inject('baseUrl')}index.html${fragment}`);

@@ -380,7 +380,7 @@ describe('a gesture ended from outside', () => {
     ['a Ctrl+Shift arrow', 'left', 'penetration', ['arrow'], 'arrow'],
     ['a right-button erase', 'right', 'toolbar-pointer-up', [], 'pen'],
     ['a right-button erase', 'right', 'penetration', [], 'pen'],
-  ] as const)('%s ended by %s: the stroke is committed, the scene holds %j and the tool is %s', async (_name, button, how, kinds, tool) => {
+  ] as const)('%s with the %s button ended by %s: the stroke is committed, the scene holds %j and the tool is %s', async (_name, button, how, kinds, tool) => {
     const view = await openOverlay();
     const { mouse, keyboard } = view.page;
     if (button === 'left') {

@@ -39,17 +39,18 @@ describe('settings bootstrap', () => {
     expect(await view.page.evaluate(() => document.documentElement.getAttribute('data-theme'))).toBe('light');
   });
 
-  it('a host without reveal_settings_window yet is taken quietly: one debug line, no error, no retry', async () => {
+  it('a host without autostart yet is taken quietly: one debug line, no error, no retry, no autostart row', async () => {
     const view = await openView('#settings');
     const messages: string[] = [];
     view.page.on('console', (m) => messages.push(`${m.type()} ${m.text()}`));
     await view.page.reload();
     await view.page.waitForSelector('.settings-view', { state: 'attached' });
-    await expect.poll(async () => (await view.calls()).filter((c) => c.command === 'reveal_settings_window').length).toBe(2);
+    await expect.poll(async () => (await view.calls()).filter((c) => c.command === 'supports_autostart').length).toBe(1);
     await view.page.waitForTimeout(200);
-    expect((await view.calls()).filter((c) => c.command === 'reveal_settings_window')).toHaveLength(2);
+    expect((await view.calls()).filter((c) => c.command === 'supports_autostart')).toHaveLength(1);
     expect(messages.filter((m) => !m.startsWith('debug '))).toEqual([]);
-    expect(messages.filter((m) => m.includes('reveal_settings_window'))).toHaveLength(1);
+    expect(messages.filter((m) => m.includes('supports_autostart'))).toHaveLength(1);
+    expect(await view.page.locator('[data-setting="autoStart"]').count()).toBe(0);
   });
 
   it('the inline class script runs under the page policy', async () => {
