@@ -7,10 +7,10 @@
 //   peer_import_ms     what a user would run instead: import -window root -crop ... | xclip, median of 7
 //   copy_screen_ratio  copy_screen_ms / peer_import_ms
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { REPO, startQuillet } from '../../tests/support/quillet.mjs';
+import { REPO, startQuillet, stopQuillet } from '../../tests/support/quillet.mjs';
 import { overlaySession as devtoolsSession } from './devtools.mjs';
 
 const COPY_RUNS = Number(process.env.BENCH_COPY_RUNS ?? 7);
@@ -87,11 +87,5 @@ try {
   console.log(`peer_import_ms: ${peer.toFixed(1)} ms`);
   console.log(`copy_screen_ratio: ${(copy / peer).toFixed(3)}`);
 } finally {
-  // The app writes into its home until it has exited.
-  const exited = new Promise((r) => app.child.once('exit', r));
-  app.child.kill('SIGTERM');
-  const killer = setTimeout(() => app.child.kill('SIGKILL'), 5000);
-  await exited;
-  clearTimeout(killer);
-  rmSync(home, { recursive: true, force: true });
+  await stopQuillet(app, home);
 }

@@ -11,10 +11,10 @@
 //   idle_frame_ms        the toolbar page's frame interval while nothing happens, median of 60
 //   state_sync_frames    state_sync_ms / idle_frame_ms
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { REPO, startQuillet } from '../../tests/support/quillet.mjs';
+import { REPO, startQuillet, stopQuillet } from '../../tests/support/quillet.mjs';
 import { overlaySession } from './devtools.mjs';
 
 const RUNS = Number(process.env.BENCH_TOOLBAR_RUNS ?? 20);
@@ -172,11 +172,5 @@ try {
   console.log(`idle_frame_ms: ${frame.toFixed(1)} ms`);
   console.log(`state_sync_frames: ${(sync / frame).toFixed(2)}`);
 } finally {
-  // The app writes into its home until it has exited.
-  const exited = new Promise((r) => app.child.once('exit', r));
-  app.child.kill('SIGTERM');
-  const killer = setTimeout(() => app.child.kill('SIGKILL'), 5000);
-  await exited;
-  clearTimeout(killer);
-  rmSync(home, { recursive: true, force: true });
+  await stopQuillet(app, home);
 }

@@ -5,3 +5,4 @@ export const EXECUTABLE: string;
 export const OVERLAY_READY: string;
 export function quilletEnvironment(home: string, changes?: Record<string, string | undefined>): Record<string, string>;
 export function startQuillet(home: string, changes?: Record<string, string | undefined>): { child: ChildProcess; ready: Promise<void> };
+export function stopQuillet(app: { child: ChildProcess }, home: string): Promise<void>;

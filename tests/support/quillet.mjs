@@ -2,6 +2,7 @@
 // folder of their choosing, the debug log without colours, and the web
 // engine set up for a test display.
 import { spawn } from 'node:child_process';
+import { rmSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -50,4 +51,17 @@ export function startQuillet(home, changes = {}) {
     child.stderr.on('data', onData);
   });
   return { child, ready };
+}
+
+/**
+ * Ends an app started by startQuillet and removes its home: SIGTERM, SIGKILL
+ * after 5 s. The app writes into its home until it has exited.
+ */
+export async function stopQuillet(app, home) {
+  const exited = new Promise((r) => (app.child.exitCode !== null || app.child.signalCode !== null ? r() : app.child.once('exit', r)));
+  app.child.kill('SIGTERM');
+  const killer = setTimeout(() => app.child.kill('SIGKILL'), 5000);
+  await exited;
+  clearTimeout(killer);
+  rmSync(home, { recursive: true, force: true });
 }
