@@ -101,22 +101,15 @@ export class ToolbarPopup {
     this.shown = true;
     await this.host.settleLayout();
     let { client, screen } = this.host.lastPointer();
-    try {
-      const pos = await invoke('get_overlay_pointer_position');
-      if (isPointerPosition(pos)) {
-        client = { x: pos.x, y: pos.y };
-        screen = { x: pos.screenX, y: pos.screenY };
-      }
-    } catch (err) {
-      console.error('Failed to seed pointer position:', err);
+    // Both questions go out at once: each answer is a round trip to the host.
+    const [pos, b] = await Promise.allSettled([invoke('get_overlay_pointer_position'), invoke('get_overlay_monitor_logical_bounds')]);
+    if (pos.status === 'rejected') console.error('Failed to seed pointer position:', pos.reason);
+    else if (isPointerPosition(pos.value)) {
+      client = { x: pos.value.x, y: pos.value.y };
+      screen = { x: pos.value.screenX, y: pos.value.screenY };
     }
-    let bounds: MonitorBounds | null = null;
-    try {
-      const b = await invoke('get_overlay_monitor_logical_bounds');
-      if (isBounds(b)) bounds = b;
-    } catch {
-      // No bounds: the panel is kept inside the overlay instead.
-    }
+    // Without bounds the panel is kept inside the overlay instead.
+    const bounds: MonitorBounds | null = b.status === 'fulfilled' && isBounds(b.value) ? b.value : null;
     if (!this.shown || this.pinned) return;
     const h = this.panelHeight;
     const viewport = this.host.viewport();
