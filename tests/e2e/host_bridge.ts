@@ -80,6 +80,24 @@ export class HostBridge {
   close(): void {
     this.session.close();
   }
+
+  /** The RGBA values of a PNG at the given image pixels, decoded in the view. */
+  pngPixels<K extends string>(png: Buffer, points: Record<K, [number, number]>): Promise<Record<K, number[]>> {
+    return this.session.evaluate(
+      `(async () => {
+        const img = new Image();
+        img.src = 'data:image/png;base64,${png.toString('base64')}';
+        await img.decode();
+        const c = document.createElement('canvas');
+        c.width = img.width;
+        c.height = img.height;
+        const g = c.getContext('2d');
+        g.drawImage(img, 0, 0);
+        const points = ${JSON.stringify(points)};
+        return Object.fromEntries(Object.entries(points).map(([k, [x, y]]) => [k, Array.from(g.getImageData(x, y, 1, 1).data)]));
+      })()`,
+    );
+  }
 }
 
 /** Starts the app with DevTools on and attaches to the overlay view once it is ready; both end after the test. */

@@ -50,20 +50,7 @@ describe('overlay keys and the toolbar window', () => {
       const data = x.clipboardPng();
       return data.length > 0 && pngSize(data).width === overlay.geometry.width ? data : undefined;
     }, 'the screen on the clipboard');
-    const pixels = await bridge.session.evaluate<{ blank: number[]; ink: number[] }>(
-      `(async () => {
-        const img = new Image();
-        img.src = 'data:image/png;base64,${png.toString('base64')}';
-        await img.decode();
-        const c = document.createElement('canvas');
-        c.width = img.width;
-        c.height = img.height;
-        const g = c.getContext('2d');
-        g.drawImage(img, 0, 0);
-        const at = (px, py) => Array.from(g.getImageData(px, py, 1, 1).data);
-        return { blank: at(500, 700), ink: at(500, 300) };
-      })()`,
-    );
+    const pixels = await bridge.pngPixels(png, { blank: [500, 700], ink: [500, 300] });
     expect(pixels.ink).not.toEqual(pixels.blank);
 
     x.key('Escape');
