@@ -20,11 +20,16 @@ describe('diagnostics through the host', () => {
     const folder = freshFolder('quillet-export-');
     const target = join(folder, 'exported.json');
     const answer = bridge.invoke('export_diagnostics', { description: 'it broke' });
-    const dialog = await eventually(() => x.xdotool('search', '--name', '^Quillet Diagnostics$').trim().split('\n')[0] || undefined, 'the save dialog');
-    x.xdotool('windowfocus', '--sync', dialog);
-    x.xdotool('key', '--window', dialog, 'ctrl+a');
-    x.xdotool('type', '--window', dialog, target);
-    x.xdotool('key', '--window', dialog, 'Return');
+    // Qt may replace the dialog's window while it maps, so each attempt finds the shown one afresh.
+    await eventually(() => {
+      const dialog = x.xdotool('search', '--onlyvisible', '--name', '^Quillet Diagnostics$').trim().split('\n')[0];
+      if (!dialog) return undefined;
+      x.xdotool('windowfocus', '--sync', dialog);
+      x.xdotool('key', '--window', dialog, 'ctrl+a');
+      x.xdotool('type', '--window', dialog, target);
+      x.xdotool('key', '--window', dialog, 'Return');
+      return true;
+    }, 'the save dialog to take the path');
     expect(await answer).toEqual({ ok: true, value: target });
 
     const written = JSON.parse(readFileSync(target, 'utf8'));
