@@ -10,6 +10,10 @@
 //                        overlay took the tool and sent its state back), median of 20
 //   idle_frame_ms        the toolbar page's frame interval while nothing happens, median of 60
 //   state_sync_frames    state_sync_ms / idle_frame_ms
+// Toggles and popups take turns, so that both medians see the same load on the
+// machine: each round times one toggle, enters drawing, lets the overlay's layout
+// settle and times one popup. The toolbar page is never polled while a click is
+// timed: the page itself says when the pressed button has been drawn.
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -20,6 +24,12 @@ import { overlaySession } from './devtools.mjs';
 const RUNS = Number(process.env.BENCH_TOOLBAR_RUNS ?? 20);
 const PORT = 9400 + (process.pid % 100);
 const TOOLBAR_PAGE = 'quillet://app/index.html#toolbar';
+/** Untimed rounds first: the first runs of each path pay for compiling the scripts. */
+const WARM_UP_ROUNDS = 2;
+/** Quiet time before each timed step, so that the previous one has fully ended. */
+const ROUND_PAUSE_MS = 150;
+/** Entering drawing settles the overlay's layout over some frames; a popup then needs none. */
+const LAYOUT_SETTLE_MS = 600;
 
 const median = (values) => {
   const s = [...values].sort((a, b) => a - b);
@@ -80,35 +90,46 @@ try {
   await app.ready;
   await sleep(1000);
 
-  const probe = execFileSync(join(REPO, 'build', 'toggle_probe'), [String(RUNS), 'd', 'Control_L', 'Shift_L'], { timeout: 300_000 }).toString();
-  const latencies = probe.trim().split('\n').filter((l) => l !== 'timeout').map(Number);
-  if (latencies.length < RUNS) console.error(`toggle_probe: ${RUNS - latencies.length} runs timed out`);
-  const toggle = median(latencies);
+  const overlayShown = () => until(() => shownWindows()[0], 'the overlay');
+  const overlayHidden = () => until(() => (shownWindows().length === 0 ? true : undefined), 'the overlay to be hidden');
+  /** One toggle: drawing is entered and left again by the probe. */
+  const toggleOnce = () => {
+    const out = execFileSync(join(REPO, 'build', 'toggle_probe'), ['1', 'd', 'Control_L', 'Shift_L'], { timeout: 30_000 }).toString().trim();
+    return out === 'timeout' ? null : Number(out);
+  };
 
-  // Enter drawing and pop the toolbar up once, so that its window exists.
+  // Enter drawing and pop the toolbar up once, so that its window exists and its view has drawn.
   xdotool('mousemove', '600', '400');
-  await until(() => (shownWindows().length === 0 ? true : undefined), 'the overlay to be hidden');
+  await overlayHidden();
   xdotool('key', 'ctrl+shift+d');
-  const overlay = await until(() => shownWindows()[0], 'the overlay');
+  const overlay = await overlayShown();
   await sleep(500);
   xdotool('key', 'space');
   const toolbar = await until(() => shownWindows().find((w) => w.id !== overlay.id), 'the toolbar');
   xdotool('key', 'space');
   await until(() => (geometry(toolbar.id).mapped ? undefined : true), 'the toolbar to close');
+  xdotool('key', 'ctrl+shift+d');
+  await overlayHidden();
 
   const watch = watchStructure(toolbar.id);
   // Keys come from one xdotool reading commands from a pipe, so no process start is timed.
   const keys = spawn('xdotool', ['-'], { stdio: ['pipe', 'ignore', 'ignore'] });
   await sleep(200);
+  const latencies = [];
   const popups = [];
-  for (let i = 0; i < RUNS; i++) {
+  for (let i = -WARM_UP_ROUNDS; i < RUNS; i++) {
+    await sleep(ROUND_PAUSE_MS);
+    const latency = toggleOnce();
+    await overlayHidden();
     const [px, py] = i % 2 ? [900, 500] : [600, 400];
     xdotool('mousemove', String(px), String(py));
-    await sleep(50);
+    xdotool('key', 'ctrl+shift+d');
+    await overlayShown();
+    await sleep(LAYOUT_SETTLE_MS);
     const mapped = watch.next('MapNotify');
     const start = performance.now();
     keys.stdin.write('key space\n');
-    popups.push((await mapped) - start);
+    const popup = (await mapped) - start;
     const g = geometry(toolbar.id);
     if (Math.abs(g.x + g.width / 2 - px) > 2 || Math.abs(g.y + g.height / 2 - py) > 2) {
       throw new Error(`toolbar at ${JSON.stringify(g)}, not centred on the pointer (${px}, ${py})`);
@@ -116,9 +137,16 @@ try {
     const unmapped = watch.next('UnmapNotify');
     xdotool('key', 'space');
     await unmapped;
+    xdotool('key', 'ctrl+shift+d');
+    await overlayHidden();
+    if (i < 0) continue;
+    popups.push(popup);
+    if (latency === null) console.error('toggle_probe: a run timed out');
+    else latencies.push(latency);
   }
   watch.close();
   keys.stdin.end();
+  const toggle = median(latencies);
   const popup = median(popups);
   console.log(`toggle_latency_ms: ${toggle.toFixed(1)} ms`);
   console.log(`toolbar_popup_ms: ${popup.toFixed(1)} ms`);
@@ -126,6 +154,9 @@ try {
 
   // State sync: the popup stays open while tools are picked in it.
   xdotool('mousemove', '600', '400');
+  xdotool('key', 'ctrl+shift+d');
+  await overlayShown();
+  await sleep(LAYOUT_SETTLE_MS);
   xdotool('key', 'space');
   const at = await until(() => {
     const g = geometry(toolbar.id);
@@ -145,8 +176,16 @@ try {
       const b = document.querySelector('button[data-tool="' + state.tool + '"]');
       if (b?.getAttribute('aria-pressed') !== 'true') return;
       state.tool = null;
-      requestAnimationFrame(() => state.times.push(performance.now() - state.start));
+      requestAnimationFrame(() => {
+        state.times.push(performance.now() - state.start);
+        state.drawn?.();
+      });
     }).observe(document.body, { subtree: true, attributes: true, attributeFilter: ['aria-pressed'] });
+    // Resolves once the n-th click has been drawn: the bench waits on this instead of polling.
+    state.wait = (n) => new Promise((resolve) => {
+      const check = () => (state.times.length >= n ? resolve(true) : (state.drawn = check));
+      check();
+    });
     globalThis.__benchSync = state;
     return true;
   })()`);
@@ -154,8 +193,12 @@ try {
     const tool = i % 2 ? 'pen' : 'highlighter';
     const c = await page.evaluate(`(() => { const r = document.querySelector('button[data-tool="${tool}"]').getBoundingClientRect();
       return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
-    xdotool('mousemove', String(Math.round(at.x + c.x)), String(Math.round(at.y + c.y)), 'click', '1');
-    await until(async () => ((await page.evaluate('__benchSync.times.length')) > i ? true : undefined), `the toolbar to show ${tool}`);
+    xdotool('mousemove', String(Math.round(at.x + c.x)), String(Math.round(at.y + c.y)));
+    await sleep(ROUND_PAUSE_MS);
+    const drawn = page.evaluate(`__benchSync.wait(${i + 1})`);
+    xdotool('click', '1');
+    const shown = await Promise.race([drawn, sleep(10_000)]);
+    if (!shown) throw new Error(`timed out waiting for the toolbar to show ${tool}`);
   }
   const sync = median(await page.evaluate('__benchSync.times'));
   xdotool('mousemove', String(at.x + at.width + 200), '300');
