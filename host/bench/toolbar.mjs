@@ -10,10 +10,10 @@
 //                        overlay took the tool and sent its state back), median of 20
 //   idle_frame_ms        the toolbar page's frame interval while nothing happens, median of 60
 //   state_sync_frames    state_sync_ms / idle_frame_ms
-// Toggles and popups take turns, so that both medians see the same load on the
-// machine: each round times one toggle, enters drawing, lets the overlay's layout
-// settle and times one popup. The toolbar page is never polled while a click is
-// timed: the page itself says when the pressed button has been drawn.
+// Toggles and popups are timed in alternating blocks (a quarter of the runs each),
+// so that both medians see the same load on the machine; popups are timed in a
+// drawing session whose layout has settled. The toolbar page is never polled while
+// a click is timed: the page itself says when the pressed button has been drawn.
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -24,10 +24,12 @@ import { overlaySession } from './devtools.mjs';
 const RUNS = Number(process.env.BENCH_TOOLBAR_RUNS ?? 20);
 const PORT = 9400 + (process.pid % 100);
 const TOOLBAR_PAGE = 'quillet://app/index.html#toolbar';
-/** Untimed rounds first: the first runs of each path pay for compiling the scripts. */
-const WARM_UP_ROUNDS = 2;
+/** Toggles and popups are timed in this many alternating blocks. */
+const BLOCKS = 4;
+/** Untimed popups first: the first runs of the path pay for compiling its scripts. */
+const WARM_UP_POPUPS = 2;
 /** Quiet time before each timed step, so that the previous one has fully ended. */
-const ROUND_PAUSE_MS = 150;
+const STEP_PAUSE_MS = 150;
 /** Entering drawing settles the overlay's layout over some frames; a popup then needs none. */
 const LAYOUT_SETTLE_MS = 600;
 
@@ -79,7 +81,11 @@ function watchStructure(id) {
     }
   });
   return {
-    next: (kind) => new Promise((resolve) => (waiter = { kind, resolve })),
+    next: (kind) =>
+      new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error(`no ${kind} of the toolbar window within 10 s`)), 10_000);
+        waiter = { kind, resolve: (at) => (clearTimeout(timer), resolve(at)) };
+      }),
     close: () => xev.kill(),
   };
 }
@@ -92,10 +98,12 @@ try {
 
   const overlayShown = () => until(() => shownWindows()[0], 'the overlay');
   const overlayHidden = () => until(() => (shownWindows().length === 0 ? true : undefined), 'the overlay to be hidden');
-  /** One toggle: drawing is entered and left again by the probe. */
-  const toggleOnce = () => {
-    const out = execFileSync(join(REPO, 'build', 'toggle_probe'), ['1', 'd', 'Control_L', 'Shift_L'], { timeout: 30_000 }).toString().trim();
-    return out === 'timeout' ? null : Number(out);
+  /** `runs` toggles by the probe, each entering drawing and leaving it again. */
+  const toggles = (runs) => {
+    const out = execFileSync(join(REPO, 'build', 'toggle_probe'), [String(runs), 'd', 'Control_L', 'Shift_L'], { timeout: 300_000 }).toString();
+    const times = out.trim().split('\n').filter((l) => l !== 'timeout').map(Number);
+    if (times.length < runs) console.error(`toggle_probe: ${runs - times.length} runs timed out`);
+    return times;
   };
 
   // Enter drawing and pop the toolbar up once, so that its window exists and its view has drawn.
@@ -109,7 +117,6 @@ try {
   xdotool('key', 'space');
   await until(() => (geometry(toolbar.id).mapped ? undefined : true), 'the toolbar to close');
   xdotool('key', 'ctrl+shift+d');
-  await overlayHidden();
 
   const watch = watchStructure(toolbar.id);
   // Keys come from one xdotool reading commands from a pipe, so no process start is timed.
@@ -117,32 +124,32 @@ try {
   await sleep(200);
   const latencies = [];
   const popups = [];
-  for (let i = -WARM_UP_ROUNDS; i < RUNS; i++) {
-    await sleep(ROUND_PAUSE_MS);
-    const latency = toggleOnce();
+  for (let block = 0; block < BLOCKS; block++) {
+    const runs = Math.round((RUNS * (block + 1)) / BLOCKS) - Math.round((RUNS * block) / BLOCKS);
     await overlayHidden();
-    const [px, py] = i % 2 ? [900, 500] : [600, 400];
-    xdotool('mousemove', String(px), String(py));
+    latencies.push(...toggles(runs));
+    await overlayHidden();
     xdotool('key', 'ctrl+shift+d');
     await overlayShown();
     await sleep(LAYOUT_SETTLE_MS);
-    const mapped = watch.next('MapNotify');
-    const start = performance.now();
-    keys.stdin.write('key space\n');
-    const popup = (await mapped) - start;
-    const g = geometry(toolbar.id);
-    if (Math.abs(g.x + g.width / 2 - px) > 2 || Math.abs(g.y + g.height / 2 - py) > 2) {
-      throw new Error(`toolbar at ${JSON.stringify(g)}, not centred on the pointer (${px}, ${py})`);
+    for (let i = block === 0 ? -WARM_UP_POPUPS : 0; i < runs; i++) {
+      const [px, py] = i % 2 ? [900, 500] : [600, 400];
+      xdotool('mousemove', String(px), String(py));
+      await sleep(STEP_PAUSE_MS);
+      const mapped = watch.next('MapNotify');
+      const start = performance.now();
+      keys.stdin.write('key space\n');
+      const popup = (await mapped) - start;
+      const g = geometry(toolbar.id);
+      if (Math.abs(g.x + g.width / 2 - px) > 2 || Math.abs(g.y + g.height / 2 - py) > 2) {
+        throw new Error(`toolbar at ${JSON.stringify(g)}, not centred on the pointer (${px}, ${py})`);
+      }
+      const unmapped = watch.next('UnmapNotify');
+      xdotool('key', 'space');
+      await unmapped;
+      if (i >= 0) popups.push(popup);
     }
-    const unmapped = watch.next('UnmapNotify');
-    xdotool('key', 'space');
-    await unmapped;
     xdotool('key', 'ctrl+shift+d');
-    await overlayHidden();
-    if (i < 0) continue;
-    popups.push(popup);
-    if (latency === null) console.error('toggle_probe: a run timed out');
-    else latencies.push(latency);
   }
   watch.close();
   keys.stdin.end();
@@ -154,6 +161,7 @@ try {
 
   // State sync: the popup stays open while tools are picked in it.
   xdotool('mousemove', '600', '400');
+  await overlayHidden();
   xdotool('key', 'ctrl+shift+d');
   await overlayShown();
   await sleep(LAYOUT_SETTLE_MS);
@@ -194,7 +202,7 @@ try {
     const c = await page.evaluate(`(() => { const r = document.querySelector('button[data-tool="${tool}"]').getBoundingClientRect();
       return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
     xdotool('mousemove', String(Math.round(at.x + c.x)), String(Math.round(at.y + c.y)));
-    await sleep(ROUND_PAUSE_MS);
+    await sleep(STEP_PAUSE_MS);
     const drawn = page.evaluate(`__benchSync.wait(${i + 1})`);
     xdotool('click', '1');
     const shown = await Promise.race([drawn, sleep(10_000)]);
