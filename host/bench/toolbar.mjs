@@ -71,10 +71,15 @@ function shownWindows() {
 function watchStructure(id) {
   const xev = spawn('xev', ['-id', String(id), '-event', 'structure'], { stdio: ['ignore', 'pipe', 'ignore'] });
   let waiter = null;
+  // A read may end inside a line: only whole lines are looked at.
+  let partial = '';
   xev.stdout.on('data', (chunk) => {
     const at = performance.now();
-    for (const m of String(chunk).matchAll(/^(\w+) event/gm)) {
-      if (waiter && waiter.kind === m[1]) {
+    const lines = (partial + String(chunk)).split('\n');
+    partial = lines.pop();
+    for (const line of lines) {
+      const kind = /^(\w+) event/.exec(line)?.[1];
+      if (waiter && waiter.kind === kind) {
         waiter.resolve(at);
         waiter = null;
       }
