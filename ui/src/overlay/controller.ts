@@ -170,6 +170,7 @@ export class OverlayController {
     this.actions = new OverlayActions(this);
     this.popup = new ToolbarPopup({
       overlayVisible: () => this.mode !== 'hidden',
+      layoutReady: () => this.layout.ready,
       settleLayout: () => this.layout.settle(),
       lastPointer: () => ({ client: { ...this.pointer.lastClient }, screen: { ...this.pointer.lastScreen } }),
       viewport: () => ({ width: window.innerWidth, height: window.innerHeight }),

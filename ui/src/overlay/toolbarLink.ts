@@ -6,6 +6,7 @@ import { WIDTH_STEPS } from '../shared/config';
 import { emit } from '../shared/host';
 import { journal } from '../shared/journal';
 import type { OverlayToolbarState, ToolbarAction } from '../shared/protocol';
+import { sameSnapshot } from '../toolbar/model';
 import type { OverlayActions } from './actions';
 import { normalizeTextOutline } from './engine/text-style';
 import { isToolId } from './engine/tools';
@@ -47,12 +48,6 @@ export interface ToolbarLinkHost {
   togglePin(): void;
 }
 
-function sameState(a: OverlayToolbarState, b: OverlayToolbarState): boolean {
-  return (Object.keys(a) as (keyof OverlayToolbarState)[]).every((k) =>
-    k === 'textOutline' ? JSON.stringify(a.textOutline) === JSON.stringify(b.textOutline) : a[k] === b[k],
-  );
-}
-
 export class ToolbarLink {
   private last: OverlayToolbarState | null = null;
   private wasVisible = false;
@@ -74,7 +69,7 @@ export class ToolbarLink {
       return;
     }
     const state = this.host.state();
-    if (!force && !becameVisible && this.last && sameState(this.last, state)) return;
+    if (!force && !becameVisible && this.last && sameSnapshot(this.last, state)) return;
     this.last = state;
     emit('overlay-state-sync', state);
   }

@@ -60,7 +60,9 @@ function isPointerPosition(v: unknown): v is PointerPosition {
 export interface PopupHost {
   /** Drawing or click-through mode. */
   overlayVisible(): boolean;
-  /** Resolves once the layout has settled to the window's size. */
+  /** The layers fit the window as it stands (nothing asked to settle since). */
+  layoutReady(): boolean;
+  /** Settles the layout to the window's size; resolves once it is ready. */
   settleLayout(): Promise<void>;
   /** The last pointer position the view knows, in overlay and screen coordinates. */
   lastPointer(): { client: { x: number; y: number }; screen: { x: number; y: number } };
@@ -99,7 +101,8 @@ export class ToolbarPopup {
   /** Opens (or places again) the popup centred on the pointer. */
   async open(): Promise<void> {
     this.shown = true;
-    await this.host.settleLayout();
+    // A ready layout is used as it is: settling afresh waits several frames.
+    if (!this.host.layoutReady()) await this.host.settleLayout();
     let { client, screen } = this.host.lastPointer();
     // Both questions go out at once: each answer is a round trip to the host.
     const [pos, b] = await Promise.allSettled([invoke('get_overlay_pointer_position'), invoke('get_overlay_monitor_logical_bounds')]);

@@ -6,7 +6,7 @@ import { emit, invoke, listen, type Unlisten } from '../shared/host';
 import type { OverlayMode, ToolbarAction } from '../shared/protocol';
 import { ViewTheme } from '../shared/theme';
 import { nextRender, storage } from './frames';
-import { DEFAULT_STATE, readSnapshot } from './model';
+import { DEFAULT_STATE, readSnapshot, sameSnapshot } from './model';
 import { clampInto, DEFAULT_PANEL_HEIGHT, EDGE_MARGIN, PANEL_WIDTH, readStoredPosition, storePosition } from './placement';
 import { ToolToolbar, type PanelLink } from './ToolToolbar';
 import { monitorBounds, moveWindow, readWindowGeometry } from './windowHost';
@@ -113,7 +113,8 @@ export function ToolbarWindow() {
       listen('overlay-state-sync', (payload) => {
         const snapshot = readSnapshot(payload);
         if (typeof snapshot === 'string') console.warn(`Ignored overlay state: ${snapshot}`);
-        else setState(snapshot);
+        // The overlay repeats its state after each action: an unchanged one is not drawn again.
+        else setState((shown) => (sameSnapshot(shown, snapshot) ? shown : snapshot));
       }),
       listen('config-changed', applyConfig),
       listen('overlay-mode-changed', (m) => {

@@ -1,12 +1,16 @@
 // Small waits and the shared web storage, as the toolbar uses them.
 
-/** Longest wait for a frame: a window that is not shown draws none. */
+/** Longest wait for a frame while the page is shown (a frame may still not come). */
 const FRAME_FALLBACK_MS = 50;
 
-/** Resolves after the next frame has been drawn, or after a short while when no frame comes. */
+/**
+ * Resolves after the next frame has been drawn, or after a short while when
+ * no frame comes. A hidden page draws no frames: its render is done once the
+ * current task (and the renders it queued) has run, so it waits no longer.
+ */
 export function nextRender(): Promise<void> {
   return new Promise((resolve) => {
-    const timer = setTimeout(done, FRAME_FALLBACK_MS);
+    const timer = setTimeout(done, document.visibilityState === 'hidden' ? 0 : FRAME_FALLBACK_MS);
     const frame = requestAnimationFrame(done);
     function done() {
       clearTimeout(timer);

@@ -88,6 +88,13 @@ export function readSnapshot(payload: unknown): OverlayToolbarState | string {
   };
 }
 
+/** Two snapshots show the same: every field equal, the outline field by field. */
+export function sameSnapshot(a: OverlayToolbarState, b: OverlayToolbarState): boolean {
+  return (Object.keys(a) as (keyof OverlayToolbarState)[]).every((k) =>
+    k === 'textOutline' ? (Object.keys(a.textOutline) as (keyof TextOutline)[]).every((f) => a.textOutline[f] === b.textOutline[f]) : a[k] === b[k],
+  );
+}
+
 /** The outline after a control changed some of its fields: merged, then normalised. */
 export function changeOutline(current: TextOutline, change: Partial<TextOutline>): TextOutline {
   return normalizeTextOutline({ ...current, ...change });

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { OverlayToolbarState } from '../../../src/shared/protocol';
-import { ACTION_BUTTONS, changeOutline, DEFAULT_STATE, DEFAULT_TEXT_OUTLINE, readSnapshot } from '../../../src/toolbar/model';
+import { ACTION_BUTTONS, changeOutline, DEFAULT_STATE, DEFAULT_TEXT_OUTLINE, readSnapshot, sameSnapshot } from '../../../src/toolbar/model';
 
 const state = (change: Partial<OverlayToolbarState> = {}): OverlayToolbarState => ({ ...DEFAULT_STATE, ...change });
 
@@ -25,6 +25,17 @@ describe('snapshots from the overlay', () => {
     ['a flag that is not a boolean', { ...DEFAULT_STATE, canClear: 1 }, 'canClear is not a boolean'],
   ])('%s is refused with its reason', (_what, payload, reason) => {
     expect(readSnapshot(payload)).toBe(reason);
+  });
+
+  it.each([
+    ['a copy of the same values', state(), true],
+    ['the outline with its fields in another order', state({ textOutline: { width: 3, color: '#FFFFFF', colorMode: 'auto', enabled: false } }), true],
+    ['another outline width', state({ textOutline: { ...DEFAULT_TEXT_OUTLINE, width: 5 } }), false],
+    ['another tool', state({ currentTool: 'text' }), false],
+    ['a colour in other case', state({ currentColor: '#ffcc02' }), false],
+    ['one flag changed', state({ canRedo: true }), false],
+  ])('against the defaults, %s shows the same: %s', (_what, snapshot, same) => {
+    expect(sameSnapshot(DEFAULT_STATE, snapshot)).toBe(same);
   });
 });
 
