@@ -36,6 +36,8 @@ target_link_libraries(quillet_posix PUBLIC quillet_core)
 target_link_libraries(quillet_platform PUBLIC quillet_posix)
 # Quit signals reach the event loop through Qt's socket notifier.
 target_sources(quillet_platform PRIVATE host/platform/posix/quit_signals.cpp)
+# The restart after an update replaces the process image.
+target_sources(quillet_platform PRIVATE host/platform/posix/process_restart.cpp)
 
 # The desktop portal on the session bus tells the desktop's dark/light setting.
 find_package(Qt6 REQUIRED COMPONENTS DBus)

@@ -11,6 +11,7 @@
 #include "application.hpp"
 #include "core/logging.hpp"
 #include "platform/qt/asset_scheme.hpp"
+#include "platform/process_restart.hpp"
 #include "platform/qt/render_path.hpp"
 #include "platform/quit_signals.hpp"
 #include "platform/user_folders.hpp"
@@ -80,7 +81,15 @@ int main(int argc, char* argv[]) {
         quillet::shutdown_logging();
         std::_Exit(code);
     }
+    auto restart = quillet->restart_target();
     quillet.reset();
     quillet::shutdown_logging();
+    if (restart) {
+        // Everything is torn down (windows, locks, the web engine's children, the log
+        // written out): the same process runs the executable again.
+        auto replaced = quillet::replace_process(*restart, argv);
+        std::fprintf(stderr, "Failed to restart Quillet: %s\n", replaced.error().c_str());
+        return 1;
+    }
     return code;
 }
