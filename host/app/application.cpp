@@ -138,6 +138,8 @@ UpdaterSettings Application::updater_settings() const {
         settings.hosts.hosts = {QUrl(QString::fromStdString(*url)).host().toLower().toStdString()};
         spdlog::info("Update manifest from QUILLET_UPDATE_MANIFEST_URL: {}", *url);
     }
+    if (auto ca = env("QUILLET_UPDATE_CA_FILE"); ca && !ca->empty())
+        spdlog::info("Updates also trust the certificates in QUILLET_UPDATE_CA_FILE: {}", *ca);
     return settings;
 }
 

@@ -96,7 +96,7 @@ private:
     std::unique_ptr<Diagnostics> diagnostics_;
     std::unique_ptr<Shutdown> shutdown_;
     std::unique_ptr<QuitSignals> quit_signals_;
-    QtUpdateTransport update_transport_;
+    QtUpdateTransport update_transport_{std::chrono::seconds(30), qEnvironmentVariable("QUILLET_UPDATE_CA_FILE").toStdString()};
     PosixUpdateFiles update_files_;
     std::unique_ptr<Updater> updater_;
     // Read when the application was built: after an update the same path names the new build.

@@ -77,7 +77,7 @@ describe('updates', () => {
     const { app, bridge } = await startWithBridge({
       executable,
       home,
-      env: { QUILLET_UPDATE_MANIFEST_URL: `${origin}/latest.json`, SSL_CERT_FILE: join(secrets, 'tls.crt') },
+      env: { QUILLET_UPDATE_MANIFEST_URL: `${origin}/latest.json`, QUILLET_UPDATE_CA_FILE: join(secrets, 'tls.crt') },
     });
     expect(await bridge.invoke('check_update')).toEqual({
       ok: true,

@@ -4,6 +4,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QUrl>
 #include <fmt/format.h>
 #include <optional>
@@ -38,6 +40,13 @@ Result<std::string> QtUpdateTransport::fetch(const FetchRequest& request) {
     net_request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Quillet updater"));
     // Compressed transfer would make the announced length differ from the bytes counted.
     net_request.setRawHeader("Accept-Encoding", "identity");
+    if (!extra_ca_file_.empty()) {
+        auto extra = QSslCertificate::fromPath(QString::fromStdString(extra_ca_file_), QSsl::Pem);
+        if (extra.isEmpty()) return Error{fmt::format("no certificates in {}", extra_ca_file_)};
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(extra);
+        net_request.setSslConfiguration(tls);
+    }
 
     QNetworkReply* reply = manager.get(net_request);
     QEventLoop loop;

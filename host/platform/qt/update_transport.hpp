@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <string>
 
 #include "platform/update_transport.hpp"
 
@@ -8,15 +9,17 @@ namespace quillet {
 // Qt Network over HTTPS: one QNetworkAccessManager per fetch, driven by a
 // local event loop on the calling thread. Redirects are followed only when the
 // request's rule allows each new address; a fetch fails when no data has moved
-// for `stall_timeout`.
+// for `stall_timeout`. `extra_ca_file`, when not empty, names PEM certificates
+// trusted beside the system's (the end-to-end tests' local release server).
 class QtUpdateTransport : public UpdateTransport {
 public:
-    explicit QtUpdateTransport(std::chrono::milliseconds stall_timeout = std::chrono::seconds(30))
-        : stall_timeout_(stall_timeout) {}
+    explicit QtUpdateTransport(std::chrono::milliseconds stall_timeout = std::chrono::seconds(30), std::string extra_ca_file = {})
+        : stall_timeout_(stall_timeout), extra_ca_file_(std::move(extra_ca_file)) {}
     Result<std::string> fetch(const FetchRequest& request) override;
 
 private:
     std::chrono::milliseconds stall_timeout_;
+    std::string extra_ca_file_;
 };
 
 }  // namespace quillet
