@@ -59,13 +59,15 @@ Result<std::optional<UpdateOffer>> Updater::fetch_offer() {
 
 Result<std::optional<UpdateOffer>> Updater::check() {
     auto offer = fetch_offer();
-    std::lock_guard lock(offer_mutex_);
     if (!offer) {
         spdlog::warn("Update check failed: {}", offer.error());
         return offer;
     }
-    offer_ = offer.value();
-    if (offer_) spdlog::info("Update {} found (running {})", version_text(offer_->version), settings_.current_version);
+    {
+        std::lock_guard lock(offer_mutex_);
+        offer_ = offer.value();
+    }
+    if (offer.value()) spdlog::info("Update {} found (running {})", version_text(offer.value()->version), settings_.current_version);
     else spdlog::info("No update found: {} is the newest release", settings_.current_version);
     return offer;
 }
