@@ -8,7 +8,7 @@ import { createServer, type Server } from 'node:https';
 import type { AddressInfo } from 'node:net';
 import { join } from 'node:path';
 import { describe, expect, it, onTestFinished } from 'vitest';
-import { EXECUTABLE, configFolder, freshFolder } from './app';
+import { EXECUTABLE, REPO, configFolder, freshFolder } from './app';
 import { startWithBridge } from './host_bridge';
 import { eventually } from './x11';
 
@@ -59,7 +59,9 @@ describe('updates', () => {
     const home = freshFolder('quillet-home-');
     mkdirSync(configFolder(home), { recursive: true });
     const key = readFileSync(join(secrets, 'key.pub')).toString('base64');
-    writeFileSync(join(configFolder(home), 'config.json'), JSON.stringify({ shortcuts: {}, general: { updatePublicKey: key } }));
+    const config = JSON.parse(readFileSync(join(REPO, 'tests', 'fixtures', 'default-config.json'), 'utf8'));
+    config.general.updatePublicKey = key;
+    writeFileSync(join(configFolder(home), 'config.json'), JSON.stringify(config));
 
     const routes = new Map<string, Buffer | string>();
     const { origin } = await releaseServer(secrets, routes);
@@ -94,7 +96,9 @@ describe('updates', () => {
     routes.set('/quillet', build);
     expect(await bridge.invoke('download_and_install_update')).toEqual({ ok: true, value: null });
     expect(readFileSync(executable).equals(build)).toBe(true);
-    const events = (await bridge.events('update-download')) as { event: string; chunkLength?: number }[];
+    const all = (await bridge.events('update-download')) as { event: string; chunkLength?: number }[];
+    // This download's events: the refused one before it had its own.
+    const events = all.slice(all.findLastIndex((e) => e.event === 'Started'));
     expect(events.at(0)).toEqual({ event: 'Started', contentLength: build.length });
     expect(events.at(-1)).toEqual({ event: 'Finished' });
     expect(events.filter((e) => e.event === 'Progress').reduce((n, e) => n + (e.chunkLength ?? 0), 0)).toBe(build.length);
