@@ -98,7 +98,7 @@ describe('updates', () => {
     expect(readFileSync(executable).equals(build)).toBe(true);
     const all = (await bridge.events('update-download')) as { event: string; chunkLength?: number }[];
     // This download's events: the refused one before it had its own.
-    const events = all.slice(all.findLastIndex((e) => e.event === 'Started'));
+    const events = all.slice(all.map((e) => e.event).lastIndexOf('Started'));
     expect(events.at(0)).toEqual({ event: 'Started', contentLength: build.length });
     expect(events.at(-1)).toEqual({ event: 'Finished' });
     expect(events.filter((e) => e.event === 'Progress').reduce((n, e) => n + (e.chunkLength ?? 0), 0)).toBe(build.length);
