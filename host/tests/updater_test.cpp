@@ -287,5 +287,12 @@ TEST_F(UpdaterTest, CommandsAnswerTheOfferAndNeverTakeAnAddressFromTheView) {
     EXPECT_TRUE(none.value().is_null());
 }
 
+TEST(UpdaterKey, TheBuiltInKeyIsTheReleaseKey) {
+    EXPECT_EQ(std::string_view(kReleasePublicKey).size(), 152u);
+    auto key = parse_minisign_key(kReleasePublicKey);
+    ASSERT_TRUE(key.ok()) << key.error();
+    EXPECT_EQ(key_id_text(key.value().key_id), "40F256AE2BD056CA");
+}
+
 }  // namespace
 }  // namespace quillet
