@@ -192,6 +192,8 @@ void Application::on_quit_signal() {
 
 bool Application::finish_commands() {
     gate_.close();
+    // An update check or download still waiting on the network ends now rather than at its time-out.
+    update_transport_.cancel();
     loop_.stop();
     command_pool_.clear();
     return command_pool_.waitForDone(kCommandWindDownMs);

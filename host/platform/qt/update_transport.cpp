@@ -6,6 +6,7 @@
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QTimer>
 #include <QUrl>
 #include <fmt/format.h>
 #include <optional>
@@ -15,6 +16,9 @@ namespace quillet {
 namespace {
 
 constexpr int kMaxRedirects = 5;
+// How often a fetch looks whether Quillet is ending.
+constexpr int kCancelPollMs = 100;
+constexpr const char* kCancelled = "Quillet is shutting down";
 
 std::optional<uint64_t> content_length(QNetworkReply* reply) {
     bool ok = false;
@@ -31,6 +35,7 @@ bool is_success(QNetworkReply* reply) {
 }  // namespace
 
 Result<std::string> QtUpdateTransport::fetch(const FetchRequest& request) {
+    if (cancelled_) return Error{kCancelled};
     if (auto allowed = request.allowed(request.url); !allowed) return Error{allowed.error()};
     QNetworkAccessManager manager;
     QNetworkRequest net_request(QUrl(QString::fromStdString(request.url), QUrl::StrictMode));
@@ -87,6 +92,13 @@ Result<std::string> QtUpdateTransport::fetch(const FetchRequest& request) {
     };
     QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer cancel_poll;
+    QObject::connect(&cancel_poll, &QTimer::timeout, reply, [&] {
+        if (!cancelled_ || failure) return;
+        failure = kCancelled;
+        reply->abort();
+    });
+    cancel_poll.start(kCancelPollMs);
     if (!reply->isFinished()) loop.exec();
     if (reply->bytesAvailable() > 0) take();
 

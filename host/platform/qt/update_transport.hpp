@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <string>
 
@@ -17,9 +18,14 @@ public:
         : stall_timeout_(stall_timeout), extra_ca_file_(std::move(extra_ca_file)) {}
     Result<std::string> fetch(const FetchRequest& request) override;
 
+    // Called from any thread as Quillet ends: the fetches under way end within
+    // a tenth of a second, and later ones at once, failing with "Quillet is shutting down".
+    void cancel() { cancelled_ = true; }
+
 private:
     std::chrono::milliseconds stall_timeout_;
     std::string extra_ca_file_;
+    std::atomic<bool> cancelled_{false};
 };
 
 }  // namespace quillet

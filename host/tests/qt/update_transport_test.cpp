@@ -185,6 +185,28 @@ TEST_F(UpdateTransportTest, FailuresSayWhatWentWrong) {
     }
 }
 
+TEST_F(UpdateTransportTest, CancellingEndsAFetchUnderWayAndRefusesLaterOnes) {
+    QtUpdateTransport patient{std::chrono::seconds(60)};
+    FetchRequest request;
+    request.url = server.url("/stall");
+    request.max_bytes = 1 << 20;
+    request.allowed = [](std::string_view url) { return check_release_url(url, {{"127.0.0.1"}, true}); };
+    bool started = false;
+    request.on_started = [&](std::optional<uint64_t>) { started = true; };
+    std::thread canceller;
+    request.on_chunk = [&](uint64_t) {
+        if (!canceller.joinable()) canceller = std::thread([&] { patient.cancel(); });
+    };
+    auto result = patient.fetch(request);
+    canceller.join();
+    EXPECT_TRUE(started);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "Quillet is shutting down");
+    auto later = patient.fetch(request);
+    ASSERT_FALSE(later.ok());
+    EXPECT_EQ(later.error(), "Quillet is shutting down");
+}
+
 TEST_F(UpdateTransportTest, AnAddressTheRuleRefusesIsNeverRequested) {
     FetchRequest request;
     request.url = server.url("/ok");
