@@ -19,22 +19,25 @@ add_library(quillet_platform STATIC
   host/platform/qt/save_dialog.cpp
   host/platform/qt/system_locale.cpp
   host/platform/qt/tray_icon.cpp
+  host/platform/qt/update_transport.cpp
   host/platform/qt/web_window.cpp
   host/platform/qt/window_service.cpp
   host/platform/qt/windows.cpp
 )
 target_include_directories(quillet_platform PUBLIC host)
 target_link_libraries(quillet_platform PUBLIC quillet_core
-  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Quick Qt6::WebEngineWidgets Qt6::WebChannel)
+  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Quick Qt6::WebEngineWidgets Qt6::WebChannel Qt6::Network)
 set_target_properties(quillet_platform PROPERTIES AUTOMOC ON)
 
 # Plain POSIX services without Qt; the core's tests use them too.
-add_library(quillet_posix STATIC host/platform/posix/file_store.cpp)
+add_library(quillet_posix STATIC host/platform/posix/file_store.cpp host/platform/posix/update_files.cpp)
 target_include_directories(quillet_posix PUBLIC host)
 target_link_libraries(quillet_posix PUBLIC quillet_core)
 target_link_libraries(quillet_platform PUBLIC quillet_posix)
 # Quit signals reach the event loop through Qt's socket notifier.
 target_sources(quillet_platform PRIVATE host/platform/posix/quit_signals.cpp)
+# The restart after an update replaces the process image.
+target_sources(quillet_platform PRIVATE host/platform/posix/process_restart.cpp)
 
 # The desktop portal on the session bus tells the desktop's dark/light setting.
 find_package(Qt6 REQUIRED COMPONENTS DBus)

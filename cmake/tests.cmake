@@ -8,6 +8,12 @@ target_link_libraries(core_tests PRIVATE quillet_core quillet_posix GTest::gtest
 target_compile_definitions(core_tests PRIVATE QUILLET_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
 gtest_discover_tests(core_tests DISCOVERY_TIMEOUT 30)
 
+# Qt services against local servers (the update downloader), in a QCoreApplication.
+file(GLOB QT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/tests/qt/*_test.cpp)
+add_executable(qt_tests host/tests/qt/main.cpp ${QT_TEST_SOURCES} host/platform/qt/update_transport.cpp)
+target_link_libraries(qt_tests PRIVATE quillet_core Qt6::Network GTest::gtest GTest::gmock)
+gtest_discover_tests(qt_tests DISCOVERY_TIMEOUT 30)
+
 # Bare Qt WebEngine window for the start-up benchmark's reference figure.
 add_executable(bare_webengine host/bench/bare_webengine.cpp)
 target_link_libraries(bare_webengine PRIVATE Qt6::Widgets Qt6::WebEngineWidgets Qt6::WebChannel)

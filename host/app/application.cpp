@@ -1,6 +1,7 @@
 #include "application.hpp"
 
 #include <QCoreApplication>
+#include <QUrl>
 #include <cstdlib>
 #include <spdlog/spdlog.h>
 
@@ -29,7 +30,10 @@ constexpr int kCommandWindDownMs = 1000;
 }  // namespace
 
 Application::Application(DataLocations locations, RenderPathChoice render_path, std::unique_ptr<QuitSignals> quit_signals)
-    : locations_(std::move(locations)), render_path_(std::move(render_path)), quit_signals_(std::move(quit_signals)) {
+    : locations_(std::move(locations)),
+      render_path_(std::move(render_path)),
+      quit_signals_(std::move(quit_signals)),
+      executable_(QCoreApplication::applicationFilePath().toStdString()) {
     // Requests caught from the start of main wait until the event loop runs.
     quit_signals_->watch([this] { on_quit_signal(); });
 }
@@ -103,6 +107,7 @@ Result<Unit> Application::start() {
                                                [this] { shutdown_->request(0); }});
     diagnostics_ = std::make_unique<Diagnostics>(
         DiagnosticsDeps{state_, save_dialog_, *files_, opener_, system_facts(), log_dir.value()});
+    updater_ = std::make_unique<Updater>(updater_settings(), state_, update_transport_, update_files_, *windows_);
     config_effects_.push_back(overlay_.get());
     config_effects_.push_back(settings_.get());
     config_effects_.push_back(tray_.get());
@@ -118,6 +123,35 @@ void Application::register_commands() {
     system_theme_->add_commands(commands_);
     settings_->add_commands(commands_);
     diagnostics_->add_commands(commands_);
+    updater_->add_commands(commands_, [this] { return request_restart(); });
+}
+
+UpdaterSettings Application::updater_settings() const {
+    UpdaterSettings settings;
+    settings.current_version = QUILLET_VERSION;
+    settings.platform = std::string(QUILLET_PLATFORM_NAME) + "-" + QUILLET_ARCH;
+    settings.executable = executable_;
+    settings.portable = locations_.portable();
+    // For the end-to-end tests' local release server: its manifest, and its host as the only release host.
+    if (auto url = env("QUILLET_UPDATE_MANIFEST_URL"); url && !url->empty()) {
+        settings.manifest_url = *url;
+        settings.hosts.hosts = {QUrl(QString::fromStdString(*url)).host().toLower().toStdString()};
+        spdlog::info("Update manifest from QUILLET_UPDATE_MANIFEST_URL: {}", *url);
+    }
+    if (auto ca = env("QUILLET_UPDATE_CA_FILE"); ca && !ca->empty())
+        spdlog::info("Updates also trust the certificates in QUILLET_UPDATE_CA_FILE: {}", *ca);
+    return settings;
+}
+
+Status Application::request_restart() {
+    bool posted = loop_.run_sync([this] {
+        if (shutdown_->underway()) return;
+        spdlog::info("Restarting Quillet");
+        restart_target_ = executable_;
+        shutdown_->request(0);
+    });
+    if (!posted) return Error{"Quillet is shutting down"};
+    return ok_status();
 }
 
 void Application::create_window_table() {
@@ -158,6 +192,8 @@ void Application::on_quit_signal() {
 
 bool Application::finish_commands() {
     gate_.close();
+    // An update check or download still waiting on the network ends now rather than at its time-out.
+    update_transport_.cancel();
     loop_.stop();
     command_pool_.clear();
     return command_pool_.waitForDone(kCommandWindDownMs);

@@ -19,8 +19,10 @@
 #include "core/shutdown.hpp"
 #include "core/system_theme.hpp"
 #include "core/tray.hpp"
+#include "core/updater.hpp"
 #include "platform/file_store.hpp"
 #include "platform/os_services.hpp"
+#include "platform/posix/update_files.hpp"
 #include "platform/quit_signals.hpp"
 #include "platform/qt/clipboard.hpp"
 #include "platform/qt/event_loop.hpp"
@@ -30,6 +32,7 @@
 #include "platform/qt/save_dialog.hpp"
 #include "platform/qt/system_locale.hpp"
 #include "platform/qt/tray_icon.hpp"
+#include "platform/qt/update_transport.hpp"
 #include "platform/qt/window_service.hpp"
 #include "platform/qt/windows.hpp"
 
@@ -52,12 +55,17 @@ public:
     // still running. False when some did not end; what they use must then be left alone.
     bool finish_commands();
 
+    // The executable to start again once the event loop has returned, when a view asked for a restart.
+    std::optional<std::filesystem::path> restart_target() const { return restart_target_; }
+
 private:
     void create_window_table();
     Result<Unit> setup();
     void register_commands();
     void on_quit_signal();
     SystemFacts system_facts();
+    UpdaterSettings updater_settings() const;
+    Status request_restart();
     BridgeHandlers bridge_handlers();
 
     DataLocations locations_;
@@ -88,6 +96,12 @@ private:
     std::unique_ptr<Diagnostics> diagnostics_;
     std::unique_ptr<Shutdown> shutdown_;
     std::unique_ptr<QuitSignals> quit_signals_;
+    QtUpdateTransport update_transport_{std::chrono::seconds(30), qEnvironmentVariable("QUILLET_UPDATE_CA_FILE").toStdString()};
+    PosixUpdateFiles update_files_;
+    std::unique_ptr<Updater> updater_;
+    // Read when the application was built: after an update the same path names the new build.
+    std::filesystem::path executable_;
+    std::optional<std::filesystem::path> restart_target_;
 };
 
 }  // namespace quillet

@@ -6,11 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 #include <spdlog/spdlog.h>
 
 #include "application.hpp"
 #include "core/logging.hpp"
 #include "platform/qt/asset_scheme.hpp"
+#include "platform/process_restart.hpp"
 #include "platform/qt/render_path.hpp"
 #include "platform/quit_signals.hpp"
 #include "platform/user_folders.hpp"
@@ -42,6 +46,37 @@ int fail(const std::string& message) {
     return 1;
 }
 
+// Runs Quillet until it ends; sets `restart` when a view asked to start it again.
+int run(int argc, char* argv[], std::unique_ptr<quillet::QuitSignals> quit_signals, std::optional<std::filesystem::path>& restart) {
+    QApplication app(argc, argv);
+    const auto render_path = quillet::choose_render_path(quillet::gather_render_path_facts());
+    quillet::apply_render_path(render_path.path);
+    app.setQuitOnLastWindowClosed(false);
+    app.setWindowIcon(QIcon(":/icons/quillet.svg"));
+
+    quillet::DataLocations locations;
+    locations.portable_dir = portable_dir_once(QDir(QCoreApplication::applicationDirPath()).filesystemAbsolutePath());
+    locations.folders = quillet::platform_user_folders();
+    if (auto webview = locations.webview_dir()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(*webview, ignored);
+    }
+
+    auto quillet = std::make_unique<quillet::Application>(locations, render_path, std::move(quit_signals));
+    if (auto started = quillet->start(); !started) return fail(started.error());
+    int code = app.exec();
+    if (!quillet->finish_commands()) {
+        // A command is stuck in a system call: leave everything it may use alone and end here.
+        spdlog::warn("A command did not end; exiting without tearing down");
+        quillet::shutdown_logging();
+        std::_Exit(code);
+    }
+    restart = quillet->restart_target();
+    quillet.reset();
+    quillet::shutdown_logging();
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -57,30 +92,20 @@ int main(int argc, char* argv[]) {
     // Every pointer sample the window system delivers goes on to the views:
     // merged motion events would turn quick circles into polygons.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
-    QApplication app(argc, argv);
-    const auto render_path = quillet::choose_render_path(quillet::gather_render_path_facts());
-    quillet::apply_render_path(render_path.path);
-    app.setQuitOnLastWindowClosed(false);
-    app.setWindowIcon(QIcon(":/icons/quillet.svg"));
+    // The arguments as given: Qt takes its own out of argv.
+    std::vector<std::string> args(argv, argv + argc);
 
-    quillet::DataLocations locations;
-    locations.portable_dir = portable_dir_once(QDir(QCoreApplication::applicationDirPath()).filesystemAbsolutePath());
-    locations.folders = quillet::platform_user_folders();
-    if (auto webview = locations.webview_dir()) {
-        std::error_code ignored;
-        std::filesystem::create_directories(*webview, ignored);
+    std::optional<std::filesystem::path> restart;
+    int code = run(argc, argv, std::move(quit_signals).value(), restart);
+    if (restart) {
+        // Everything is torn down (windows, locks, the web engine and its children, the
+        // application object, the log written out): this process runs the executable again.
+        std::vector<char*> exec_args;
+        for (auto& a : args) exec_args.push_back(a.data());
+        exec_args.push_back(nullptr);
+        auto replaced = quillet::replace_process(*restart, exec_args.data());
+        std::fprintf(stderr, "Failed to restart Quillet: %s\n", replaced.error().c_str());
+        return 1;
     }
-
-    auto quillet = std::make_unique<quillet::Application>(locations, render_path, std::move(quit_signals).value());
-    if (auto started = quillet->start(); !started) return fail(started.error());
-    int code = app.exec();
-    if (!quillet->finish_commands()) {
-        // A command is stuck in a system call: leave everything it may use alone and end here.
-        spdlog::warn("A command did not end; exiting without tearing down");
-        quillet::shutdown_logging();
-        std::_Exit(code);
-    }
-    quillet.reset();
-    quillet::shutdown_logging();
     return code;
 }

@@ -57,6 +57,8 @@ struct GeneralConfig {
     LineWidthsConfig line_widths;
     bool auto_start{};
     ThemePreference theme{};
+    // A minisign public key that replaces the built-in one, for one's own release channel.
+    std::optional<std::string> update_public_key;
     bool operator==(const GeneralConfig&) const = default;
 };
 

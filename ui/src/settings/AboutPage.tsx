@@ -1,36 +1,56 @@
 // The About page: the product, the update area and the project's links.
-import { ChevronRight, PenLine } from 'lucide-preact';
+import { ChevronRight, LoaderCircle, PenLine } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
 import { askPortable } from './buildKind';
 import { t } from '../shared/i18n';
 import { Card } from './controls';
 import { APP_VERSION, DONATION, ISSUES_URL, REPOSITORY, REPOSITORY_URL, openLink } from './links';
+import { updates, type UpdateStatus } from './updates';
 
-/** This build carries no updater: a check ends as a failed check, offering to try again. */
-async function checkForUpdate(): Promise<never> {
-  throw new Error('No updater in this build');
-}
-
-type UpdateStatus = 'idle' | 'checking' | 'error';
+/** Statuses that show a line in the update area; the page's gaps shrink around it. */
+const SHOWS_STATUS: readonly UpdateStatus[] = ['checking', 'available', 'downloading', 'up-to-date'];
 
 function UpdateControls() {
-  const [status, setStatus] = useState<UpdateStatus>('idle');
-  const check = async () => {
-    if (status === 'checking') return;
-    setStatus('checking');
-    try {
-      await checkForUpdate();
-    } catch (err) {
-      console.error('Failed to check for updates:', err);
-      setStatus('error');
-    }
-  };
-  if (status === 'checking') return <span class="st-update-status">{t('about.checking')}</span>;
-  return (
-    <button type="button" class="st-button outlined" data-action="check-update" onClick={() => void check()}>
-      {status === 'error' ? t('about.updateError') : t('about.checkUpdate')}
-    </button>
-  );
+  const { status, newVersion, progress } = updates;
+  switch (status.value) {
+    case 'checking':
+      return (
+        <span class="st-update-status" data-update="checking">
+          <LoaderCircle size={14} class="st-spinner" />
+          {t('about.checking')}
+        </span>
+      );
+    case 'available':
+      return (
+        <div class="st-update-line" data-update="available">
+          <span class="st-update-status">{t('about.updateAvailable', { version: newVersion.value })}</span>
+          <button type="button" class="st-button primary" data-action="install-update" onClick={() => void updates.downloadAndInstall()}>
+            {t('about.installAndRestart')}
+          </button>
+        </div>
+      );
+    case 'downloading':
+      return (
+        <div class="st-update-line" data-update="downloading">
+          <span class="st-update-status">{t('about.downloading', { progress: progress.value })}</span>
+          <div class="st-progress">
+            <div class="st-progress-fill" style={{ width: `${progress.value}%` }} />
+          </div>
+        </div>
+      );
+    case 'up-to-date':
+      return (
+        <span class="st-update-status st-up-to-date" data-update="up-to-date">
+          {t('about.upToDate')}
+        </span>
+      );
+    default:
+      return (
+        <button type="button" class="st-button outlined" data-action="check-update" onClick={() => void updates.checkForUpdate()}>
+          {status.value === 'error' ? t('about.updateError') : t('about.checkUpdate')}
+        </button>
+      );
+  }
 }
 
 export function AboutPage() {
@@ -43,8 +63,9 @@ export function AboutPage() {
       live = false;
     };
   }, []);
+  const compact = portable === false && SHOWS_STATUS.includes(updates.status.value);
   return (
-    <div class="st-page st-about" data-page="about">
+    <div class={`st-page st-about${compact ? ' compact' : ''}`} data-page="about">
       <div class="st-about-tile">
         <PenLine size={34} />
       </div>

@@ -68,6 +68,19 @@ export interface OverlayToolbarState {
   canClear: boolean;
 }
 
+/** A newer release, as the host's update check found it. */
+export interface UpdateInfo {
+  version: string;
+  notes: string;
+  pubDate: string;
+}
+
+/** Progress of an update download: the length when it starts, each chunk as it arrives, then the end. */
+export type UpdateDownloadEvent =
+  | { event: 'Started'; contentLength: number | null }
+  | { event: 'Progress'; chunkLength: number }
+  | { event: 'Finished' };
+
 interface Later<R> {
   /** The feature that brings the command or the event's sender. */
   readonly feature: string;
@@ -129,6 +142,12 @@ export const COMMANDS = {
   /** Whether the system starts Quillet at login; null when it cannot tell. */
   is_autostart_enabled: command<NoArgs, boolean | null>({ feature: 'autostart', absent: null }),
   set_autostart_enabled: command<{ enabled: boolean }>({ feature: 'autostart', absent: null }),
+  /** The newer release the host's own manifest names, or null when this build is the newest. */
+  check_update: command<NoArgs, UpdateInfo | null>(),
+  /** Downloads, verifies and installs the release the last check found ("update-download" reports progress). */
+  download_and_install_update: command(),
+  /** Ends Quillet and starts the executable again (the installed build after an update). */
+  restart_app: command(),
 };
 
 export type CommandName = keyof typeof COMMANDS;
@@ -162,6 +181,7 @@ export const HOST_EVENTS = {
   'system-theme-changed': event<'dark' | 'light'>(),
   /** The settings page to show; sent to the settings window only. */
   'switch-tab': event<string>(),
+  'update-download': event<UpdateDownloadEvent>(),
 };
 
 /** Events the overlay and toolbar views send each other; the host relays these and no others. */

@@ -40,7 +40,8 @@ describe('settings bootstrap', () => {
   });
 
   it('a host without autostart yet is taken quietly: one debug line, no error, no retry, no autostart row', async () => {
-    const view = await openView('#settings');
+    // An installed build whose update check finds nothing, so that only autostart is missing.
+    const view = await openView('#settings', { answers: { is_portable: false, check_update: null } });
     const messages: string[] = [];
     view.page.on('console', (m) => messages.push(`${m.type()} ${m.text()}`));
     await view.page.reload();

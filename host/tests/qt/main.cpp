@@ -1,0 +1,10 @@
+// Runs the Qt services' tests inside a QCoreApplication (Qt Network needs one for its event loops).
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
