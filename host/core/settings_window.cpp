@@ -20,9 +20,13 @@ TrayGlyph glyph_for_app_theme(ThemePreference theme, ColorScheme desktop) {
 
 void SettingsWindow::open(const std::optional<std::string>& page) {
     if (windows_.exists(kSettingsLabel)) {
+        // Closing the window only hides it; reopened, it starts where a new window would.
+        bool closed = !windows_.is_visible(kSettingsLabel).value_or(false);
+        std::optional<std::string> switch_to = page;
+        if (!switch_to && closed) switch_to = std::string(kSettingsDefaultPage);
         windows_.bring_to_front(kSettingsLabel);
-        if (page) {
-            auto sent = events_.emit_to(kSettingsLabel, kSwitchTabEvent, *page);
+        if (switch_to) {
+            auto sent = events_.emit_to(kSettingsLabel, kSwitchTabEvent, *switch_to);
             if (!sent) spdlog::warn("Failed to emit {}: {}", kSwitchTabEvent, sent.error());
         }
         return;

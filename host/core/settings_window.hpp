@@ -22,6 +22,8 @@ namespace quillet {
 inline constexpr std::string_view kSettingsLabel = "settings";
 // Event to the settings view alone: the page to show.
 inline constexpr std::string_view kSwitchTabEvent = "switch-tab";
+// The page the settings view shows when none is asked for.
+inline constexpr std::string_view kSettingsDefaultPage = "general";
 inline constexpr double kSettingsLogicalWidth = 660;
 inline constexpr double kSettingsLogicalHeight = 500;
 inline constexpr double kSettingsMinLogicalWidth = 540;
@@ -50,8 +52,10 @@ public:
           desktop_(std::move(desktop)) {}
 
     // On the event-loop thread (tray menu). An existing window is brought to
-    // the front and, with a page, told to switch to it; otherwise the window is
-    // created hidden on that page and its view reveals it once drawn.
+    // the front and, with a page, told to switch to it; a closed (hidden) one
+    // without a page is told to show the default page, as a new window would.
+    // Otherwise the window is created hidden on that page and its view reveals
+    // it once drawn.
     void open(const std::optional<std::string>& page = std::nullopt);
     // On the event-loop thread: an existing window is shown, raised and focused.
     void reveal();

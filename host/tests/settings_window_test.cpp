@@ -67,9 +67,10 @@ TEST_F(SettingsFixture, CreatedHiddenOnItsPageThenRevealedByTheView) {
 
 TEST_F(SettingsFixture, AnOpenWindowIsReusedAndSwitchedWithoutReloading) {
     settings.open(std::nullopt);
+    settings.reveal();
     trace.clear();
     settings.open("about");
-    settings.open(std::nullopt);
+    settings.open(std::nullopt);  // shown: it keeps its page
     EXPECT_EQ(trace.lines(), (std::vector<std::string>{"bring_to_front settings", "bring_to_front settings"}));
     EXPECT_EQ(window().definition.page, "index.html#settings");
     auto sent = events.events();
@@ -77,6 +78,26 @@ TEST_F(SettingsFixture, AnOpenWindowIsReusedAndSwitchedWithoutReloading) {
     EXPECT_EQ(sent[0].target, "settings");
     EXPECT_EQ(sent[0].event, "switch-tab");
     EXPECT_EQ(sent[0].payload, "about");
+}
+
+TEST_F(SettingsFixture, AClosedWindowReopensOnTheAskedOrDefaultPage) {
+    struct Case {
+        std::optional<std::string> page;
+        const char* shown;
+    };
+    for (const Case& c : {Case{std::nullopt, "general"}, Case{"help", "help"}}) {
+        windows.windows.clear();
+        settings.open("about");
+        settings.reveal();
+        windows.hide("settings");  // closed from its title bar
+        size_t before = events.events().size();
+        settings.open(c.page);
+        EXPECT_TRUE(window().visible);
+        auto sent = events.events();
+        ASSERT_EQ(sent.size(), before + 1);
+        EXPECT_EQ(sent.back().event, "switch-tab");
+        EXPECT_EQ(sent.back().payload, c.shown);
+    }
 }
 
 TEST_F(SettingsFixture, FailuresAreLogged) {

@@ -113,11 +113,12 @@ describe('tray icon as a StatusNotifierItem', () => {
     }
     expect(await view.evaluate('window.__sameDocument')).toBe(true);
 
-    // Closed from its title bar it hides; "Settings" shows the same window again.
+    // Closed from its title bar it hides; "Settings" shows the same window again, on the default page.
     x.run('/usr/bin/python3', [join(REPO, 'tests', 'support', 'close_window.py'), String(id)]);
     await eventually(() => (x.geometry(id).mapped ? undefined : true), 'the window to hide');
     await watcher.click('Settings');
     await eventually(() => (x.geometry(id).mapped ? true : undefined), 'the window again');
+    await eventually(async () => ((await shownPage(view)) === 'general' ? true : undefined), 'the general page');
     expect(await view.evaluate('window.__sameDocument')).toBe(true);
 
     // A light appearance turns the title-bar glyph black; the taskbar glyph stays with the desktop.
@@ -199,6 +200,8 @@ describe('tray icon in an XEmbed system tray', () => {
     expect(newMenu(idle)).toBeUndefined();
     x.key('Escape');
     await bridge.waitForModes(['drawing', 'hidden']);
+    // The overlay no longer covers the tray.
+    await eventually(() => (x.quilletWindows().some((id) => x.geometry(id).mapped && x.geometry(id).width > 100) ? undefined : true), 'the overlay to hide');
 
     x.movePointer(...centre(icon));
     x.xdotool('click', '3');
@@ -209,7 +212,7 @@ describe('tray icon in an XEmbed system tray', () => {
     expect(await bridge.events('overlay-mode-changed')).toEqual(['drawing', 'hidden']);
     x.movePointer(left + 30, top + height - 10);
     x.xdotool('click', '1');
-    expect(await app.exit).toEqual({ code: 0, signal: null });
+    expect(await app.endedWithin(10_000)).toEqual({ code: 0, signal: null });
   });
 
   it('swaps the glyph when the desktop turns dark, without a restart', async () => {
