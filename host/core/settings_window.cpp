@@ -63,8 +63,11 @@ void SettingsWindow::set_icons() {
 }
 
 void SettingsWindow::refresh_title_bar_icon(ThemePreference theme) {
-    if (!windows_.exists(kSettingsLabel)) return;
-    auto set = icons_.set_small_icon(kSettingsLabel, glyph_for_app_theme(theme, desktop_()));
+    if (windows_.exists(kSettingsLabel)) set_title_bar_icon(theme, desktop_());
+}
+
+void SettingsWindow::set_title_bar_icon(ThemePreference theme, ColorScheme desktop) {
+    auto set = icons_.set_small_icon(kSettingsLabel, glyph_for_app_theme(theme, desktop));
     if (!set) spdlog::warn("Failed to update settings title-bar icon: {}", set.error());
 }
 
@@ -73,7 +76,7 @@ void SettingsWindow::desktop_changed(ColorScheme scheme) {
     auto set = icons_.set_large_icon(kSettingsLabel, glyph_for_panel(scheme));
     if (!set) spdlog::warn("Failed to update settings taskbar icon: {}", set.error());
     ThemePreference theme = state_.config().general.theme;
-    if (theme == ThemePreference::System) refresh_title_bar_icon(theme);
+    if (theme == ThemePreference::System) set_title_bar_icon(theme, scheme);
 }
 
 void SettingsWindow::reveal() {

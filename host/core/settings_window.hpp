@@ -77,6 +77,7 @@ public:
 
 private:
     void set_icons();
+    void set_title_bar_icon(ThemePreference theme, ColorScheme desktop);
 
     WindowService& windows_;
     WindowIcons& icons_;

@@ -178,7 +178,6 @@ TEST_F(SettingsFixture, IconsFollowSavedThemesAndDesktopChanges) {
     EXPECT_EQ(window_icons().large, TrayGlyph::Black);
     // With "system" both follow the desktop.
     set_theme(ThemePreference::System);
-    desktop = ColorScheme::Dark;
     settings.desktop_changed(ColorScheme::Dark);
     EXPECT_EQ(window_icons().small, TrayGlyph::White);
     EXPECT_EQ(window_icons().large, TrayGlyph::White);

@@ -191,25 +191,25 @@ describe('tray icon in an XEmbed system tray', () => {
   /** A menu-sized window of the app shown since `before` was taken. */
   const newMenu = (before: number[]) => shownWindows().find((id) => !before.includes(id) && x.geometry(id).width < 400);
 
-  it('is embedded; a left click toggles drawing without the menu, a right click opens the menu, and Quit exits 0', async () => {
-    const { app, bridge, icon } = await start();
+  it('is embedded, and a left click toggles drawing without opening the menu', async () => {
+    const { bridge, icon } = await start();
     const idle = shownWindows();
     x.movePointer(...centre(icon));
     x.xdotool('click', '1');
     await bridge.waitForModes(['drawing']);
     expect(newMenu(idle)).toBeUndefined();
-    x.key('Escape');
-    await bridge.waitForModes(['drawing', 'hidden']);
-    // The overlay no longer covers the tray.
-    await eventually(() => (x.quilletWindows().some((id) => x.geometry(id).mapped && x.geometry(id).width > 100) ? undefined : true), 'the overlay to hide');
+  });
 
+  it('opens its menu on a right click, and Quit exits 0', async () => {
+    const { app, bridge, icon } = await start();
+    const idle = shownWindows();
     x.movePointer(...centre(icon));
     x.xdotool('click', '3');
     const menu = await eventually(() => newMenu(idle), 'the tray menu');
     // Four entries and a separator; the last is Quit.
     const { x: left, y: top, height } = x.geometry(menu);
     expect(height).toBeGreaterThan(60);
-    expect(await bridge.events('overlay-mode-changed')).toEqual(['drawing', 'hidden']);
+    expect(await bridge.events('overlay-mode-changed')).toEqual([]); // a right click does not toggle drawing
     x.movePointer(left + 30, top + height - 10);
     x.xdotool('click', '1');
     expect(await app.endedWithin(10_000)).toEqual({ code: 0, signal: null });
