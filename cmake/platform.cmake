@@ -11,6 +11,7 @@ add_library(quillet_platform STATIC
   host/platform/qt/bridge.cpp
   host/platform/qt/clipboard.cpp
   host/platform/qt/event_loop.cpp
+  host/platform/qt/glyph_images.cpp
   host/platform/qt/image_decoder.cpp
   host/platform/qt/ink_trail.cpp
   host/platform/qt/live_ink.cpp
@@ -21,6 +22,7 @@ add_library(quillet_platform STATIC
   host/platform/qt/tray_icon.cpp
   host/platform/qt/update_transport.cpp
   host/platform/qt/web_window.cpp
+  host/platform/qt/window_icons.cpp
   host/platform/qt/window_service.cpp
   host/platform/qt/windows.cpp
 )

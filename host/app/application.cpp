@@ -90,6 +90,7 @@ Result<Unit> Application::start() {
     windows_ = std::make_unique<WindowRegistry>(use_webview_dir ? QString::fromStdString(webview->string()) : QString(),
                                                 bridge_handlers());
     window_service_ = std::make_unique<QtWindowService>(*windows_);
+    window_icons_ = std::make_unique<QtWindowIcons>(*windows_);
     live_ink_ = std::make_unique<QtLiveInk>(*windows_);
     os_ = make_os_services();
     overlay_ = std::make_unique<OverlayServices>(
@@ -99,7 +100,8 @@ Result<Unit> Application::start() {
         *config_store_);
     system_theme_ = std::make_unique<SystemTheme>(*os_.system_theme, *windows_);
     shutdown_ = std::make_unique<Shutdown>(gate_, overlay_->confinement, loop_, [](int code) { QCoreApplication::exit(code); });
-    settings_ = std::make_unique<SettingsWindow>(*window_service_, *windows_, loop_, state_);
+    settings_ = std::make_unique<SettingsWindow>(SettingsWindowPorts{*window_service_, *window_icons_, *windows_, loop_}, state_,
+                                                 [this] { return system_theme_->scheme(); });
     tray_icon_ = std::make_unique<QtTrayIcon>();
     tray_ = std::make_unique<Tray>(*tray_icon_, state_, loop_,
                                    TrayActions{[this] { overlay_->modes.toggle_drawing(); },
@@ -169,9 +171,12 @@ Result<Unit> Application::setup() {
 
     overlay_->start();
     system_theme_->start();
-    // The panel's colour is the desktop's dark/light setting: the tray glyph follows it.
+    // The panel's colour is the desktop's dark/light setting: the tray glyph and the settings window's icons follow it.
     tray_->start(system_theme_->scheme());
-    system_theme_->on_change([this](ColorScheme scheme) { tray_->panel_changed(scheme); });
+    system_theme_->on_change([this](ColorScheme scheme) {
+        tray_->panel_changed(scheme);
+        settings_->desktop_changed(scheme);
+    });
     return ok_status();
 }
 

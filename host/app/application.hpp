@@ -33,6 +33,7 @@
 #include "platform/qt/system_locale.hpp"
 #include "platform/qt/tray_icon.hpp"
 #include "platform/qt/update_transport.hpp"
+#include "platform/qt/window_icons.hpp"
 #include "platform/qt/window_service.hpp"
 #include "platform/qt/windows.hpp"
 
@@ -84,6 +85,7 @@ private:
     std::vector<ConfigEffects*> config_effects_;
     std::unique_ptr<WindowRegistry> windows_;
     std::unique_ptr<QtWindowService> window_service_;
+    std::unique_ptr<QtWindowIcons> window_icons_;
     std::unique_ptr<QtLiveInk> live_ink_;
     QtClipboard clipboard_{loop_};
     QtImageDecoder image_decoder_;

@@ -5,6 +5,7 @@
 #include "log_capture.hpp"
 #include "platform/fake/fake_event_loop.hpp"
 #include "platform/fake/fake_tray_icon.hpp"
+#include "platform/fake/fake_window_icons.hpp"
 #include "platform/fake/fake_windows.hpp"
 #include "platform/fake/recording_events.hpp"
 
@@ -19,12 +20,20 @@ struct SettingsFixture : ::testing::Test {
     FakeWindows windows{screens, trace};
     RecordingEvents events;
     FakeEventLoop loop{trace};
+    FakeWindowIcons icons;
     AppState state;
-    SettingsWindow settings{windows, events, loop, state};
+    ColorScheme desktop = ColorScheme::Dark;
+    SettingsWindow settings{SettingsWindowPorts{windows, icons, events, loop}, state, [this] { return desktop; }};
     CommandCatalogue catalogue;
 
     void SetUp() override { settings.add_commands(catalogue); }
     FakeWindow& window() { return windows.at("settings"); }
+    FakeWindowIcons::Icons& window_icons() { return icons.icons["settings"]; }
+    void set_theme(ThemePreference theme) {
+        auto config = state.config();
+        config.general.theme = theme;
+        state.set_config(config);
+    }
 };
 
 }  // namespace
@@ -58,9 +67,10 @@ TEST_F(SettingsFixture, CreatedHiddenOnItsPageThenRevealedByTheView) {
 
 TEST_F(SettingsFixture, AnOpenWindowIsReusedAndSwitchedWithoutReloading) {
     settings.open(std::nullopt);
+    settings.reveal();
     trace.clear();
     settings.open("about");
-    settings.open(std::nullopt);
+    settings.open(std::nullopt);  // shown: it keeps its page
     EXPECT_EQ(trace.lines(), (std::vector<std::string>{"bring_to_front settings", "bring_to_front settings"}));
     EXPECT_EQ(window().definition.page, "index.html#settings");
     auto sent = events.events();
@@ -68,6 +78,26 @@ TEST_F(SettingsFixture, AnOpenWindowIsReusedAndSwitchedWithoutReloading) {
     EXPECT_EQ(sent[0].target, "settings");
     EXPECT_EQ(sent[0].event, "switch-tab");
     EXPECT_EQ(sent[0].payload, "about");
+}
+
+TEST_F(SettingsFixture, AClosedWindowReopensOnTheAskedOrDefaultPage) {
+    struct Case {
+        std::optional<std::string> page;
+        const char* shown;
+    };
+    for (const Case& c : {Case{std::nullopt, "general"}, Case{"help", "help"}}) {
+        windows.windows.clear();
+        settings.open("about");
+        settings.reveal();
+        windows.hide("settings");  // closed from its title bar
+        size_t before = events.events().size();
+        settings.open(c.page);
+        EXPECT_TRUE(window().visible);
+        auto sent = events.events();
+        ASSERT_EQ(sent.size(), before + 1);
+        EXPECT_EQ(sent.back().event, "switch-tab");
+        EXPECT_EQ(sent.back().payload, c.shown);
+    }
 }
 
 TEST_F(SettingsFixture, FailuresAreLogged) {
@@ -102,6 +132,67 @@ TEST_F(SettingsFixture, TitleFollowsTheSavedLocaleOnTheEventLoop) {
     EXPECT_EQ(window().definition.title, "Quillet 设置");
     loop.advance(0ms);
     EXPECT_EQ(window().definition.title, "Quillet Settings");
+}
+
+TEST_F(SettingsFixture, TitleBarIconFollowsTheAppThemeAndTaskbarIconThePanel) {
+    using enum ThemePreference;
+    using G = TrayGlyph;
+    struct Case {
+        ThemePreference theme;
+        ColorScheme desktop;
+        TrayGlyph small, large;
+    };
+    for (const Case& c : {Case{Light, ColorScheme::Dark, G::Black, G::White}, Case{Dark, ColorScheme::Light, G::White, G::Black},
+                          Case{System, ColorScheme::Light, G::Black, G::Black}, Case{System, ColorScheme::Dark, G::White, G::White},
+                          Case{System, ColorScheme::Unknown, G::White, G::White}}) {
+        windows.windows.clear();
+        icons.icons.clear();
+        set_theme(c.theme);
+        desktop = c.desktop;
+        settings.open(std::nullopt);
+        EXPECT_EQ(window_icons().small, c.small) << static_cast<int>(c.theme) << " " << static_cast<int>(c.desktop);
+        EXPECT_EQ(window_icons().large, c.large) << static_cast<int>(c.theme) << " " << static_cast<int>(c.desktop);
+    }
+}
+
+TEST_F(SettingsFixture, IconsFollowSavedThemesAndDesktopChanges) {
+    settings.theme_applied(ThemePreference::Light);  // no window yet: nothing to change
+    loop.advance(0ms);
+    EXPECT_TRUE(icons.icons.empty());
+
+    set_theme(ThemePreference::Dark);
+    settings.open(std::nullopt);
+    GeneralConfig general = state.config().general;
+    general.theme = ThemePreference::Light;
+    settings.general_saved(general);
+    EXPECT_EQ(window_icons().small, TrayGlyph::White);  // changed on the event loop
+    loop.advance(0ms);
+    EXPECT_EQ(window_icons().small, TrayGlyph::Black);
+    settings.theme_applied(ThemePreference::Dark);  // a previewed theme
+    loop.advance(0ms);
+    EXPECT_EQ(window_icons().small, TrayGlyph::White);
+
+    // A fixed theme keeps its title-bar icon when the desktop turns light; the taskbar icon follows.
+    settings.desktop_changed(ColorScheme::Light);
+    EXPECT_EQ(window_icons().small, TrayGlyph::White);
+    EXPECT_EQ(window_icons().large, TrayGlyph::Black);
+    // With "system" both follow the desktop.
+    set_theme(ThemePreference::System);
+    settings.desktop_changed(ColorScheme::Dark);
+    EXPECT_EQ(window_icons().small, TrayGlyph::White);
+    EXPECT_EQ(window_icons().large, TrayGlyph::White);
+}
+
+TEST_F(SettingsFixture, IconFailuresAreLoggedAndTheWindowStays) {
+    test_support::LogCapture log;
+    icons.error = "cannot load :/icons/tray-white.png";
+    settings.open(std::nullopt);
+    EXPECT_TRUE(windows.exists("settings"));
+    EXPECT_TRUE(log.contains("warn: Failed to update settings window icons: cannot load :/icons/tray-white.png"));
+    settings.refresh_title_bar_icon(ThemePreference::Light);
+    EXPECT_TRUE(log.contains("warn: Failed to update settings title-bar icon: cannot load :/icons/tray-white.png"));
+    settings.desktop_changed(ColorScheme::Light);
+    EXPECT_TRUE(log.contains("warn: Failed to update settings taskbar icon: cannot load :/icons/tray-white.png"));
 }
 
 namespace {

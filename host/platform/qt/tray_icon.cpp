@@ -2,18 +2,18 @@
 
 #include <QIcon>
 #include <QMenu>
-#include <QPixmap>
 #include <QSystemTrayIcon>
+
+#include "glyph_images.hpp"
 
 namespace quillet {
 
 namespace {
 
 Result<QIcon> glyph_icon(TrayGlyph glyph) {
-    const char* path = glyph == TrayGlyph::White ? ":/icons/tray-white.png" : ":/icons/tray-black.png";
-    QPixmap pixmap(QString::fromLatin1(path));
-    if (pixmap.isNull()) return Error{std::string("cannot load ") + path};
-    return QIcon(pixmap);
+    auto pixmap = glyph_pixmap(glyph);
+    if (!pixmap) return Error{pixmap.error()};
+    return QIcon(pixmap.value());
 }
 
 }  // namespace
