@@ -1,15 +1,18 @@
 // Quillet: a transparent layer over one monitor to draw on while presenting.
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 #include <spdlog/spdlog.h>
 
 #include "application.hpp"
 #include "core/logging.hpp"
+#include "core/single_instance.hpp"
+#include "platform/instance_system.hpp"
 #include "platform/qt/asset_scheme.hpp"
 #include "platform/qt/render_path.hpp"
 #include "platform/quit_signals.hpp"
@@ -42,12 +45,40 @@ int fail(const std::string& message) {
     return 1;
 }
 
+std::optional<std::string> env(const char* name) {
+    const char* v = std::getenv(name);
+    if (!v) return std::nullopt;
+    return std::string(v);
+}
+
+// What a later launch hands to the running Quillet: where it was started and its command line.
+std::string launch_request(int argc, char* argv[]) {
+    std::error_code ec;
+    auto dir = std::filesystem::current_path(ec);
+    return quillet::instance_request_text(ec ? std::string() : dir.string(), std::vector<std::string>(argv, argv + argc));
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     // Before anything that takes time: a quit signal during start-up ends Quillet cleanly too.
     auto quit_signals = quillet::catch_quit_signals();
     if (!quit_signals) return fail("Critical system error while waiting for Ctrl-C: " + quit_signals.error());
+    quillet::DataLocations locations;
+    if (auto exe_dir = quillet::executable_dir()) locations.portable_dir = portable_dir_once(*exe_dir);
+    locations.folders = quillet::platform_user_folders();
+    auto log_dir = quillet::Application::start_logging(locations);
+    if (!log_dir) return fail(log_dir.error());
+
+    // One Quillet per user: a later launch hands its request to the running
+    // one and ends here, before the toolkit, a window or the web engine starts.
+    auto instance_system = quillet::make_instance_system(quillet::instance_folder(env("XDG_RUNTIME_DIR"), log_dir.value().parent_path()));
+    quillet::SingleInstanceGuard guard(*instance_system);
+    if (guard.start(launch_request(argc, argv)) != quillet::InstanceState::Primary) {
+        quillet::shutdown_logging();
+        return 0;
+    }
+
     quillet::register_asset_scheme();
     add_engine_flags();
     quillet::route_qt_messages();
@@ -63,15 +94,12 @@ int main(int argc, char* argv[]) {
     app.setQuitOnLastWindowClosed(false);
     app.setWindowIcon(QIcon(":/icons/quillet.svg"));
 
-    quillet::DataLocations locations;
-    locations.portable_dir = portable_dir_once(QDir(QCoreApplication::applicationDirPath()).filesystemAbsolutePath());
-    locations.folders = quillet::platform_user_folders();
     if (auto webview = locations.webview_dir()) {
         std::error_code ignored;
         std::filesystem::create_directories(*webview, ignored);
     }
 
-    auto quillet = std::make_unique<quillet::Application>(locations, render_path, std::move(quit_signals).value());
+    auto quillet = std::make_unique<quillet::Application>(locations, render_path, std::move(quit_signals).value(), guard);
     if (auto started = quillet->start(); !started) return fail(started.error());
     int code = app.exec();
     if (!quillet->finish_commands()) {
@@ -81,6 +109,8 @@ int main(int argc, char* argv[]) {
         std::_Exit(code);
     }
     quillet.reset();
+    // Its socket notifiers go while the application object still exists; the lock goes with it.
+    instance_system.reset();
     quillet::shutdown_logging();
     return code;
 }
