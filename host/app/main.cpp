@@ -67,6 +67,7 @@ int main(int argc, char* argv[]) {
     quillet::DataLocations locations;
     if (auto exe_dir = quillet::executable_dir()) locations.portable_dir = portable_dir_once(*exe_dir);
     locations.folders = quillet::platform_user_folders();
+    if (!locations.config_dir()) return fail("failed to get config dir");
     auto log_dir = quillet::Application::start_logging(locations);
     if (!log_dir) return fail(log_dir.error());
 
