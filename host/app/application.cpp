@@ -9,7 +9,7 @@
 #include "core/diagnostics_record.hpp"
 #include "core/guarded.hpp"
 #include "core/logging.hpp"
-#include "core/text_clip.hpp"
+#include "core/single_instance_request.hpp"
 #include "core/tray_language.hpp"
 #include "core/view_events.hpp"
 
@@ -159,12 +159,7 @@ Result<Unit> Application::setup() {
 }
 
 void Application::on_second_launch(const std::string& request) {
-    run_guarded("second launch", [&] {
-        // The request says where and how the other copy was started; only the log keeps it.
-        spdlog::debug("Second launch request: {}", clip_text(request));
-        state_.journal.record("session", "toggle drawing requested", nlohmann::json{{"reason", "second-instance"}});
-        overlay_->modes.toggle_drawing();
-    });
+    run_guarded("second launch", [&] { answer_second_launch(state_, overlay_->modes, request); });
 }
 
 SystemFacts Application::system_facts() {
