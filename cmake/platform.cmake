@@ -32,12 +32,12 @@ target_link_libraries(quillet_platform PUBLIC quillet_core
 set_target_properties(quillet_platform PROPERTIES AUTOMOC ON)
 
 # Plain POSIX services without Qt; the core's tests use them too.
-add_library(quillet_posix STATIC host/platform/posix/file_store.cpp host/platform/posix/update_files.cpp)
+add_library(quillet_posix STATIC host/platform/posix/autostart.cpp host/platform/posix/file_store.cpp host/platform/posix/update_files.cpp)
 target_include_directories(quillet_posix PUBLIC host)
 target_link_libraries(quillet_posix PUBLIC quillet_core)
 target_link_libraries(quillet_platform PUBLIC quillet_posix)
-# Quit signals reach the event loop through Qt's socket notifier.
-target_sources(quillet_platform PRIVATE host/platform/posix/quit_signals.cpp)
+# Quit signals and later launches' requests reach the event loop through Qt's socket notifier.
+target_sources(quillet_platform PRIVATE host/platform/posix/instance_system.cpp host/platform/posix/quit_signals.cpp)
 # The restart after an update replaces the process image.
 target_sources(quillet_platform PRIVATE host/platform/posix/process_restart.cpp)
 
@@ -57,6 +57,7 @@ target_sources(quillet_platform PRIVATE
   host/platform/x11/os_services.cpp
   host/platform/x11/screen_capture.cpp
   host/platform/x11/screens.cpp
+  host/platform/x11/taskbar_hints.cpp
   host/platform/x11/user_folders.cpp
   host/platform/x11/x_display.cpp)
 target_link_libraries(quillet_platform PUBLIC X11::X11 X11::Xfixes X11::Xrandr X11::xcb)

@@ -19,8 +19,10 @@ add_executable(bare_webengine host/bench/bare_webengine.cpp)
 target_link_libraries(bare_webengine PRIVATE Qt6::Widgets Qt6::WebEngineWidgets Qt6::WebChannel)
 set_target_properties(bare_webengine PROPERTIES AUTOMOC ON)
 
-# XTest-driven probes for the toggle-latency and ink benchmarks.
+# XTest-driven probes for the toggle-latency, second-launch and ink benchmarks.
 add_executable(toggle_probe host/bench/toggle_probe.cpp)
 target_link_libraries(toggle_probe PRIVATE X11::X11 X11::Xtst)
+add_executable(launch_probe host/bench/launch_probe.cpp)
+target_link_libraries(launch_probe PRIVATE X11::X11)
 add_executable(ink_probe host/bench/ink_probe.cpp)
 target_link_libraries(ink_probe PRIVATE X11::X11 X11::Xtst)

@@ -10,6 +10,7 @@
 #include "core/diagnostics_record.hpp"
 #include "core/guarded.hpp"
 #include "core/logging.hpp"
+#include "core/single_instance_request.hpp"
 #include "core/tray_language.hpp"
 #include "core/view_events.hpp"
 
@@ -29,11 +30,13 @@ constexpr int kCommandWindDownMs = 1000;
 
 }  // namespace
 
-Application::Application(DataLocations locations, RenderPathChoice render_path, std::unique_ptr<QuitSignals> quit_signals)
+Application::Application(DataLocations locations, RenderPathChoice render_path, std::unique_ptr<QuitSignals> quit_signals,
+                         SingleInstanceGuard& guard)
     : locations_(std::move(locations)),
       render_path_(std::move(render_path)),
       quit_signals_(std::move(quit_signals)),
-      executable_(QCoreApplication::applicationFilePath().toStdString()) {
+      executable_(QCoreApplication::applicationFilePath().toStdString()),
+      guard_(guard) {
     // Requests caught from the start of main wait until the event loop runs.
     quit_signals_->watch([this] { on_quit_signal(); });
 }
@@ -67,17 +70,23 @@ BridgeHandlers Application::bridge_handlers() {
     return handlers;
 }
 
+Result<std::filesystem::path> Application::start_logging(const DataLocations& locations) {
+    // Logging comes first, so that everything after it (the single-instance
+    // guard, window creation and the web engine's own messages included) reaches the log file.
+    auto log_dir = locations.log_dir();
+    if (!log_dir) return Error{"initializing rolling file appender failed"};
+    LoggingOptions logging{log_dir.value(), env("SPDLOG_LEVEL"), stdout_colour_enabled(std::getenv("NO_COLOR"))};
+    if (!init_logging(logging)) return Error{"initializing rolling file appender failed"};
+    return log_dir;
+}
+
 Result<Unit> Application::start() {
     auto config_file = locations_.config_file();
     if (!config_file) return Error{"failed to get config dir"};
     config_store_ = std::make_unique<ConfigStore>(config_file.value(), *files_);
 
-    // Logging comes first, so that everything after it (window creation and
-    // the web engine's own messages included) reaches the log file.
     auto log_dir = locations_.log_dir();
     if (!log_dir) return Error{"initializing rolling file appender failed"};
-    LoggingOptions logging{log_dir.value(), env("SPDLOG_LEVEL"), stdout_colour_enabled(std::getenv("NO_COLOR"))};
-    if (!init_logging(logging)) return Error{"initializing rolling file appender failed"};
     spdlog::info("Diagnostic log directory: {}", log_dir.value().string());
     spdlog::info(locations_.portable() ? "Starting Quillet (portable mode)" : "Starting Quillet");
     spdlog::info("Render path: {} scene graph ({})", render_path_name(render_path_.path), render_path_.reason);
@@ -89,10 +98,10 @@ Result<Unit> Application::start() {
     bool use_webview_dir = webview && std::filesystem::is_directory(*webview, ec);
     windows_ = std::make_unique<WindowRegistry>(use_webview_dir ? QString::fromStdString(webview->string()) : QString(),
                                                 bridge_handlers());
-    window_service_ = std::make_unique<QtWindowService>(*windows_);
+    os_ = make_os_services();
+    window_service_ = std::make_unique<QtWindowService>(*windows_, *os_.taskbar_hints);
     window_icons_ = std::make_unique<QtWindowIcons>(*windows_);
     live_ink_ = std::make_unique<QtLiveInk>(*windows_);
-    os_ = make_os_services();
     overlay_ = std::make_unique<OverlayServices>(
         state_,
         PlatformPorts{*window_service_, *os_.screens, *os_.cursor_clip, *os_.hotkeys, *os_.screen_capture, *os_.compositor, clipboard_,
@@ -110,9 +119,14 @@ Result<Unit> Application::start() {
     diagnostics_ = std::make_unique<Diagnostics>(
         DiagnosticsDeps{state_, save_dialog_, *files_, opener_, system_facts(), log_dir.value()});
     updater_ = std::make_unique<Updater>(updater_settings(), state_, update_transport_, update_files_, *windows_);
+    // A portable copy never registers itself to start at sign-in.
+    if (!locations_.portable())
+        autostart_service_ = make_autostart(locations_.folders, QCoreApplication::applicationFilePath().toStdString());
+    autostart_ = std::make_unique<AutostartSync>(autostart_service_.get(), state_, *config_store_);
     config_effects_.push_back(overlay_.get());
     config_effects_.push_back(settings_.get());
     config_effects_.push_back(tray_.get());
+    config_effects_.push_back(autostart_.get());
     register_commands();
     create_window_table();
     return setup();
@@ -126,6 +140,7 @@ void Application::register_commands() {
     settings_->add_commands(commands_);
     diagnostics_->add_commands(commands_);
     updater_->add_commands(commands_, [this] { return request_restart(); });
+    autostart_->add_commands(commands_);
 }
 
 UpdaterSettings Application::updater_settings() const {
@@ -167,7 +182,9 @@ Result<Unit> Application::setup() {
     AppConfig config = config_store_->load();
     state_.tray_chinese = decide_tray_chinese(config.general.locale, env("LANG"), env("LANGUAGE"),
                                               system_locale_.ui_language_is_chinese());
+    bool auto_start = config.general.auto_start;
     state_.set_config(std::move(config));
+    autostart_->sync(auto_start);
 
     overlay_->start();
     system_theme_->start();
@@ -177,7 +194,12 @@ Result<Unit> Application::setup() {
         tray_->panel_changed(scheme);
         settings_->desktop_changed(scheme);
     });
+    guard_.serve([this](const std::string& request) { on_second_launch(request); });
     return ok_status();
+}
+
+void Application::on_second_launch(const std::string& request) {
+    run_guarded("second launch", [&] { answer_second_launch(state_, overlay_->modes, request); });
 }
 
 SystemFacts Application::system_facts() {

@@ -9,6 +9,7 @@
 
 #include "core/app_paths.hpp"
 #include "core/app_state.hpp"
+#include "core/autostart.hpp"
 #include "core/command_gate.hpp"
 #include "core/commands.hpp"
 #include "core/config_commands.hpp"
@@ -17,6 +18,7 @@
 #include "core/render_path.hpp"
 #include "core/settings_window.hpp"
 #include "core/shutdown.hpp"
+#include "core/single_instance.hpp"
 #include "core/system_theme.hpp"
 #include "core/tray.hpp"
 #include "core/updater.hpp"
@@ -43,12 +45,18 @@ class Application : public QObject {
     Q_OBJECT
 public:
     // `render_path` is the views' scene graph, already applied; start-up logs it.
-    // `quit_signals` holds the quit requests caught since main began.
-    Application(DataLocations locations, RenderPathChoice render_path, std::unique_ptr<QuitSignals> quit_signals);
+    // `quit_signals` holds the quit requests caught since main began; `guard`
+    // made this process the primary, and its later launches' requests are served from set-up on.
+    Application(DataLocations locations, RenderPathChoice render_path, std::unique_ptr<QuitSignals> quit_signals,
+                SingleInstanceGuard& guard);
     ~Application() override;
 
-    // Starts logging, creates the windows of the window table, then runs the
-    // rest of the set-up routine. Returns a fatal message when start-up cannot go on.
+    // Called from main before anything else that logs: the log folder, with
+    // logging started into it; the fatal message otherwise.
+    static Result<std::filesystem::path> start_logging(const DataLocations& locations);
+
+    // Creates the windows of the window table, then runs the rest of the
+    // set-up routine. Returns a fatal message when start-up cannot go on.
     Result<Unit> start();
 
     // After the event loop has returned: admits no more commands, drops the
@@ -64,6 +72,7 @@ private:
     Result<Unit> setup();
     void register_commands();
     void on_quit_signal();
+    void on_second_launch(const std::string& request);
     SystemFacts system_facts();
     UpdaterSettings updater_settings() const;
     Status request_restart();
@@ -104,6 +113,9 @@ private:
     // Read when the application was built: after an update the same path names the new build.
     std::filesystem::path executable_;
     std::optional<std::filesystem::path> restart_target_;
+    SingleInstanceGuard& guard_;
+    std::unique_ptr<Autostart> autostart_service_;
+    std::unique_ptr<AutostartSync> autostart_;
 };
 
 }  // namespace quillet

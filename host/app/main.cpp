@@ -1,7 +1,6 @@
 // Quillet: a transparent layer over one monitor to draw on while presenting.
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +12,10 @@
 
 #include "application.hpp"
 #include "core/logging.hpp"
-#include "platform/qt/asset_scheme.hpp"
+#include "core/single_instance.hpp"
+#include "platform/instance_system.hpp"
 #include "platform/process_restart.hpp"
+#include "platform/qt/asset_scheme.hpp"
 #include "platform/qt/render_path.hpp"
 #include "platform/quit_signals.hpp"
 #include "platform/user_folders.hpp"
@@ -47,22 +48,21 @@ int fail(const std::string& message) {
 }
 
 // Runs Quillet until it ends; sets `restart` when a view asked to start it again.
-int run(int argc, char* argv[], std::unique_ptr<quillet::QuitSignals> quit_signals, std::optional<std::filesystem::path>& restart) {
+int run(int argc, char* argv[], const quillet::DataLocations& locations, std::unique_ptr<quillet::QuitSignals> quit_signals,
+        quillet::SingleInstanceGuard& guard, std::unique_ptr<quillet::InstanceSystem>& instance_system,
+        std::optional<std::filesystem::path>& restart) {
     QApplication app(argc, argv);
     const auto render_path = quillet::choose_render_path(quillet::gather_render_path_facts());
     quillet::apply_render_path(render_path.path);
     app.setQuitOnLastWindowClosed(false);
     app.setWindowIcon(QIcon(":/icons/quillet.svg"));
 
-    quillet::DataLocations locations;
-    locations.portable_dir = portable_dir_once(QDir(QCoreApplication::applicationDirPath()).filesystemAbsolutePath());
-    locations.folders = quillet::platform_user_folders();
     if (auto webview = locations.webview_dir()) {
         std::error_code ignored;
         std::filesystem::create_directories(*webview, ignored);
     }
 
-    auto quillet = std::make_unique<quillet::Application>(locations, render_path, std::move(quit_signals));
+    auto quillet = std::make_unique<quillet::Application>(locations, render_path, std::move(quit_signals), guard);
     if (auto started = quillet->start(); !started) return fail(started.error());
     int code = app.exec();
     if (!quillet->finish_commands()) {
@@ -73,8 +73,22 @@ int run(int argc, char* argv[], std::unique_ptr<quillet::QuitSignals> quit_signa
     }
     restart = quillet->restart_target();
     quillet.reset();
-    quillet::shutdown_logging();
+    // Its socket notifiers go while the application object still exists; the lock goes with it.
+    instance_system.reset();
     return code;
+}
+
+std::optional<std::string> env(const char* name) {
+    const char* v = std::getenv(name);
+    if (!v) return std::nullopt;
+    return std::string(v);
+}
+
+// What a later launch hands to the running Quillet: where it was started and its command line.
+std::string launch_request(int argc, char* argv[]) {
+    std::error_code ec;
+    auto dir = std::filesystem::current_path(ec);
+    return quillet::instance_request_text(ec ? std::string() : dir.string(), std::vector<std::string>(argv, argv + argc));
 }
 
 }  // namespace
@@ -83,6 +97,22 @@ int main(int argc, char* argv[]) {
     // Before anything that takes time: a quit signal during start-up ends Quillet cleanly too.
     auto quit_signals = quillet::catch_quit_signals();
     if (!quit_signals) return fail("Critical system error while waiting for Ctrl-C: " + quit_signals.error());
+    quillet::DataLocations locations;
+    if (auto exe_dir = quillet::executable_dir()) locations.portable_dir = portable_dir_once(*exe_dir);
+    locations.folders = quillet::platform_user_folders();
+    if (!locations.config_dir()) return fail("failed to get config dir");
+    auto log_dir = quillet::Application::start_logging(locations);
+    if (!log_dir) return fail(log_dir.error());
+
+    // One Quillet per user: a later launch hands its request to the running
+    // one and ends here, before the toolkit, a window or the web engine starts.
+    auto instance_system = quillet::make_instance_system(quillet::instance_folder(env("XDG_RUNTIME_DIR"), log_dir.value().parent_path()));
+    quillet::SingleInstanceGuard guard(*instance_system);
+    if (guard.start(launch_request(argc, argv)) != quillet::InstanceState::Primary) {
+        quillet::shutdown_logging();
+        return 0;
+    }
+
     quillet::register_asset_scheme();
     add_engine_flags();
     quillet::route_qt_messages();
@@ -96,10 +126,11 @@ int main(int argc, char* argv[]) {
     std::vector<std::string> args(argv, argv + argc);
 
     std::optional<std::filesystem::path> restart;
-    int code = run(argc, argv, std::move(quit_signals).value(), restart);
+    int code = run(argc, argv, locations, std::move(quit_signals).value(), guard, instance_system, restart);
+    quillet::shutdown_logging();
     if (restart) {
-        // Everything is torn down (windows, locks, the web engine and its children, the
-        // application object, the log written out): this process runs the executable again.
+        // Everything is torn down (windows, the instance lock, the web engine and its children,
+        // the application object, the log written out): this process runs the executable again.
         std::vector<char*> exec_args;
         for (auto& a : args) exec_args.push_back(a.data());
         exec_args.push_back(nullptr);

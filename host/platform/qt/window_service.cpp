@@ -90,6 +90,7 @@ Status QtWindowService::create(const WindowDefinition& definition) {
     // Showing never takes the focus away from where the user is; focus is given explicitly.
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->winId();  // the native window exists from now on, so flags can change while it is shown
+    keep_hints(window);
     watch(window);
     return ok_status();
 }
@@ -98,6 +99,9 @@ void QtWindowService::watch(WebWindow* window) {
     window->installEventFilter(this);
     QWindow* handle = window->windowHandle();
     QString label = window->label();
+    connect(handle, &QWindow::visibleChanged, this, [this, window](bool visible) {
+        if (visible) keep_hints(window);
+    });
     connect(handle, &QWindow::activeChanged, this, [this, handle, label] {
         report(label, handle->isActive() ? WindowEvent::FocusGained : WindowEvent::FocusLost);
     });
@@ -115,6 +119,10 @@ bool QtWindowService::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Close)
         if (auto* window = qobject_cast<WebWindow*>(watched)) report(window->label(), WindowEvent::CloseRequested);
     return false;
+}
+
+void QtWindowService::keep_hints(QWidget* window) {
+    if (window->windowType() == Qt::Tool && window->windowHandle()) hints_.keep_off_taskbar(window->winId());
 }
 
 void QtWindowService::report(const QString& label, WindowEvent event) {
@@ -159,11 +167,15 @@ void QtWindowService::set_always_on_top(std::string_view label, bool on) {
     auto* w = find(label);
     if (!w) return;
     set_window_flag(w, Qt::WindowStaysOnTopHint, on);
+    keep_hints(w);
     if (on && w->isVisible()) w->raise();
 }
 
 void QtWindowService::set_ignore_cursor_events(std::string_view label, bool ignore) {
-    if (auto* w = find(label)) set_window_flag(w, Qt::WindowTransparentForInput, ignore);
+    auto* w = find(label);
+    if (!w) return;
+    set_window_flag(w, Qt::WindowTransparentForInput, ignore);
+    keep_hints(w);
 }
 
 void QtWindowService::set_position(std::string_view label, PhysicalPoint position) {
@@ -186,6 +198,7 @@ void QtWindowService::place_topmost(std::string_view label, PhysicalRect rect) {
     const QScreen* screen = screen_at_physical(p);
     w->setGeometry(QRect(to_logical(p, screen), to_logical(PhysicalSize{rect.width, rect.height}, screen)));
     set_window_flag(w, Qt::WindowStaysOnTopHint, true);
+    keep_hints(w);
     if (w->isVisible()) w->raise();
 }
 

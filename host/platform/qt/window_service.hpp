@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include "platform/taskbar_hints.hpp"
 #include "platform/window_service.hpp"
 #include "windows.hpp"
 
@@ -13,7 +14,8 @@ namespace quillet {
 class QtWindowService : public QObject, public WindowService {
     Q_OBJECT
 public:
-    explicit QtWindowService(WindowRegistry& registry) : registry_(registry) {}
+    // `hints` keeps the tool windows (the transparent ones) out of the taskbar and pager.
+    QtWindowService(WindowRegistry& registry, TaskbarHints& hints) : registry_(registry), hints_(hints) {}
 
     bool exists(std::string_view label) const override;
     Status create(const WindowDefinition& definition) override;
@@ -47,8 +49,11 @@ private:
     // Reports the window's focus and scale changes to the handler.
     void watch(WebWindow* window);
     void report(const QString& label, WindowEvent event);
+    // Sets a tool window's taskbar hints again (after it was shown or its flags changed).
+    void keep_hints(QWidget* window);
 
     WindowRegistry& registry_;
+    TaskbarHints& hints_;
     std::function<void(std::string_view, WindowEvent)> handler_;
 };
 

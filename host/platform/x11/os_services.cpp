@@ -7,6 +7,7 @@
 #include "global_hotkeys.hpp"
 #include "screen_capture.hpp"
 #include "screens.hpp"
+#include "taskbar_hints.hpp"
 
 namespace quillet {
 
@@ -20,6 +21,7 @@ OsServices make_os_services() {
     services.screen_capture = std::make_unique<x11::X11ScreenCapture>(display);
     services.compositor = std::make_unique<x11::X11CompositorWatch>();
     services.system_theme = std::make_unique<dbus::PortalThemeSource>();
+    services.taskbar_hints = std::make_unique<x11::X11TaskbarHints>();
     return services;
 }
 

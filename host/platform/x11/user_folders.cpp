@@ -3,6 +3,7 @@
 #include "core/app_paths.hpp"
 
 #include <cstdlib>
+#include <system_error>
 
 namespace quillet {
 
@@ -12,6 +13,13 @@ UserFolders platform_user_folders() {
         if (!v) return std::nullopt;
         return std::string(v);
     });
+}
+
+std::optional<std::filesystem::path> executable_dir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::nullopt;
+    return exe.parent_path();
 }
 
 }  // namespace quillet

@@ -123,16 +123,20 @@ export function webChannelTransport(): HostTransport {
 /**
  * The host over a transport, made on first use. A command the host does not
  * have yet (marked later in the protocol) answers its stand-in instead of the
- * host's "not found", with one debug line per command.
+ * host's "not found", with one debug line per command. `catalogue` is where
+ * the marks are read (the protocol's list unless a test gives its own).
  */
-export function hostOver(makeTransport: () => HostTransport): Host {
+export function hostOver(
+  makeTransport: () => HostTransport,
+  catalogue: Partial<Record<CommandName, { readonly later?: { readonly feature: string; readonly absent: unknown } }>> = COMMANDS,
+): Host {
   let transport: HostTransport | undefined;
   const get = () => (transport ??= makeTransport());
   const absent = new Set<CommandName>();
   return {
     invoke<C extends CommandName>(command: C, ...[args]: ArgsParam<C>) {
       const sent = get().invoke(command, args ?? {}) as Promise<CommandResult<C>>;
-      const later = (COMMANDS[command] as (typeof COMMANDS)[C] | undefined)?.later;
+      const later = catalogue[command]?.later;
       if (!later) return sent;
       return sent.catch((err: unknown) => {
         if (err !== `Command ${command} not found`) throw err;

@@ -138,10 +138,10 @@ export const COMMANDS = {
   export_diagnostics: command<{ description?: string | null }, string | null>(),
   open_github_issue_report: command<{ title: string; description?: string | null }>(),
   reveal_settings_window: command(),
-  supports_autostart: command<NoArgs, boolean>({ feature: 'autostart', absent: false }),
+  supports_autostart: command<NoArgs, boolean>(),
   /** Whether the system starts Quillet at login; null when it cannot tell. */
-  is_autostart_enabled: command<NoArgs, boolean | null>({ feature: 'autostart', absent: null }),
-  set_autostart_enabled: command<{ enabled: boolean }>({ feature: 'autostart', absent: null }),
+  is_autostart_enabled: command<NoArgs, boolean | null>(),
+  set_autostart_enabled: command<{ enabled: boolean }>(),
   /** The newer release the host's own manifest names, or null when this build is the newest. */
   check_update: command<NoArgs, UpdateInfo | null>(),
   /** Downloads, verifies and installs the release the last check found ("update-download" reports progress). */

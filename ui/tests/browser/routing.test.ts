@@ -39,9 +39,9 @@ describe('settings bootstrap', () => {
     expect(await view.page.evaluate(() => document.documentElement.getAttribute('data-theme'))).toBe('light');
   });
 
-  it('a host without autostart yet is taken quietly: one debug line, no error, no retry, no autostart row', async () => {
-    // An installed build whose update check finds nothing, so that only autostart is missing.
-    const view = await openView('#settings', { answers: { is_portable: false, check_update: null } });
+  it('a host without autostart support is asked once: no error, no retry, no autostart row', async () => {
+    // An installed build whose update check finds nothing.
+    const view = await openView('#settings', { answers: { supports_autostart: false, is_portable: false, check_update: null } });
     const messages: string[] = [];
     view.page.on('console', (m) => messages.push(`${m.type()} ${m.text()}`));
     await view.page.reload();
@@ -50,7 +50,6 @@ describe('settings bootstrap', () => {
     await view.page.waitForTimeout(200);
     expect((await view.calls()).filter((c) => c.command === 'supports_autostart')).toHaveLength(1);
     expect(messages.filter((m) => !m.startsWith('debug '))).toEqual([]);
-    expect(messages.filter((m) => m.includes('supports_autostart'))).toHaveLength(1);
     expect(await view.page.locator('[data-setting="autoStart"]').count()).toBe(0);
   });
 

@@ -87,6 +87,9 @@ describe('protocol against the host and the views', () => {
 });
 
 describe('host calls', () => {
+  /** A protocol list in which supports_autostart is marked as a later feature's. */
+  const withLater = { ...COMMANDS, supports_autostart: { later: { feature: 'autostart', absent: false } } };
+
   /** A transport whose commands answer from `answers` (a function: the failure text) and which records what is sent. */
   function fakeHost(answers: Record<string, unknown>) {
     const sent: [string, unknown][] = [];
@@ -100,7 +103,7 @@ describe('host calls', () => {
       listen: () => () => {},
       emit: (event, payload) => void sent.push([event, payload]),
     };
-    return { sent, host: hostOver(() => transport) };
+    return { sent, host: hostOver(() => transport, withLater) };
   }
 
   it('a command marked later that the host lacks answers its stand-in, with one debug line and no error', async () => {

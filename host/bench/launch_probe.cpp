@@ -1,0 +1,92 @@
+// Measures how long launching Quillet again takes to give the user a drawing
+// surface in the running copy: from starting the new process until the
+// pointer is held (another client's pointer grab fails).
+// Usage: launch_probe RUNS EXECUTABLE. The launches inherit this environment.
+// Prints one latency in milliseconds per line; a run that times out prints "timeout".
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool pointer_held_elsewhere(Display* d) {
+    int status = XGrabPointer(d, DefaultRootWindow(d), False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (status == GrabSuccess) {
+        XUngrabPointer(d, CurrentTime);
+        XFlush(d);
+        return false;
+    }
+    return status == AlreadyGrabbed;
+}
+
+// Polls until the pointer's state is `want`; the time since start, or a negative value after 10 s.
+double wait_for(Display* d, bool want, Clock::time_point start) {
+    while (Clock::now() - start < std::chrono::seconds{10}) {
+        if (pointer_held_elsewhere(d) == want) return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        std::this_thread::sleep_for(std::chrono::milliseconds{1});
+    }
+    return -1;
+}
+
+pid_t launch(const char* exe) {
+    char* argv[] = {const_cast<char*>(exe), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, exe, nullptr, nullptr, argv, environ) != 0) return -1;
+    return pid;
+}
+
+bool ended_cleanly(pid_t pid) {
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s RUNS EXECUTABLE\n", argv[0]);
+        return 2;
+    }
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::fprintf(stderr, "cannot open the display\n");
+        return 1;
+    }
+    int runs = std::atoi(argv[1]);
+    const char* exe = argv[2];
+    for (int run = 0; run < runs; ++run) {
+        if (wait_for(d, false, Clock::now()) < 0) {
+            std::printf("timeout\n");
+            return 1;
+        }
+        auto start = Clock::now();
+        pid_t pid = launch(exe);
+        double ms = wait_for(d, true, start);
+        if (!ended_cleanly(pid)) {
+            std::fprintf(stderr, "the launch did not end with code 0\n");
+            return 1;
+        }
+        if (ms < 0) std::printf("timeout\n");
+        else std::printf("%.2f\n", ms);
+        std::fflush(stdout);
+        // Toggle back with another launch and let the program settle before the next run.
+        std::this_thread::sleep_for(std::chrono::milliseconds{300});
+        if (!ended_cleanly(launch(exe))) {
+            std::fprintf(stderr, "the launch did not end with code 0\n");
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds{300});
+    }
+    XCloseDisplay(d);
+    return 0;
+}
