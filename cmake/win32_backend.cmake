@@ -3,6 +3,7 @@
 add_library(quillet_win32 STATIC
   host/platform/win32/compositor_watch.cpp
   host/platform/win32/cursor_clip.cpp
+  host/platform/win32/file_store.cpp
   host/platform/win32/global_hotkeys.cpp
   host/platform/win32/key_codes.cpp
   host/platform/win32/message_window.cpp
