@@ -12,11 +12,13 @@ constexpr UINT kRunPosted = WM_APP + 1;
 // wparam 0, lparam a const std::function<void()>* the sender keeps.
 constexpr UINT kRunSync = WM_APP + 2;
 
-ATOM register_class() {
+}  // namespace
+
+ATOM MessageWindow::register_class() {
     static const ATOM atom = [] {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = DefWindowProcW;  // replaced per window once it knows its owner
+        wc.lpfnWndProc = &MessageWindow::procedure;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = kClassName;
         return RegisterClassExW(&wc);
@@ -24,15 +26,10 @@ ATOM register_class() {
     return atom;
 }
 
-}  // namespace
-
 MessageWindow::MessageWindow(Handler handler) : handler_(std::move(handler)) {
     if (!register_class()) return;
-    hwnd_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!hwnd_) return;
     thread_ = GetCurrentThreadId();
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MessageWindow::procedure));
+    hwnd_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), this);
 }
 
 MessageWindow::~MessageWindow() {
@@ -66,6 +63,10 @@ bool MessageWindow::run_sync(const std::function<void()>& fn) {
 }
 
 LRESULT CALLBACK MessageWindow::procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
     auto* self = reinterpret_cast<MessageWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (message == kRunPosted) {
         std::unique_ptr<std::function<void()>> fn(reinterpret_cast<std::function<void()>*>(lparam));

@@ -30,6 +30,7 @@ public:
     bool run_sync(const std::function<void()>& fn);
 
 private:
+    static ATOM register_class();
     static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
     HWND hwnd_ = nullptr;
