@@ -5,6 +5,7 @@ add_library(quillet_win32 STATIC
   host/platform/win32/cursor_clip.cpp
   host/platform/win32/file_store.cpp
   host/platform/win32/global_hotkeys.cpp
+  host/platform/win32/instance_system.cpp
   host/platform/win32/key_codes.cpp
   host/platform/win32/message_window.cpp
   host/platform/win32/os_services.cpp
@@ -12,6 +13,7 @@ add_library(quillet_win32 STATIC
   host/platform/win32/registry_theme_source.cpp
   host/platform/win32/screen_capture.cpp
   host/platform/win32/screens.cpp
+  host/platform/win32/system_error.cpp
   host/platform/win32/thread_name.cpp
   host/platform/win32/tool_window.cpp
   host/platform/win32/user_folders.cpp

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "system_error.hpp"
+
 namespace quillet {
 
 namespace fs = std::filesystem;
@@ -17,25 +19,6 @@ namespace win32 {
 namespace {
 
 constexpr int kMaxLinkHops = 40;
-
-std::string utf8(const wchar_t* text, int length) {
-    int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr, nullptr);
-    return out;
-}
-
-// The system's message for the code, as "Access is denied. (os error 5)".
-std::string os_error(DWORD code) {
-    wchar_t* buffer = nullptr;
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-                                  reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::string text = length ? utf8(buffer, static_cast<int>(length)) : fmt::format("Windows error {}", code);
-    LocalFree(buffer);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
-    return fmt::format("{} (os error {})", text, code);
-}
 
 // Closes a handle when it goes out of scope.
 class Handle {
