@@ -1,6 +1,7 @@
 # The Win32 backend (host/platform/win32/): the same library for the mingw-w64
 # test build and for a Windows build of the application.
 add_library(quillet_win32 STATIC
+  host/platform/win32/autostart.cpp
   host/platform/win32/compositor_watch.cpp
   host/platform/win32/cursor_clip.cpp
   host/platform/win32/file_store.cpp
