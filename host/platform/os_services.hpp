@@ -10,6 +10,7 @@
 #include "screen_capture.hpp"
 #include "screens.hpp"
 #include "system_theme_source.hpp"
+#include "taskbar_hints.hpp"
 
 namespace quillet {
 
@@ -20,6 +21,7 @@ struct OsServices {
     std::unique_ptr<ScreenCapture> screen_capture;
     std::unique_ptr<CompositorWatch> compositor;
     std::unique_ptr<SystemThemeSource> system_theme;
+    std::unique_ptr<TaskbarHints> taskbar_hints;
 };
 
 // Called once on the event-loop thread, after the application object exists.

@@ -17,4 +17,8 @@ struct UserFolders {
 // (logs) base folders, each unknown when the system cannot name it.
 UserFolders platform_user_folders();
 
+// Called once at start-up, from main: the folder that holds the running
+// executable, with symbolic links resolved; nullopt when the system cannot tell.
+std::optional<std::filesystem::path> executable_dir();
+
 }  // namespace quillet

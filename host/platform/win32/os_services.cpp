@@ -6,6 +6,7 @@
 #include "registry_theme_source.hpp"
 #include "screen_capture.hpp"
 #include "screens.hpp"
+#include "taskbar_hints.hpp"
 
 namespace quillet {
 
@@ -17,6 +18,7 @@ OsServices make_os_services() {
     services.screen_capture = std::make_unique<win32::Win32ScreenCapture>();
     services.compositor = std::make_unique<win32::Win32CompositorWatch>();
     services.system_theme = std::make_unique<win32::RegistryThemeSource>();
+    services.taskbar_hints = std::make_unique<win32::Win32TaskbarHints>();
     return services;
 }
 

@@ -10,10 +10,13 @@ namespace quillet::win32 {
 namespace {
 
 constexpr UINT_PTR kSubclassId = 0x51554C54;  // "QULT"
+// Set on a window while the subclass is installed.
+constexpr wchar_t kKeptProperty[] = L"com.quillet.app-tool-window";
 
 LRESULT CALLBACK keep_tool_window(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id, DWORD_PTR) {
     if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(window, keep_tool_window, id);
+        RemovePropW(window, kKeptProperty);
         return DefSubclassProc(window, message, wparam, lparam);
     }
     LRESULT result = DefSubclassProc(window, message, wparam, lparam);
@@ -49,6 +52,7 @@ Status try_configure(HWND window, const FrameChange& frame_change) {
         SetWindowLongW(window, GWL_EXSTYLE, saved);
         return applied;
     }
+    SetPropW(window, kKeptProperty, reinterpret_cast<HANDLE>(1));
     return ok_status();
 }
 
@@ -58,6 +62,11 @@ Status configure_tool_window(HWND window, const FrameChange& frame_change) {
     auto configured = try_configure(window, frame_change);
     if (!configured) spdlog::warn("video-compat: could not configure overlay as a tool window: {}", configured.error());
     return configured;
+}
+
+bool tool_window_kept(HWND window) {
+    return GetPropW(window, kKeptProperty) != nullptr &&
+           (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0;
 }
 
 }  // namespace quillet::win32

@@ -18,5 +18,7 @@ Status apply_frame_change(HWND window);
 // saved style written back), the warning is logged and the error says what failed.
 // Call on the window's thread.
 Status configure_tool_window(HWND window, const FrameChange& frame_change = apply_frame_change);
+// Whether the window is a tool window that keeps the bit (configured earlier).
+bool tool_window_kept(HWND window);
 
 }  // namespace quillet::win32

@@ -1,5 +1,7 @@
 #include "platform/win32/tool_window.hpp"
 
+#include "platform/win32/taskbar_hints.hpp"
+
 #include <gtest/gtest.h>
 
 #include "log_capture.hpp"
@@ -47,10 +49,27 @@ TEST(Win32ToolWindow, AFailedFrameChangeRestoresTheSavedStyleAndRemovesTheSubcla
     EXPECT_EQ(log.lines(), std::vector<std::string>{
                                "warn: video-compat: could not configure overlay as a tool window: SetWindowPos failed (error 5)"});
     EXPECT_EQ(ex_style(window.handle()), saved);
+    EXPECT_FALSE(tool_window_kept(window.handle()));
 
     // No subclass is left behind to put the bit back.
     SetWindowLongW(window.handle(), GWL_EXSTYLE, saved | WS_EX_CLIENTEDGE);
     EXPECT_FALSE(ex_style(window.handle()) & WS_EX_TOOLWINDOW);
+}
+
+// The window service hands each window over again on every show and flag change.
+TEST(Win32TaskbarHints, ConfiguresEachWindowOnceAndKeepsItOffTheTaskbar) {
+    Win32TaskbarHints hints;
+    TestWindow overlay(WS_POPUP, WS_EX_APPWINDOW, {0, 0, 200, 100});
+    TestWindow toolbar(WS_POPUP, 0, {0, 0, 80, 40});
+    for (HWND w : {overlay.handle(), toolbar.handle()}) {
+        quillet::test_support::LogCapture log;
+        hints.keep_off_taskbar(reinterpret_cast<std::uintptr_t>(w));
+        EXPECT_TRUE(tool_window_kept(w));
+        hints.keep_off_taskbar(reinterpret_cast<std::uintptr_t>(w));
+        SetWindowLongW(w, GWL_EXSTYLE, WS_EX_APPWINDOW);
+        EXPECT_TRUE(ex_style(w) & WS_EX_TOOLWINDOW);
+        EXPECT_TRUE(log.lines().empty());
+    }
 }
 
 }  // namespace
