@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "core/monitor_geometry.hpp"
+#include "geometry_printers.hpp"
 #include "message_pump.hpp"
 #include "platform/win32/cursor_clip.hpp"
 #include "platform/win32/screens.hpp"
@@ -47,6 +51,24 @@ TEST(Win32Screens, ListsEveryMonitorWithOnePrimaryAtTheOrigin) {
         PhysicalPoint centre{m.rect.x + static_cast<int32_t>(m.rect.width / 2), m.rect.y + static_cast<int32_t>(m.rect.height / 2)};
         EXPECT_EQ(monitor_at(centre), m.rect);
     }
+}
+
+// The monitors the display was set up with, "x,y,WxH;..." (scripts/test-win32's two-monitor pass).
+TEST(Win32Screens, MatchesTheMonitorsOfTheDisplay) {
+    const char* layout = std::getenv("QUILLET_WIN32_MONITORS");
+    if (!layout) GTEST_SKIP() << "QUILLET_WIN32_MONITORS is not set: the display's layout is not known";
+    std::vector<PhysicalRect> expected;
+    for (const char* p = layout; *p;) {
+        PhysicalRect r;
+        int consumed = 0;
+        ASSERT_EQ(std::sscanf(p, "%d,%d,%ux%u%n", &r.x, &r.y, &r.width, &r.height, &consumed), 4) << p;
+        expected.push_back(r);
+        p += consumed;
+        if (*p == ';') ++p;
+    }
+    std::vector<PhysicalRect> found;
+    for (const auto& m : Win32Screens().monitors()) found.push_back(m.rect);
+    EXPECT_EQ(found, expected);
 }
 
 TEST(Win32Screens, ReadsTheCursorWhereItWasPut) {
