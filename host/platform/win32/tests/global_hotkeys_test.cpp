@@ -59,6 +59,12 @@ TEST(Win32GlobalHotkeys, RefusesACombinationThatIsTaken) {
         EXPECT_EQ(refused.error(), c.message);
     }
 
+    // A key no key of the keyboard types cannot be claimed at all.
+    Hotkey emoji{modifier::kCtrl, Key{Key::Kind::Character, U'\U0001F600'}};
+    auto unknown = second.register_hotkey(emoji, [](KeyState) {});
+    ASSERT_FALSE(unknown.ok());
+    EXPECT_EQ(unknown.error(), "The key " + key_name(emoji.key) + " is not on this keyboard");
+
     // Once released, the other owner may take it.
     ASSERT_TRUE(first.unregister_all().ok());
     EXPECT_TRUE(second.register_hotkey(parsed("Ctrl+Shift+D"), [](KeyState) {}).ok());
