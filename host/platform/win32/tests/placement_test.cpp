@@ -115,6 +115,24 @@ TEST(Win32CursorClip, ConfinesToEachWholeMonitorAndReleases) {
     }
 }
 
+TEST(Win32CursorClip, EndingTheServiceReleasesItsConfinementOnly) {
+    RECT clipped;
+    {
+        Win32CursorClip clip;
+        ASSERT_TRUE(clip.confine({100, 120, 200, 150}).ok());
+    }
+    ASSERT_TRUE(GetClipCursor(&clipped));
+    EXPECT_TRUE(same(clipped, virtual_screen())) << text(clipped);
+
+    // Someone else's confinement is not ours to end.
+    RECT other{10, 10, 60, 60};
+    ASSERT_TRUE(ClipCursor(&other));
+    { Win32CursorClip idle; }
+    ASSERT_TRUE(GetClipCursor(&clipped));
+    EXPECT_TRUE(same(clipped, other)) << text(clipped);
+    ClipCursor(nullptr);
+}
+
 TEST(Win32CursorClip, KeepsTheCursorInsideTheRectangle) {
     Win32CursorClip clip;
     ASSERT_TRUE(clip.confine({100, 120, 200, 150}).ok());
