@@ -1,11 +1,5 @@
 # Platform layer: the Qt services every OS shares, plus one backend chosen here
-# (X11 with the POSIX services).
-if(WIN32)
-  # host/platform/win32/ holds the known-folder lookup only; the other Windows
-  # services, and with them a Windows build, are still to come.
-  message(FATAL_ERROR "Quillet builds for Linux/X11 only so far: host/platform/win32/ has no services factory yet")
-endif()
-
+# (Win32 on Windows; elsewhere X11 with the POSIX services).
 add_library(quillet_platform STATIC
   host/platform/qt/asset_scheme.cpp
   host/platform/qt/bridge.cpp
@@ -30,6 +24,17 @@ target_include_directories(quillet_platform PUBLIC host)
 target_link_libraries(quillet_platform PUBLIC quillet_core
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Quick Qt6::WebEngineWidgets Qt6::WebChannel Qt6::Network)
 set_target_properties(quillet_platform PROPERTIES AUTOMOC ON)
+
+if(WIN32)
+  # The Win32 backend (cmake/win32_backend.cmake) with its console quit
+  # signals and the registry's theme; built with MSVC and Qt for Windows
+  # (README, "Windows"). The mingw-w64 build never gets here: it builds the
+  # backend's tests only (cmake/win32_tests.cmake).
+  set(QUILLET_PLATFORM_NAME windows)
+  include(cmake/win32_backend.cmake)
+  target_link_libraries(quillet_platform PUBLIC quillet_win32)
+  return()
+endif()
 
 # Plain POSIX services without Qt; the core's tests use them too.
 add_library(quillet_posix STATIC host/platform/posix/autostart.cpp host/platform/posix/file_store.cpp host/platform/posix/update_files.cpp)

@@ -1,0 +1,149 @@
+#include "platform/win32/instance_system.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "child_process.hpp"
+#include "message_pump.hpp"
+#include "platform/win32/system_error.hpp"
+
+namespace quillet::win32 {
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::ChildProcess;
+using test_support::pump_until;
+
+// A later launch: hands "{dir}|{args}" to the primary; 0 once it took it.
+int forward_role(const std::vector<std::string>& args) {
+    Win32InstanceSystem system;
+    auto claim = system.claim_lock();
+    if (!claim || claim.value() != LockClaim::Held) return 3;
+    wchar_t dir[1024];
+    DWORD n = GetCurrentDirectoryW(1024, dir);
+    std::string text = utf8(std::wstring_view(dir, n));
+    text += '|';
+    for (size_t i = 0; i < args.size(); ++i) text += (i ? "|" : "") + args[i];
+    return system.send_request(text, 5000ms) == Delivery::Delivered ? 0 : 4;
+}
+
+// A primary whose thread never reads its messages again.
+int hung_primary_role(const std::vector<std::string>&) {
+    Win32InstanceSystem system;
+    auto claim = system.claim_lock();
+    if (!claim || claim.value() != LockClaim::Owned) return 3;
+    if (!system.publish()) return 4;
+    system.serve([](const std::string&) {});
+    Sleep(INFINITE);
+    return 0;
+}
+
+const test_support::RegisterChildRole kForward("forward", forward_role);
+const test_support::RegisterChildRole kHungPrimary("hung-primary", hung_primary_role);
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+    return s;
+}
+
+// Polls without pumping: the process under test is the one that must not answer.
+bool wait_for_primary(Win32InstanceSystem& system, int pid) {
+    for (int i = 0; i < 200; ++i) {
+        if (system.primary_pid() == pid) return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+std::wstring temp_folder() {
+    wchar_t path[MAX_PATH];
+    DWORD n = GetTempPathW(MAX_PATH, path);
+    std::wstring dir(path, n);
+    while (!dir.empty() && dir.back() == L'\\') dir.pop_back();
+    return dir;
+}
+
+TEST(Win32InstanceSystem, ASecondLaunchForwardsItsDirectoryAndArgumentsAndEnds) {
+    Win32InstanceSystem primary;
+    auto claim = primary.claim_lock();
+    ASSERT_TRUE(claim.ok()) << claim.error();
+    ASSERT_EQ(claim.value(), LockClaim::Owned);
+    ASSERT_TRUE(primary.publish().ok());
+    std::vector<std::string> requests;
+    primary.serve([&](const std::string& text) { requests.push_back(text); });
+
+    std::wstring dir = temp_folder();
+    ChildProcess second(test_support::own_executable_path(), "forward", {"--from-shortcut", "b c"}, dir);
+    ASSERT_TRUE(second.started());
+    ASSERT_TRUE(pump_until([&] { return !requests.empty() && !second.running(); }, 10s));
+    EXPECT_EQ(second.exit_code(0), DWORD{0});
+    EXPECT_EQ(requests, std::vector<std::string>{utf8(dir) + "|--from-shortcut|b c"});
+
+    // A WM_COPYDATA with another tag is answered and ignored.
+    std::string other = "not a request";
+    COPYDATASTRUCT data{7, static_cast<DWORD>(other.size() + 1), other.data()};
+    EXPECT_EQ(SendMessageW(FindWindowW(L"com.quillet.app-sic", L"com.quillet.app-siw"), WM_COPYDATA, 0,
+                           reinterpret_cast<LPARAM>(&data)),
+              1);
+    test_support::pump_for(100ms);
+    EXPECT_EQ(requests.size(), 1u);
+}
+
+TEST(Win32InstanceSystem, AHungPrimaryOfTheSameExecutableIsEndedAndItsMutexArrivesAbandoned) {
+    ChildProcess hung(test_support::own_executable_path(), "hung-primary", {});
+    ASSERT_TRUE(hung.started());
+    Win32InstanceSystem second;
+    ASSERT_TRUE(wait_for_primary(second, hung.pid())) << "the primary's window never appeared";
+    auto claim = second.claim_lock();
+    ASSERT_TRUE(claim.ok()) << claim.error();
+    EXPECT_EQ(claim.value(), LockClaim::Held);
+
+    EXPECT_EQ(second.send_request("C:\\|again", 1000ms), Delivery::NoAnswer);
+    auto own = second.own_executable();
+    auto theirs = second.executable_of(hung.pid());
+    ASSERT_TRUE(own.ok()) << own.error();
+    ASSERT_TRUE(theirs.ok()) << theirs.error();
+    EXPECT_EQ(lower(theirs.value()), lower(own.value()));
+
+    ASSERT_TRUE(second.open_process(hung.pid()).ok());
+    ASSERT_TRUE(second.terminate_process().ok());
+    second.wait_process_exit(8000ms);
+    second.close_process();
+    EXPECT_EQ(hung.exit_code(0), DWORD{1});
+
+    LockWait wait = second.wait_for_lock(8000ms);
+    EXPECT_EQ(wait.outcome, LockWait::Outcome::Abandoned) << wait.error;
+    ASSERT_TRUE(second.publish().ok());
+    EXPECT_EQ(second.primary_pid(), second.own_pid());
+}
+
+TEST(Win32InstanceSystem, APrimaryFromAnotherPathReportsThatPathAndKeepsTheMutex) {
+    std::wstring folder = temp_folder() + L"\\quillet-other-copy";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    std::wstring copy = folder + L"\\quillet_win32_tests.exe";
+    ASSERT_TRUE(CopyFileW(test_support::own_executable_path().c_str(), copy.c_str(), FALSE)) << GetLastError();
+    {
+        ChildProcess hung(copy, "hung-primary", {});
+        ASSERT_TRUE(hung.started());
+        Win32InstanceSystem second;
+        ASSERT_TRUE(wait_for_primary(second, hung.pid()));
+        ASSERT_TRUE(second.claim_lock().ok());
+        EXPECT_EQ(second.send_request("C:\\|again", 1000ms), Delivery::NoAnswer);
+
+        auto own = second.own_executable();
+        auto theirs = second.executable_of(hung.pid());
+        ASSERT_TRUE(own.ok() && theirs.ok());
+        EXPECT_NE(lower(theirs.value()), lower(own.value()));
+        EXPECT_EQ(lower(theirs.value()), lower(utf8(copy)));
+
+        EXPECT_EQ(second.wait_for_lock(300ms).outcome, LockWait::Outcome::TimedOut);
+        EXPECT_TRUE(hung.running());
+    }
+    DeleteFileW(copy.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace
+}  // namespace quillet::win32
