@@ -82,9 +82,10 @@ TEST(Win32Placement, PutsTheOverlayOnEachMonitorOnePixelShortTopmostAndInactive)
     ShowWindow(overlay.handle(), SW_SHOWNOACTIVATE);
     TestWindow active(WS_POPUP | WS_VISIBLE, 0, {0, 0, 50, 50});
     SetForegroundWindow(active.handle());
-    test_support::pump_until([&] { return GetForegroundWindow() == active.handle(); }, std::chrono::seconds(1));
-    HWND foreground = GetForegroundWindow();
-    ASSERT_NE(foreground, overlay.handle());
+    // Activation arrives through the X server: wait until it has, so a late one is not taken for the overlay's doing.
+    ASSERT_TRUE(test_support::pump_until([&] { return GetForegroundWindow() == active.handle(); }))
+        << "the other window never became the foreground window";
+    HWND foreground = active.handle();
     for (const auto& monitor : Win32Screens().monitors()) {
         PhysicalRect target = overlay_rect(monitor.rect);
         ASSERT_TRUE(place_topmost(overlay.handle(), target).ok());
