@@ -19,13 +19,20 @@ TEST(PortableMode, OnlyARegularMarkerFileCounts) {
              {"file", [](const fs::path& m) { std::ofstream(m) << ""; }, true},
              {"none", [](const fs::path&) {}, false},
              {"directory", [](const fs::path& m) { fs::create_directory(m); }, false},
+             // Where the system refuses symbolic links (Windows without the privilege), no marker is made.
              {"symlink_to_file",
               [](const fs::path& m) {
                   std::ofstream(fs::path(m) += ".real") << "";
-                  fs::create_symlink(fs::path(m) += ".real", m);
+                  std::error_code refused;
+                  fs::create_symlink(fs::path(m) += ".real", m, refused);
               },
               false},
-             {"dangling_symlink", [](const fs::path& m) { fs::create_symlink("/nonexistent", m); }, false},
+             {"dangling_symlink",
+              [](const fs::path& m) {
+                  std::error_code refused;
+                  fs::create_symlink("/nonexistent", m, refused);
+              },
+              false},
          }) {
         test_support::TempDir dir;
         c.make(dir.path() / "quillet.portable");
@@ -67,11 +74,14 @@ TEST(XdgFolders, DefaultsAndRelativeValues) {
         std::map<std::string, std::string> env;
         std::optional<fs::path> roaming, local;
     };
+    // An absolute path on this OS: "/home/a" here, "C:/home/a" on Windows.
+    const std::string root = fs::absolute("x").root_name().string();
+    const std::string home = root + "/home/a", cfg = root + "/cfg", st = root + "/st";
     for (const auto& c : std::vector<Case>{
-             {{{"HOME", "/home/a"}}, "/home/a/.config", "/home/a/.local/state"},
-             {{{"HOME", "/home/a"}, {"XDG_CONFIG_HOME", "/cfg"}, {"XDG_STATE_HOME", "/st"}}, "/cfg", "/st"},
-             {{{"HOME", "/home/a"}, {"XDG_CONFIG_HOME", "rel/cfg"}, {"XDG_STATE_HOME", ""}}, "/home/a/.config",
-              "/home/a/.local/state"},
+             {{{"HOME", home}}, home + "/.config", home + "/.local/state"},
+             {{{"HOME", home}, {"XDG_CONFIG_HOME", cfg}, {"XDG_STATE_HOME", st}}, cfg, st},
+             {{{"HOME", home}, {"XDG_CONFIG_HOME", "rel/cfg"}, {"XDG_STATE_HOME", ""}}, home + "/.config",
+              home + "/.local/state"},
              {{}, std::nullopt, std::nullopt},
              {{{"HOME", "relative"}}, std::nullopt, std::nullopt},
          }) {

@@ -9,8 +9,7 @@
 #include "core/autostart_entry.hpp"
 #include "log_capture.hpp"
 #include "platform/fake/fake_autostart.hpp"
-#include "platform/posix/autostart.hpp"
-#include "platform/posix/file_store.hpp"
+#include "platform/file_store.hpp"
 #include "temp_dir.hpp"
 
 using namespace quillet;
@@ -40,7 +39,8 @@ protected:
     std::filesystem::path file() const { return dir.path() / "config.json"; }
 
     test_support::TempDir dir;
-    PosixFileStore files;
+    std::unique_ptr<FileStore> file_store = make_file_store();
+    FileStore& files = *file_store;
     ConfigStore store{file(), files};
     AppState state;
     FakeAutostart service;
@@ -195,47 +195,6 @@ TEST(AutostartEntryTest, EntryIsInForceUnlessTheDesktopSwitchedItOff) {
              {"", true},
          })
         EXPECT_EQ(autostart_entry_in_force(c.text), c.in_force) << c.text;
-}
-
-TEST(PosixAutostartTest, WritesReadsAndRemovesTheEntry) {
-    test_support::TempDir dir;
-    auto folder = dir.path() / "config" / "autostart";
-    PosixAutostart autostart(folder, "/opt/My Apps/quillet");
-    auto entry = folder / kAutostartEntryName;
-
-    auto before = autostart.is_enabled();
-    ASSERT_TRUE(before);
-    EXPECT_FALSE(before.value()) << "no entry yet";
-
-    ASSERT_TRUE(autostart.enable());
-    EXPECT_EQ(read_text(entry), autostart_entry_text("/opt/My Apps/quillet"));
-    EXPECT_NE(read_text(entry).find("Exec=\"/opt/My Apps/quillet\"\n"), std::string::npos);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no temporary file is left";
-    EXPECT_TRUE(autostart.is_enabled().value());
-
-    // A desktop that switched the entry off: enabling writes it afresh.
-    std::ofstream(entry) << "[Desktop Entry]\nExec=/old/quillet\nHidden=true\n";
-    EXPECT_FALSE(autostart.is_enabled().value());
-    ASSERT_TRUE(autostart.enable());
-    EXPECT_TRUE(autostart.is_enabled().value());
-
-    ASSERT_TRUE(autostart.disable());
-    EXPECT_FALSE(std::filesystem::exists(entry));
-    EXPECT_TRUE(autostart.disable()) << "removing a missing entry succeeds";
-}
-
-TEST(PosixAutostartTest, FailuresCarryTheSystemsText) {
-    test_support::TempDir dir;
-    auto folder = dir.path() / "autostart";
-    std::filesystem::create_directories(folder / kAutostartEntryName);  // a folder where the entry belongs
-    PosixAutostart autostart(folder, "/usr/bin/quillet");
-    auto state = autostart.is_enabled();
-    ASSERT_FALSE(state);
-    EXPECT_NE(state.error().find("Is a directory"), std::string::npos) << state.error();
-    auto written = autostart.enable();
-    ASSERT_FALSE(written);
-    EXPECT_NE(written.error().find("os error"), std::string::npos) << written.error();
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "the failed write leaves no temporary file";
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "core/text_clip.hpp"
 #include "log_capture.hpp"
 #include "platform/fake/recording_events.hpp"
-#include "platform/posix/file_store.hpp"
+#include "platform/file_store.hpp"
 #include "temp_dir.hpp"
 
 using namespace quillet;
@@ -54,7 +54,8 @@ protected:
     }
 
     test_support::TempDir dir;
-    PosixFileStore files;
+    std::unique_ptr<FileStore> file_store = make_file_store();
+    FileStore& files = *file_store;
     ConfigStore store{file(), files};
     AppState state;
     RecordingEvents events;
@@ -212,11 +213,14 @@ TEST_F(ConfigCommands, SaveLineWidthsSnapsAndSkipsUnchangedValues) {
 TEST_F(ConfigCommands, WriteAndBroadcastFailuresAreLoggedButTheCommandSucceeds) {
     ASSERT_TRUE(store.save(default_config()).ok());
     std::filesystem::permissions(file(), std::filesystem::perms::owner_read);
+    // The file store's own text for a read-only file ("Permission denied (os error 13)" on Linux).
+    auto refused = files.replace(file(), "{}");
+    ASSERT_FALSE(refused.ok());
     events.fail_with("webview gone");
     test_support::LogCapture logs;
     ASSERT_TRUE(call("save_line_widths", {{"lineWidths", {{"stroke", 5}}}}).ok());
     EXPECT_EQ(state.config().general.line_widths.stroke, 5u);
-    EXPECT_TRUE(logs.contains("warn: Failed to write config to " + file().string() + ": Permission denied (os error 13)"));
+    EXPECT_TRUE(logs.contains("warn: Failed to write config to " + file().string() + ": " + refused.error()));
     EXPECT_TRUE(logs.contains("warn: Failed to emit config-changed: webview gone"));
 }
 

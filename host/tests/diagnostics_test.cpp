@@ -8,7 +8,7 @@
 #include "core/log_tail.hpp"
 #include "platform/fake/fake_opener.hpp"
 #include "platform/fake/fake_save_dialog.hpp"
-#include "platform/posix/file_store.hpp"
+#include "platform/file_store.hpp"
 #include "temp_dir.hpp"
 
 using namespace quillet;
@@ -37,7 +37,8 @@ struct DiagnosticsFixture : ::testing::Test {
     TempDir dir;
     AppState state;
     FakeSaveDialog dialog;
-    PosixFileStore files;
+    std::unique_ptr<FileStore> file_store = make_file_store();
+    FileStore& files = *file_store;
     RecordingOpener opener;
     CommandCatalogue catalogue;
     std::unique_ptr<Diagnostics> diagnostics;
@@ -289,7 +290,7 @@ TEST_F(DiagnosticsFixture, ExportIntoAReadOnlyFolderLeavesNothingBehind) {
     std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     dialog.answer = std::optional<std::filesystem::path>(locked / "export.json");
     auto refused = call("export_diagnostics", json::object());
-    if (refused) GTEST_SKIP() << "read-only folders do not stop this user (root)";
+    if (refused) GTEST_SKIP() << "read-only folders do not stop this user (root) or this system (Windows)";
     EXPECT_NE(refused.error().find("Permission denied"), std::string::npos) << refused.error();
     EXPECT_TRUE(std::filesystem::is_empty(locked));
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <spdlog/spdlog.h>
 
 #include "core/logging.hpp"
 #include "temp_dir.hpp"
@@ -74,11 +75,14 @@ TEST(ToolkitMessages, ChatterIsDebugWarningsStayWarnings) {
 
 TEST(ToolkitMessages, ThoseBeforeLoggingStartsReachTheFile) {
     test_support::TempDir dir;
+    // shutdown_logging() leaves no default logger: the tests run after this one in the same process get this one back.
+    auto previous = spdlog::default_logger();
     log_toolkit_message(spdlog::level::warn, "qt.qpa.xcb", "an early warning");
     log_toolkit_message(spdlog::level::debug, "default", "an early notice");
     ASSERT_TRUE(init_logging(LoggingOptions{dir.path(), std::string("debug"), false}).ok());
     log_toolkit_message(spdlog::level::info, "js", "a later message");
     shutdown_logging();
+    spdlog::set_default_logger(previous);
     std::string text;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         std::ifstream in(entry.path());

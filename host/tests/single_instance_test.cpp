@@ -221,13 +221,15 @@ TEST(SingleInstanceTest, RequestTextIsTheDirectoryThenEachArgument) {
 }
 
 TEST(SingleInstanceTest, FolderIsTheRuntimeFolderWhenItIsAbsolute) {
-    const std::filesystem::path state = "/home/me/.local/state/com.quillet.app";
+    // An absolute path on this OS: "/run/user/1000" here, "C:/run/user/1000" on Windows.
+    const std::string root = std::filesystem::absolute("x").root_name().string();
+    const std::filesystem::path state = root + "/home/me/.local/state/com.quillet.app";
     struct Case {
         std::optional<std::string> runtime;
         std::filesystem::path folder;
     };
     for (const auto& c : std::vector<Case>{
-             {"/run/user/1000", "/run/user/1000/com.quillet.app"},
+             {root + "/run/user/1000", root + "/run/user/1000/com.quillet.app"},
              {std::nullopt, state / "instance"},
              {"", state / "instance"},
              {"run/user/1000", state / "instance"},

@@ -2,7 +2,7 @@
 // A fresh directory for one test, removed afterwards.
 
 #include <filesystem>
-#include <stdlib.h>
+#include <random>
 #include <string>
 
 namespace quillet::test_support {
@@ -10,8 +10,12 @@ namespace quillet::test_support {
 class TempDir {
 public:
     TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "quillet-test-XXXXXX").string();
-        path_ = mkdtemp(tmpl.data());
+        // A random name, created only if it is new (create_directory says whether it made it).
+        std::random_device random;
+        const auto base = std::filesystem::temp_directory_path();
+        do {
+            path_ = base / ("quillet-test-" + std::to_string(random()));
+        } while (!std::filesystem::create_directory(path_));
     }
     ~TempDir() {
         std::error_code ec;
