@@ -13,29 +13,16 @@
 
 #include <X11/Xlib.h>
 
+#include "pointer_grab.hpp"
+
 extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using probe::Clock;
 
-bool pointer_held_elsewhere(Display* d) {
-    int status = XGrabPointer(d, DefaultRootWindow(d), False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-    if (status == GrabSuccess) {
-        XUngrabPointer(d, CurrentTime);
-        XFlush(d);
-        return false;
-    }
-    return status == AlreadyGrabbed;
-}
-
-// Polls until the pointer's state is `want`; the time since start, or a negative value after 10 s.
 double wait_for(Display* d, bool want, Clock::time_point start) {
-    while (Clock::now() - start < std::chrono::seconds{10}) {
-        if (pointer_held_elsewhere(d) == want) return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        std::this_thread::sleep_for(std::chrono::milliseconds{1});
-    }
-    return -1;
+    return probe::wait_for_grab(d, want, start, std::chrono::seconds{10}, std::chrono::milliseconds{1});
 }
 
 pid_t launch(const char* exe) {

@@ -13,19 +13,11 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include "pointer_grab.hpp"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-bool pointer_held_elsewhere(Display* d) {
-    int status = XGrabPointer(d, DefaultRootWindow(d), False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-    if (status == GrabSuccess) {
-        XUngrabPointer(d, CurrentTime);
-        XFlush(d);
-        return false;
-    }
-    return status == AlreadyGrabbed;
-}
+using probe::Clock;
 
 void press_combo(Display* d, const std::vector<KeyCode>& modifiers, KeyCode key) {
     for (auto m : modifiers) XTestFakeKeyEvent(d, m, True, CurrentTime);
@@ -35,13 +27,8 @@ void press_combo(Display* d, const std::vector<KeyCode>& modifiers, KeyCode key)
     XFlush(d);
 }
 
-// Polls until held() gives `want`; the time it took, or a negative value after 5 s.
 double wait_for(Display* d, bool want, Clock::time_point start) {
-    while (Clock::now() - start < std::chrono::seconds{5}) {
-        if (pointer_held_elsewhere(d) == want) return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        std::this_thread::sleep_for(std::chrono::milliseconds{2});
-    }
-    return -1;
+    return probe::wait_for_grab(d, want, start, std::chrono::seconds{5}, std::chrono::milliseconds{2});
 }
 
 }  // namespace

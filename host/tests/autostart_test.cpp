@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "core/autostart.hpp"
 #include "core/autostart_entry.hpp"
@@ -17,13 +15,6 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-std::string read_text(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class AutostartFixture {
 protected:
     AutostartFixture() {
@@ -34,7 +25,7 @@ protected:
     // The autoStart the file holds, or nullopt when nothing was saved.
     std::optional<bool> saved_auto_start() const {
         if (!std::filesystem::exists(file())) return std::nullopt;
-        return nlohmann::json::parse(read_text(file()))["general"]["autoStart"].get<bool>();
+        return nlohmann::json::parse(test_support::read_text(file()))["general"]["autoStart"].get<bool>();
     }
     std::filesystem::path file() const { return dir.path() / "config.json"; }
 

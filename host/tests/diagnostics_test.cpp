@@ -28,11 +28,6 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 struct DiagnosticsFixture : ::testing::Test {
     TempDir dir;
     AppState state;
@@ -260,7 +255,7 @@ TEST_F(DiagnosticsFixture, ExportWritesTheRecordWhereTheUserChose) {
     EXPECT_EQ(result.value(), target.string());
     ASSERT_EQ(dialog.requests.size(), 1u);
     EXPECT_EQ(dialog.requests[0].proposed_name, "quillet-diagnostics-2025-03-07T10-20-30Z.json");
-    auto text = read_file(target);
+    auto text = test_support::read_text(target);
     EXPECT_EQ(text.rfind("{\n  \"exportedAt\": \"2025-03-07T10:20:30Z\",\n  \"appVersion\"", 0), 0u) << text.substr(0, 80);
     auto written = json::parse(text);
     EXPECT_TRUE(written["description"].is_null());

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "core/autostart_entry.hpp"
 #include "platform/posix/autostart.hpp"
@@ -12,13 +11,6 @@
 using namespace quillet;
 
 namespace {
-
-std::string read_text(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(PosixAutostartTest, WritesReadsAndRemovesTheEntry) {
     test_support::TempDir dir;
@@ -31,8 +23,8 @@ TEST(PosixAutostartTest, WritesReadsAndRemovesTheEntry) {
     EXPECT_FALSE(before.value()) << "no entry yet";
 
     ASSERT_TRUE(autostart.enable());
-    EXPECT_EQ(read_text(entry), autostart_entry_text("/opt/My Apps/quillet"));
-    EXPECT_NE(read_text(entry).find("Exec=\"/opt/My Apps/quillet\"\n"), std::string::npos);
+    EXPECT_EQ(test_support::read_text(entry), autostart_entry_text("/opt/My Apps/quillet"));
+    EXPECT_NE(test_support::read_text(entry).find("Exec=\"/opt/My Apps/quillet\"\n"), std::string::npos);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no temporary file is left";
     EXPECT_TRUE(autostart.is_enabled().value());
 

@@ -1,7 +1,9 @@
 #pragma once
-// A fresh directory for one test, removed afterwards.
+// A fresh directory for one test, removed afterwards, and reading a file back whole.
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -27,5 +29,11 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+/** The file's bytes as they are on disk (empty when it cannot be read). */
+inline std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
 
 }  // namespace quillet::test_support

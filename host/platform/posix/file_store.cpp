@@ -1,5 +1,7 @@
 #include "file_store.hpp"
 
+#include "common/link_target.hpp"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -16,7 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kMaxLinkHops = 40;  // the kernel's own limit for a chain of symbolic links
 
 std::string os_error(int err) { return fmt::format("{} (os error {})", std::strerror(err), err); }
 
@@ -41,19 +42,6 @@ public:
 private:
     int fd_;
 };
-
-// Follows symbolic links from path to the file they finally name (which may not exist yet).
-fs::path link_target(const fs::path& path) {
-    fs::path target = path;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(target, ec))) break;
-        fs::path next = fs::read_symlink(target, ec);
-        if (ec) break;
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
-    return target;
-}
 
 // A name no other writer in any process uses: pid, a per-process counter and the clock.
 fs::path temporary_beside(const fs::path& target) {

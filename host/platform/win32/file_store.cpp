@@ -1,5 +1,7 @@
 #include "file_store.hpp"
 
+#include "common/link_target.hpp"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -19,7 +21,6 @@ namespace win32 {
 
 namespace {
 
-constexpr int kMaxLinkHops = 40;
 
 // Closes a handle when it goes out of scope.
 class Handle {
@@ -39,19 +40,6 @@ public:
 private:
     HANDLE h_;
 };
-
-// Follows symbolic links from path to the file they finally name (which may not exist yet).
-fs::path link_target(const fs::path& path) {
-    fs::path target = path;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(target, ec))) break;
-        fs::path next = fs::read_symlink(target, ec);
-        if (ec) break;
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
-    return target;
-}
 
 // A name no other writer in any process uses: process id, a per-process counter and the clock.
 fs::path temporary_beside(const fs::path& target) {
