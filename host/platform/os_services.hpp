@@ -7,6 +7,7 @@
 #include "compositor_watch.hpp"
 #include "cursor_clip.hpp"
 #include "global_hotkeys.hpp"
+#include "native_windows.hpp"
 #include "screen_capture.hpp"
 #include "screens.hpp"
 #include "system_theme_source.hpp"
@@ -22,6 +23,7 @@ struct OsServices {
     std::unique_ptr<CompositorWatch> compositor;
     std::unique_ptr<SystemThemeSource> system_theme;
     std::unique_ptr<TaskbarHints> taskbar_hints;
+    std::unique_ptr<NativeWindows> native_windows;
 };
 
 // Called once on the event-loop thread, after the application object exists.

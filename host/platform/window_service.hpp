@@ -60,6 +60,9 @@ public:
     virtual void place_topmost(std::string_view label, PhysicalRect rect) = 0;
     // Re-inserts the window at the top of the topmost band without moving, sizing or activating it.
     virtual void raise_topmost(std::string_view label) = 0;
+    // Keeps the window out of screen captures while it is shown (excluded true), or lets captures see
+    // it again; true when the system took the request (false where it has no such request).
+    virtual bool set_excluded_from_capture(std::string_view label, bool excluded) = 0;
     // Makes the window's and its web view's background fully transparent, blended per pixel by the compositor.
     virtual void set_transparent_background(std::string_view label) = 0;
     // Paints the image behind the window's web view, one image pixel per physical pixel from the
