@@ -99,7 +99,7 @@ Result<Unit> Application::start() {
     windows_ = std::make_unique<WindowRegistry>(use_webview_dir ? QString::fromStdString(webview->string()) : QString(),
                                                 bridge_handlers());
     os_ = make_os_services();
-    window_service_ = std::make_unique<QtWindowService>(*windows_, *os_.taskbar_hints);
+    window_service_ = std::make_unique<QtWindowService>(*windows_, *os_.taskbar_hints, *os_.native_windows);
     window_icons_ = std::make_unique<QtWindowIcons>(*windows_);
     live_ink_ = std::make_unique<QtLiveInk>(*windows_);
     overlay_ = std::make_unique<OverlayServices>(

@@ -8,15 +8,22 @@ namespace quillet {
 
 Status Capture::copy_screen() {
     bool toolbar_hidden = false;
+    bool toolbar_excluded = false;
     loop_.run_sync([&] {
         if (windows_.exists(kToolbarLabel) && windows_.is_visible(kToolbarLabel) == true) {
+            // Kept out of captures too where the system can, in case hiding is slower than the wait.
+            toolbar_excluded = windows_.set_excluded_from_capture(kToolbarLabel, true);
             windows_.hide(kToolbarLabel);
             toolbar_hidden = true;
         }
     });
     if (toolbar_hidden) loop_.wait_off_loop(kToolbarHideSettle);
     auto captured = capture_monitor_under_cursor();
-    if (toolbar_hidden) loop_.run_sync([&] { toolbar_.synchronise(true); });
+    if (toolbar_hidden) loop_.run_sync([&] {
+        toolbar_.synchronise(true);
+        if (toolbar_excluded && !windows_.set_excluded_from_capture(kToolbarLabel, false))
+            spdlog::warn("Failed to let screen captures see the toolbar again");
+    });
     return captured;
 }
 
@@ -25,6 +32,7 @@ Status Capture::capture_monitor_under_cursor() {
     if (!cursor) return Error{"Failed to get cursor position"};
     auto monitor = monitor_at(screens_.monitors(), *cursor);
     if (!monitor) return Error{"No monitor found"};
+    if (auto copied = screen_.copy_to_clipboard(*monitor)) return *copied;
     auto image = screen_.capture(*monitor);
     if (!image) return Error{image.error()};
     // A clipboard that refuses the image does not fail the copy: the capture itself succeeded.

@@ -17,12 +17,38 @@ TEST_F(CaptureTest, VisibleToolbarLeavesThePictureAndComesBack) {
     trace.clear();
     ASSERT_TRUE(services.capture.copy_screen());
     auto lines = trace.lines();
-    ASSERT_GE(lines.size(), 5u);
-    EXPECT_THAT(std::vector(lines.begin(), lines.begin() + 4),
-                ElementsAre("hide toolbar", "wait 64ms", "capture 0,0 1920x1080", "clipboard 1920x1080"));
-    EXPECT_EQ(lines[4], "show toolbar");
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_THAT(std::vector(lines.begin(), lines.begin() + 5),
+                ElementsAre("set_excluded_from_capture toolbar true", "hide toolbar", "wait 64ms", "capture 0,0 1920x1080",
+                            "clipboard 1920x1080"));
+    EXPECT_EQ(lines[5], "show toolbar");
+    EXPECT_EQ(lines.back(), "set_excluded_from_capture toolbar false") << "captures see the toolbar again once it is back";
     EXPECT_TRUE(toolbar().visible);
+    EXPECT_FALSE(toolbar().excluded_from_capture);
     EXPECT_TRUE(overlay().visible) << "the overlay stays: annotations are part of the picture";
+}
+
+TEST_F(CaptureTest, CaptureExclusionIsUndoneOnlyWhenTheSystemTookIt) {
+    toolbar_view_drawn();
+    services.toolbar.synchronise(true);
+    for (bool taken : {true, false}) {
+        windows.capture_exclusion = taken;
+        trace.clear();
+        ASSERT_TRUE(services.capture.copy_screen());
+        EXPECT_EQ(trace.contains("set_excluded_from_capture toolbar false"), taken) << taken;
+        EXPECT_TRUE(toolbar().visible) << taken;
+    }
+}
+
+TEST_F(CaptureTest, SystemClipboardFormatTakesTheMonitorStraightFromTheScreen) {
+    screen.own_clipboard_format = true;
+    ASSERT_TRUE(services.capture.copy_screen());
+    EXPECT_THAT(trace.lines(), ElementsAre("copy_to_clipboard 0,0 1920x1080"));
+    EXPECT_FALSE(clipboard.image) << "the clipboard service is not asked";
+    screen.error = "GetDIBits failed: no scan lines copied";
+    auto copied = services.capture.copy_screen();
+    ASSERT_FALSE(copied);
+    EXPECT_EQ(copied.error(), "GetDIBits failed: no scan lines copied");
 }
 
 TEST_F(CaptureTest, HiddenOrMissingToolbarIsNotWaitedFor) {
@@ -62,6 +88,7 @@ TEST_F(CaptureTest, FailuresAnswerTheirTextAndStillRestoreTheToolbar) {
         ASSERT_FALSE(copied) << c.name;
         EXPECT_EQ(copied.error(), c.error);
         EXPECT_TRUE(toolbar().visible) << c.name;
+        EXPECT_FALSE(toolbar().excluded_from_capture) << c.name;
         EXPECT_FALSE(clipboard.image) << c.name;
     }
 }

@@ -13,16 +13,24 @@
 
 namespace quillet {
 
-// Answers an image of the requested size (no pixel data).
+// Answers an image of the requested size (no pixel data). With own_clipboard_format it
+// copies straight to the clipboard as a system with its own screen-image format does.
 class FakeScreenCapture : public ScreenCapture {
 public:
     explicit FakeScreenCapture(Trace& trace) : trace_(trace) {}
     std::optional<std::string> error;
+    bool own_clipboard_format = false;
 
     Result<RasterImage> capture(const PhysicalRect& r) override {
         trace_.add(fmt::format("capture {},{} {}x{}", r.x, r.y, r.width, r.height));
         if (error) return Error{*error};
         return RasterImage{r.width, r.height, PixelFormat::Bgrx8, {}};
+    }
+    std::optional<Status> copy_to_clipboard(const PhysicalRect& r) override {
+        if (!own_clipboard_format) return std::nullopt;
+        trace_.add(fmt::format("copy_to_clipboard {},{} {}x{}", r.x, r.y, r.width, r.height));
+        if (error) return Status{Error{*error}};
+        return ok_status();
     }
 
 private:

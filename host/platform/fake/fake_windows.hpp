@@ -27,6 +27,7 @@ struct FakeWindow {
     bool queries_fail = false;    // every geometry and state query answers nothing
     int transparent_background = 0;  // how often it was applied
     std::optional<PhysicalSize> backdrop;  // size of the image painted behind the view
+    bool excluded_from_capture = false;
 };
 
 class FakeWindows : public WindowService {
@@ -36,6 +37,7 @@ public:
     std::map<std::string, FakeWindow, std::less<>> windows;
     std::optional<std::string> create_error;  // the next creations fail with this
     std::optional<std::string> title_error;   // set_title fails with this
+    bool capture_exclusion = true;            // whether the system takes capture-exclusion requests
     std::function<void(std::string_view, WindowEvent)> handler;
 
     FakeWindow& at(std::string_view label) { return windows.find(label)->second; }
@@ -99,6 +101,12 @@ public:
         }
     }
     void raise_topmost(std::string_view label) override { find("raise_topmost", label); }
+    bool set_excluded_from_capture(std::string_view label, bool excluded) override {
+        auto* w = find("set_excluded_from_capture", label, fmt::format("{}", excluded));
+        if (!w || !capture_exclusion) return false;
+        w->excluded_from_capture = excluded;
+        return true;
+    }
     void set_transparent_background(std::string_view label) override {
         if (auto* w = find("set_transparent_background", label)) ++w->transparent_background;
     }

@@ -194,22 +194,33 @@ void QtWindowService::set_size(std::string_view label, PhysicalSize size) {
 void QtWindowService::place_topmost(std::string_view label, PhysicalRect rect) {
     auto* w = find(label);
     if (!w) return;
+    set_window_flag(w, Qt::WindowStaysOnTopHint, true);
+    keep_hints(w);
+    // One native move-size-raise where the system has it (Qt follows the window's new geometry);
+    // otherwise Qt's own geometry request and raise.
+    if (w->windowHandle() && native_.place_topmost(w->winId(), rect)) return;
     QPoint p(clamp_coordinate(rect.x), clamp_coordinate(rect.y));
     const QScreen* screen = screen_at_physical(p);
     w->setGeometry(QRect(to_logical(p, screen), to_logical(PhysicalSize{rect.width, rect.height}, screen)));
-    set_window_flag(w, Qt::WindowStaysOnTopHint, true);
-    keep_hints(w);
     if (w->isVisible()) w->raise();
 }
 
 void QtWindowService::raise_topmost(std::string_view label) {
-    if (auto* w = find(label); w && w->isVisible()) w->raise();
+    auto* w = find(label);
+    if (!w || !w->isVisible()) return;
+    if (!native_.raise_topmost(w->winId())) w->raise();
+}
+
+bool QtWindowService::set_excluded_from_capture(std::string_view label, bool excluded) {
+    auto* w = find(label);
+    return w && w->windowHandle() && native_.exclude_from_capture(w->winId(), excluded);
 }
 
 void QtWindowService::set_transparent_background(std::string_view label) {
     auto* w = find(label);
     if (!w) return;
     w->view()->page()->setBackgroundColor(Qt::transparent);
+    if (w->windowHandle()) native_.blend_with_desktop(w->winId());
 }
 
 void QtWindowService::set_backdrop(std::string_view label, RasterImage image) {

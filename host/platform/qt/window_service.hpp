@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include "platform/native_windows.hpp"
 #include "platform/taskbar_hints.hpp"
 #include "platform/window_service.hpp"
 #include "windows.hpp"
@@ -14,8 +15,10 @@ namespace quillet {
 class QtWindowService : public QObject, public WindowService {
     Q_OBJECT
 public:
-    // `hints` keeps the tool windows (the transparent ones) out of the taskbar and pager.
-    QtWindowService(WindowRegistry& registry, TaskbarHints& hints) : registry_(registry), hints_(hints) {}
+    // `hints` keeps the tool windows (the transparent ones) out of the taskbar and pager; `native`
+    // places, raises, blends and hides from captures where the system's own calls do it better than Qt.
+    QtWindowService(WindowRegistry& registry, TaskbarHints& hints, NativeWindows& native)
+        : registry_(registry), hints_(hints), native_(native) {}
 
     bool exists(std::string_view label) const override;
     Status create(const WindowDefinition& definition) override;
@@ -30,6 +33,7 @@ public:
     void set_size(std::string_view label, PhysicalSize size) override;
     void place_topmost(std::string_view label, PhysicalRect rect) override;
     void raise_topmost(std::string_view label) override;
+    bool set_excluded_from_capture(std::string_view label, bool excluded) override;
     void set_transparent_background(std::string_view label) override;
     void set_backdrop(std::string_view label, RasterImage image) override;
     void clear_backdrop(std::string_view label) override;
@@ -54,6 +58,7 @@ private:
 
     WindowRegistry& registry_;
     TaskbarHints& hints_;
+    NativeWindows& native_;
     std::function<void(std::string_view, WindowEvent)> handler_;
 };
 

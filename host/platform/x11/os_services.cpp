@@ -5,6 +5,7 @@
 #include "compositor_watch.hpp"
 #include "cursor_clip.hpp"
 #include "global_hotkeys.hpp"
+#include "native_windows.hpp"
 #include "screen_capture.hpp"
 #include "screens.hpp"
 #include "taskbar_hints.hpp"
@@ -22,6 +23,7 @@ OsServices make_os_services() {
     services.compositor = std::make_unique<x11::X11CompositorWatch>();
     services.system_theme = std::make_unique<dbus::PortalThemeSource>();
     services.taskbar_hints = std::make_unique<x11::X11TaskbarHints>();
+    services.native_windows = std::make_unique<x11::X11NativeWindows>();
     return services;
 }
 
