@@ -29,15 +29,17 @@ bool Win32NativeWindows::raise_topmost(std::uintptr_t window) {
 
 void Win32NativeWindows::blend_with_desktop(std::uintptr_t window) {
     // An empty region (right and bottom before left and top): blur nowhere, but
-    // let DWM compose the window's alpha with the desktop.
+    // let DWM compose the window's alpha with the desktop. Without a region DWM
+    // would blur everything behind the window: better no call at all.
     HRGN region = CreateRectRgn(0, 0, -1, -1);
+    if (!region) return;
     DWM_BLURBEHIND blur{};
     blur.dwFlags = DWM_BB_ENABLE | DWM_BB_BLURREGION;
     blur.fEnable = TRUE;
     blur.hRgnBlur = region;
     blur.fTransitionOnMaximized = FALSE;
     (void)DwmEnableBlurBehindWindow(handle(window), &blur);
-    if (region) DeleteObject(region);
+    DeleteObject(region);
 }
 
 bool Win32NativeWindows::exclude_from_capture(std::uintptr_t window, bool exclude) {
