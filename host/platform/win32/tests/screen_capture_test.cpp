@@ -137,7 +137,8 @@ TEST_F(Win32ScreenCaptureTest, CopiesTheRectangleOntoTheClipboardAsItsOnlyDib) {
 class ClipboardHolder {
 public:
     ClipboardHolder() : thread_([this] {
-        // Opened for a window: a clipboard opened for no window is not held against other threads.
+        // Opened for a window: under Wine a clipboard opened for no window does not keep another
+        // thread from opening it.
         HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
         opened_ = OpenClipboard(owner);
         SetEvent(ready_);
