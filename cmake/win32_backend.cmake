@@ -9,6 +9,7 @@ add_library(quillet_win32 STATIC
   host/platform/win32/instance_system.cpp
   host/platform/win32/key_codes.cpp
   host/platform/win32/message_window.cpp
+  host/platform/win32/native_windows.cpp
   host/platform/win32/os_services.cpp
   host/platform/win32/quit_signals.cpp
   host/platform/win32/registry_theme_source.cpp

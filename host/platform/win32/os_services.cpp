@@ -3,6 +3,7 @@
 #include "compositor_watch.hpp"
 #include "cursor_clip.hpp"
 #include "global_hotkeys.hpp"
+#include "native_windows.hpp"
 #include "registry_theme_source.hpp"
 #include "screen_capture.hpp"
 #include "screens.hpp"
@@ -19,6 +20,7 @@ OsServices make_os_services() {
     services.compositor = std::make_unique<win32::Win32CompositorWatch>();
     services.system_theme = std::make_unique<win32::RegistryThemeSource>();
     services.taskbar_hints = std::make_unique<win32::Win32TaskbarHints>();
+    services.native_windows = std::make_unique<win32::Win32NativeWindows>();
     return services;
 }
 

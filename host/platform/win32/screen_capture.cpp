@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <fmt/format.h>
+#include <spdlog/spdlog.h>
 
 namespace quillet::win32 {
 
@@ -91,7 +92,10 @@ Result<DibBlock> capture_dib(const PhysicalRect& rect) {
 Status put_dib_on_clipboard(DibBlock& block) {
     if (!OpenClipboard(nullptr)) return Error{"OpenClipboard failed"};
     EmptyClipboard();
-    if (SetClipboardData(CF_DIB, block.get())) block.release();
+    if (SetClipboardData(CF_DIB, block.get()))
+        block.release();
+    else
+        spdlog::warn("SetClipboardData refused the screen image (error {})", GetLastError());
     CloseClipboard();
     return ok_status();
 }
@@ -118,6 +122,13 @@ Result<RasterImage> Win32ScreenCapture::capture(const PhysicalRect& rect) {
     auto block = capture_dib(rect);
     if (!block) return Error{block.error()};
     return dib_to_image(block.value());
+}
+
+std::optional<Status> Win32ScreenCapture::copy_to_clipboard(const PhysicalRect& rect) {
+    auto block = capture_dib(rect);
+    if (!block) return Status{Error{block.error()}};
+    // A block the clipboard did not take is freed here, with the DibBlock.
+    return put_dib_on_clipboard(block.value());
 }
 
 }  // namespace quillet::win32

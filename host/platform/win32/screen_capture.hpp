@@ -30,7 +30,8 @@ private:
 // Copies the desktop rectangle from the screen with GDI into a CF_DIB block.
 Result<DibBlock> capture_dib(const PhysicalRect& rect);
 // Puts the block on the clipboard as its only content (CF_DIB). When the
-// clipboard takes the block it owns it; a block it refuses stays with the caller.
+// clipboard takes the block it owns it; a block it refuses stays with the
+// caller and is logged, not failed. Fails only when the clipboard cannot be opened.
 Status put_dib_on_clipboard(DibBlock& block);
 // The block's pixels as an image with the top row first.
 Result<RasterImage> dib_to_image(const DibBlock& block);
@@ -39,6 +40,8 @@ Result<RasterImage> dib_to_image(const DibBlock& block);
 class Win32ScreenCapture : public ScreenCapture {
 public:
     Result<RasterImage> capture(const PhysicalRect& rect) override;
+    // One CF_DIB entry, never nothing.
+    std::optional<Status> copy_to_clipboard(const PhysicalRect& rect) override;
 };
 
 }  // namespace quillet::win32

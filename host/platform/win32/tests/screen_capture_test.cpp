@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
 
 #include "message_pump.hpp"
 #include "test_window.hpp"
@@ -31,14 +34,16 @@ class Win32ScreenCaptureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(window_.handle());
-        SetWindowPos(window_.handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        // Shown here rather than created visible: under Wine a window created visible takes two
+        // seconds to destroy (it waits on the X server).
+        SetWindowPos(window_.handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
         UpdateWindow(window_.handle());
         test_support::pump_for(std::chrono::milliseconds(300));
     }
 
     static constexpr PhysicalRect area() { return {kArea.left, kArea.top, kWidth, kHeight}; }
 
-    TestWindow window_{WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST | WS_EX_NOACTIVATE, kArea, pattern};
+    TestWindow window_{WS_POPUP, WS_EX_TOPMOST | WS_EX_NOACTIVATE, kArea, pattern};
 };
 
 TEST_F(Win32ScreenCaptureTest, GrabsTheScreenAsABottomUpClipboardDib) {
@@ -77,24 +82,110 @@ TEST_F(Win32ScreenCaptureTest, CaptureGivesTheTopRowFirst) {
         for (int x = 0; x < kWidth; x += 7) expect_pixel(image.value().pixels.data() + (size_t(y) * kWidth + x) * 4, x, y);
 }
 
-TEST_F(Win32ScreenCaptureTest, PutsTheDibOnTheClipboard) {
-    auto block = capture_dib(area());
-    ASSERT_TRUE(block.ok()) << block.error();
-    ASSERT_TRUE(put_dib_on_clipboard(block.value()).ok());
-    EXPECT_EQ(block.value().get(), nullptr) << "the clipboard owns the block";
+// Puts text on the clipboard, so that whether a failed copy touched it shows.
+void put_text_on_clipboard(const char* text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    size_t size = std::strlen(text) + 1;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(GlobalLock(block), text, size);
+    GlobalUnlock(block);
+    if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
+    CloseClipboard();
+}
+
+bool clipboard_holds_text(const char* text) {
+    if (!OpenClipboard(nullptr)) return false;
+    HANDLE data = GetClipboardData(CF_TEXT);
+    const char* held = data ? static_cast<const char*>(GlobalLock(data)) : nullptr;
+    bool same = held && std::strcmp(held, text) == 0;
+    if (held) GlobalUnlock(data);
+    CloseClipboard();
+    return same;
+}
+
+TEST_F(Win32ScreenCaptureTest, CopiesTheRectangleOntoTheClipboardAsItsOnlyDib) {
+    put_text_on_clipboard("earlier");
+    auto copied = Win32ScreenCapture().copy_to_clipboard(area());
+    ASSERT_TRUE(copied.has_value());
+    ASSERT_TRUE(copied->ok()) << copied->error();
 
     ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT)) << "the earlier content is gone";
     HANDLE data = GetClipboardData(CF_DIB);
     ASSERT_TRUE(data);
+    EXPECT_EQ(GlobalSize(data), size_t{kWidth} * kHeight * 4 + 40);
     auto* bytes = static_cast<const uint8_t*>(GlobalLock(data));
     ASSERT_TRUE(bytes);
     BITMAPINFOHEADER header;
     std::memcpy(&header, bytes, sizeof header);
+    EXPECT_EQ(header.biSize, 40u);
     EXPECT_EQ(header.biWidth, kWidth);
-    EXPECT_EQ(header.biHeight, kHeight);
-    expect_pixel(bytes + 40, 0, kHeight - 1);
+    EXPECT_EQ(header.biHeight, kHeight);  // positive: bottom-up
+    EXPECT_EQ(header.biBitCount, 32);
+    EXPECT_EQ(header.biCompression, DWORD{BI_RGB});
+    // The screen's bottom row first, its top row last.
+    for (int x = 0; x < kWidth; x += 7) {
+        expect_pixel(bytes + 40 + size_t(x) * 4, x, kHeight - 1);
+        expect_pixel(bytes + 40 + (size_t(kHeight - 1) * kWidth + x) * 4, x, 0);
+    }
     GlobalUnlock(data);
     CloseClipboard();
+}
+
+// Holds the clipboard open on a thread of its own for as long as it lives.
+class ClipboardHolder {
+public:
+    ClipboardHolder() : thread_([this] {
+        // Opened for a window: under Wine a clipboard opened for no window does not keep another
+        // thread from opening it.
+        HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        opened_ = OpenClipboard(owner);
+        SetEvent(ready_);
+        WaitForSingleObject(done_, INFINITE);
+        if (opened_) CloseClipboard();
+        DestroyWindow(owner);
+    }) {
+        WaitForSingleObject(ready_, INFINITE);
+    }
+    ~ClipboardHolder() {
+        SetEvent(done_);
+        thread_.join();
+        CloseHandle(ready_);
+        CloseHandle(done_);
+    }
+    bool opened() const { return opened_; }
+
+private:
+    HANDLE ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE done_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    bool opened_ = false;
+    std::thread thread_;
+};
+
+TEST_F(Win32ScreenCaptureTest, AFailedCopyLeavesTheClipboardAsItWas) {
+    struct Case {
+        const char* name;
+        PhysicalRect rect;
+        bool clipboard_held;
+        std::string error;
+    };
+    for (const Case& c : {Case{"nothing to capture", {0, 0, 0, 10}, false, "Cannot capture 0x10 pixels"},
+                          Case{"clipboard held by another thread", area(), true, "OpenClipboard failed"}}) {
+        put_text_on_clipboard("earlier");
+        std::optional<Status> copied;
+        {
+            std::optional<ClipboardHolder> holder;
+            if (c.clipboard_held) {
+                ASSERT_TRUE(holder.emplace().opened()) << c.name;
+            }
+            copied = Win32ScreenCapture().copy_to_clipboard(c.rect);
+        }
+        ASSERT_TRUE(copied.has_value()) << c.name;
+        ASSERT_FALSE(copied->ok()) << c.name;
+        EXPECT_EQ(copied->error(), c.error) << c.name;
+        EXPECT_TRUE(clipboard_holds_text("earlier")) << c.name;
+    }
 }
 
 TEST(Win32ScreenCapture, RefusesAnEmptyRectangle) {
