@@ -21,8 +21,8 @@ Status Capture::copy_screen() {
     auto captured = capture_monitor_under_cursor();
     if (toolbar_hidden) loop_.run_sync([&] {
         toolbar_.synchronise(true);
-        if (toolbar_excluded && !windows_.set_excluded_from_capture(kToolbarLabel, false))
-            spdlog::warn("Failed to let screen captures see the toolbar again");
+        // A refusal is logged by the backend; nothing more can be done here.
+        if (toolbar_excluded) windows_.set_excluded_from_capture(kToolbarLabel, false);
     });
     return captured;
 }
