@@ -1,9 +1,9 @@
 #pragma once
 // Paths as UTF-8 text and back, the same on every system. Log records, JSON
 // for the views and error texts are UTF-8, while a Windows path is UTF-16:
-// path::string() would convert it to the ANSI code page (and throw for
+// with MSVC path::string() converts it to the ANSI code page (and throws for
 // characters that page lacks), and a path built from a narrow string reads
-// it in that code page too. Neither conversion here throws: text that cannot
+// it in the ANSI or C locale's code page, not as UTF-8. Neither conversion here throws: text that cannot
 // be converted (a lone UTF-16 surrogate, bytes that are not UTF-8) becomes
 // U+FFFD. On POSIX a path is bytes and is passed through as it is.
 
