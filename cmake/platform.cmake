@@ -31,6 +31,8 @@ if(WIN32)
   # (README, "Windows"). The mingw-w64 build never gets here: it builds the
   # backend's tests only (cmake/win32_tests.cmake).
   set(QUILLET_PLATFORM_NAME windows)
+  # The log file opens by its UTF-16 name; spdlog must be built the same way (README, "Windows").
+  target_compile_definitions(quillet_core PUBLIC SPDLOG_WCHAR_FILENAMES)
   include(cmake/win32_backend.cmake)
   target_link_libraries(quillet_platform PUBLIC quillet_win32)
   return()

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <spdlog/spdlog.h>
 
+#include "common/path_text.hpp"
 #include "core/app_commands.hpp"
 #include "core/config_store.hpp"
 #include "core/diagnostics_record.hpp"
@@ -35,7 +36,7 @@ Application::Application(DataLocations locations, RenderPathChoice render_path, 
     : locations_(std::move(locations)),
       render_path_(std::move(render_path)),
       quit_signals_(std::move(quit_signals)),
-      executable_(QCoreApplication::applicationFilePath().toStdString()),
+      executable_(path_from_utf8(QCoreApplication::applicationFilePath().toStdString())),
       guard_(guard) {
     // Requests caught from the start of main wait until the event loop runs.
     quit_signals_->watch([this] { on_quit_signal(); });
@@ -87,7 +88,7 @@ Result<Unit> Application::start() {
 
     auto log_dir = locations_.log_dir();
     if (!log_dir) return Error{"initializing rolling file appender failed"};
-    spdlog::info("Diagnostic log directory: {}", log_dir.value().string());
+    spdlog::info("Diagnostic log directory: {}", path_text(log_dir.value()));
     spdlog::info(locations_.portable() ? "Starting Quillet (portable mode)" : "Starting Quillet");
     spdlog::info("Render path: {} scene graph ({})", render_path_name(render_path_.path), render_path_.reason);
 
@@ -96,7 +97,7 @@ Result<Unit> Application::start() {
     auto webview = locations_.webview_dir();
     std::error_code ec;
     bool use_webview_dir = webview && std::filesystem::is_directory(*webview, ec);
-    windows_ = std::make_unique<WindowRegistry>(use_webview_dir ? QString::fromStdString(webview->string()) : QString(),
+    windows_ = std::make_unique<WindowRegistry>(use_webview_dir ? QString::fromStdString(path_text(*webview)) : QString(),
                                                 bridge_handlers());
     os_ = make_os_services();
     window_service_ = std::make_unique<QtWindowService>(*windows_, *os_.taskbar_hints, *os_.native_windows);

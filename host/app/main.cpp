@@ -11,6 +11,7 @@
 #include <spdlog/spdlog.h>
 
 #include "application.hpp"
+#include "common/path_text.hpp"
 #include "core/logging.hpp"
 #include "core/single_instance.hpp"
 #include "platform/instance_system.hpp"
@@ -88,7 +89,7 @@ std::optional<std::string> env(const char* name) {
 std::string launch_request(int argc, char* argv[]) {
     std::error_code ec;
     auto dir = std::filesystem::current_path(ec);
-    return quillet::instance_request_text(ec ? std::string() : dir.string(), std::vector<std::string>(argv, argv + argc));
+    return quillet::instance_request_text(ec ? std::string() : quillet::path_text(dir), std::vector<std::string>(argv, argv + argc));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "common/path_text.hpp"
+
 namespace quillet {
 
 namespace fs = std::filesystem;
@@ -59,7 +61,7 @@ Result<fs::path> DataLocations::log_dir() const {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) return Error{ec.message()};
-    if (!fs::is_directory(dir, ec)) return Error{"not a directory: " + dir.string()};
+    if (!fs::is_directory(dir, ec)) return Error{"not a directory: " + path_text(dir)};
     return dir;
 }
 

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 #include <system_error>
 
+#include "common/path_text.hpp"
 #include "utf8.hpp"
 
 namespace quillet {
@@ -16,7 +17,7 @@ AppConfig ConfigStore::load() {
         return default_config();
     }
     if (file.outcome != FileRead::Outcome::Read) {
-        spdlog::warn("Config file unreadable ({}), using defaults: {}", path_.string(), file.error);
+        spdlog::warn("Config file unreadable ({}), using defaults: {}", path_text(path_), file.error);
         replaces_unread_file_ = true;
         return default_config();
     }
@@ -27,10 +28,10 @@ AppConfig ConfigStore::load() {
     auto parsed = parse_app_config(file.text);
     AppConfig config;
     if (parsed) {
-        spdlog::info("Loaded config from {}", path_.string());
+        spdlog::info("Loaded config from {}", path_text(path_));
         config = std::move(parsed).value();
     } else {
-        spdlog::warn("Config file corrupted ({}), using defaults: {}", path_.string(), parsed.error());
+        spdlog::warn("Config file corrupted ({}), using defaults: {}", path_text(path_), parsed.error());
         config = default_config();
     }
     normalise_loaded(config);
@@ -49,11 +50,11 @@ Status ConfigStore::save(const AppConfig& config) {
     }
     auto written = files_.replace(path_, text);
     if (!written) {
-        spdlog::warn("Failed to write config to {}: {}", path_.string(), written.error());
+        spdlog::warn("Failed to write config to {}: {}", path_text(path_), written.error());
         return written;
     }
     if (replaces_unread_file_.exchange(false))
-        spdlog::warn("Replaced config file {} that could not be read at start-up", path_.string());
+        spdlog::warn("Replaced config file {} that could not be read at start-up", path_text(path_));
     return written;
 }
 

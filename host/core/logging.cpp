@@ -7,7 +7,9 @@
 #include <spdlog/spdlog.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 namespace quillet {
@@ -38,10 +40,19 @@ std::string date_suffix(const std::tm& d) {
     return fmt::format("{:04d}-{:02d}-{:02d}", d.tm_year + 1900, d.tm_mon + 1, d.tm_mday);
 }
 
+// spdlog opens its files by the system's own form of the name (UTF-16 on
+// Windows, where the build defines SPDLOG_WCHAR_FILENAMES), so no folder name
+// goes through a narrow code page on the way.
+static_assert(std::is_same_v<spdlog::filename_t, std::filesystem::path::string_type>,
+              "spdlog must take file names in the system's native form (SPDLOG_WCHAR_FILENAMES on Windows)");
+
 // spdlog's daily sink asks this for the name of each day's file.
 struct QuilletDailyName {
     static spdlog::filename_t calc_filename(const spdlog::filename_t& base, const std::tm& now) {
-        return base + "." + date_suffix(now);
+        std::filesystem::path name(base);
+        name += ".";
+        name += date_suffix(now);
+        return name.native();
     }
 };
 
@@ -97,7 +108,7 @@ bool stdout_colour_enabled(const char* no_color_value) { return no_color_value =
 Status init_logging(const LoggingOptions& options) {
     std::vector<spdlog::sink_ptr> sinks;
     try {
-        auto base = (options.log_dir / "quillet.log").string();
+        auto base = (options.log_dir / "quillet.log").native();
         sinks.push_back(std::make_shared<spdlog::sinks::daily_file_sink<std::mutex, QuilletDailyName>>(base, 0, 0));
     } catch (const spdlog::spdlog_ex& e) {
         return Error{e.what()};

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "common/path_text.hpp"
 #include "core/app_commands.hpp"
 #include "core/config_commands.hpp"
 #include "core/config_store.hpp"
@@ -220,7 +221,7 @@ TEST_F(ConfigCommands, WriteAndBroadcastFailuresAreLoggedButTheCommandSucceeds) 
     test_support::LogCapture logs;
     ASSERT_TRUE(call("save_line_widths", {{"lineWidths", {{"stroke", 5}}}}).ok());
     EXPECT_EQ(state.config().general.line_widths.stroke, 5u);
-    EXPECT_TRUE(logs.contains("warn: Failed to write config to " + file().string() + ": " + refused.error()));
+    EXPECT_TRUE(logs.contains("warn: Failed to write config to " + path_text(file()) + ": " + refused.error()));
     EXPECT_TRUE(logs.contains("warn: Failed to emit config-changed: webview gone"));
 }
 

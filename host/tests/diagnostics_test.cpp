@@ -2,10 +2,14 @@
 
 #include <fstream>
 
+#include "common/path_text.hpp"
 #include "core/diagnostic_event.hpp"
 #include "core/diagnostics.hpp"
 #include "core/issue_report.hpp"
 #include "core/log_tail.hpp"
+#include "core/utf8.hpp"
+#include "folder_names.hpp"
+#include "log_capture.hpp"
 #include "platform/fake/fake_opener.hpp"
 #include "platform/fake/fake_save_dialog.hpp"
 #include "platform/file_store.hpp"
@@ -252,7 +256,7 @@ TEST_F(DiagnosticsFixture, ExportWritesTheRecordWhereTheUserChose) {
 
     auto result = call("export_diagnostics", {{"description", nullptr}});
     ASSERT_TRUE(result) << result.error();
-    EXPECT_EQ(result.value(), target.string());
+    EXPECT_EQ(result.value(), path_text(target));
     ASSERT_EQ(dialog.requests.size(), 1u);
     EXPECT_EQ(dialog.requests[0].proposed_name, "quillet-diagnostics-2025-03-07T10-20-30Z.json");
     auto text = test_support::read_text(target);
@@ -264,6 +268,33 @@ TEST_F(DiagnosticsFixture, ExportWritesTheRecordWhereTheUserChose) {
     EXPECT_EQ(written["frontendEvents"][499]["message"], "599");
     EXPECT_EQ(written["logTail"], "line one\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target.parent_path()), {}), 1);
+}
+
+TEST_F(DiagnosticsFixture, ExportIntoAFolderOfAnyNameAnswersItsPathAsUtf8) {
+    for (const char* name : test_support::kFolderNames) {
+        // The log folder and the chosen file both in the named folder.
+        const auto folder = dir.path() / path_from_utf8(name);
+        std::filesystem::create_directories(folder / "logs");
+        write_file(folder / "logs" / "quillet.log.2025-03-07", "line one\n");
+        Diagnostics named(DiagnosticsDeps{state, dialog, files, opener, facts(), folder / "logs", fixed_time});
+        CommandCatalogue commands;
+        named.add_commands(commands);
+        const auto target = folder / "export.json";
+        dialog.answer = std::optional<std::filesystem::path>(target);
+
+        test_support::LogCapture logs;
+        auto result = commands.dispatch("settings", "export_diagnostics", json::object().dump());
+        ASSERT_TRUE(result) << name << ": " << result.error();
+        EXPECT_EQ(result.value(), path_text(target));
+        // What the view receives: strict serialisation fails on text that is not UTF-8.
+        std::string answer;
+        EXPECT_NO_THROW(answer = result.value().dump()) << name;
+        EXPECT_NE(answer.find(name), std::string::npos) << answer;
+        EXPECT_EQ(json::parse(test_support::read_text(target))["logTail"], "line one\n") << name;
+        ASSERT_EQ(logs.lines().size(), 1u) << name;
+        EXPECT_EQ(logs.lines()[0], "info: Exported diagnostics to " + path_text(target));
+        EXPECT_TRUE(is_valid_utf8(logs.lines()[0])) << name;
+    }
 }
 
 TEST_F(DiagnosticsFixture, CancelledOrUnwritableExports) {

@@ -4,8 +4,13 @@
 #include <fstream>
 #include <iterator>
 #include <spdlog/spdlog.h>
+#include <string>
+#include <vector>
 
+#include "common/path_text.hpp"
 #include "core/logging.hpp"
+#include "core/utf8.hpp"
+#include "folder_names.hpp"
 #include "temp_dir.hpp"
 
 using namespace quillet;
@@ -96,4 +101,31 @@ TEST(ToolkitMessages, ThoseBeforeLoggingStartsReachTheFile) {
     ASSERT_NE(later, std::string::npos) << text;
     EXPECT_LT(early_warning, early_notice);
     EXPECT_LT(early_notice, later);
+}
+
+// A suite of its own, after ToolkitMessages: logging that has started once stays started in this process.
+TEST(LogFolders, TheFileOpensInAFolderOfAnyNameAndItsLinesNameItInUtf8) {
+    test_support::TempDir base;
+    auto previous = spdlog::default_logger();
+    for (const char* name : test_support::kFolderNames) {
+        const auto dir = base.path() / path_from_utf8(name) / "logs";
+        std::filesystem::create_directories(dir);
+        auto started = init_logging(LoggingOptions{dir, std::nullopt, false});
+        EXPECT_TRUE(started.ok()) << name << ": " << started.error();
+        if (!started.ok()) continue;
+        spdlog::info("Diagnostic log directory: {}", path_text(dir));
+        shutdown_logging();
+        spdlog::set_default_logger(previous);
+
+        std::vector<std::filesystem::path> files(std::filesystem::directory_iterator(dir), {});
+        ASSERT_EQ(files.size(), 1u) << name;
+        EXPECT_EQ(path_text(files[0].filename()).rfind("quillet.log.", 0), 0u) << name;
+        auto text = test_support::read_text(files[0]);
+        EXPECT_TRUE(is_valid_utf8(text)) << name;
+        auto at = text.find("Diagnostic log directory: ");
+        ASSERT_NE(at, std::string::npos) << text;
+        auto line = text.substr(at, text.find_first_of("\r\n", at) - at);
+        EXPECT_EQ(line, "Diagnostic log directory: " + path_text(dir));
+        EXPECT_TRUE(line.ends_with(std::string(name) + static_cast<char>(std::filesystem::path::preferred_separator) + "logs")) << line;
+    }
 }
