@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QStandardPaths>
 
+#include "common/path_text.hpp"
+
 namespace quillet {
 
 Result<std::optional<std::filesystem::path>> QtSaveDialog::ask_save_path(const SaveFileRequest& request) {
@@ -18,7 +20,7 @@ Result<std::optional<std::filesystem::path>> QtSaveDialog::ask_save_path(const S
     });
     if (!ran) return Error{"The event loop has ended"};
     if (chosen.isEmpty()) return std::optional<std::filesystem::path>{};
-    return std::optional<std::filesystem::path>(std::filesystem::path(chosen.toStdString()));
+    return std::optional<std::filesystem::path>(path_from_utf8(chosen.toStdString()));
 }
 
 }  // namespace quillet
