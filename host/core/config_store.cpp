@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "common/path_text.hpp"
-#include "utf8.hpp"
+#include "common/utf8.hpp"
 
 namespace quillet {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "text_clip.hpp"
-#include "utf8.hpp"
+#include "common/utf8.hpp"
 
 namespace quillet {
 

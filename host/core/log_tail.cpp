@@ -3,7 +3,7 @@
 #include <fstream>
 #include <optional>
 
-#include "utf8.hpp"
+#include "common/utf8.hpp"
 
 namespace quillet {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "core/config.hpp"
-#include "core/utf8.hpp"
+#include "common/utf8.hpp"
 
 namespace {
 

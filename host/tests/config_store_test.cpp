@@ -6,7 +6,7 @@
 
 #include "common/path_text.hpp"
 #include "config_file_fixture.hpp"
-#include "core/utf8.hpp"
+#include "common/utf8.hpp"
 #include "folder_names.hpp"
 #include "log_capture.hpp"
 

@@ -7,7 +7,7 @@
 #include "core/diagnostics.hpp"
 #include "core/issue_report.hpp"
 #include "core/log_tail.hpp"
-#include "core/utf8.hpp"
+#include "common/utf8.hpp"
 #include "folder_names.hpp"
 #include "log_capture.hpp"
 #include "platform/fake/fake_opener.hpp"

@@ -9,7 +9,7 @@
 
 #include "common/path_text.hpp"
 #include "core/logging.hpp"
-#include "core/utf8.hpp"
+#include "common/utf8.hpp"
 #include "folder_names.hpp"
 #include "temp_dir.hpp"
 

@@ -1,10 +1,14 @@
-#include "utf8.hpp"
+#pragma once
+// UTF-8 checks and encoding shared by the core and the path helpers.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace quillet {
 
-bool is_valid_utf8(std::string_view s) {
+// True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
+inline bool is_valid_utf8(std::string_view s) {
     size_t i = 0;
     while (i < s.size()) {
         auto c = static_cast<uint8_t>(s[i]);
@@ -38,7 +42,8 @@ bool is_valid_utf8(std::string_view s) {
     return true;
 }
 
-void append_utf8(std::string& out, char32_t c) {
+// Appends the UTF-8 bytes of one code point (at most U+10FFFF).
+inline void append_utf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
