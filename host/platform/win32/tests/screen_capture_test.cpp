@@ -46,12 +46,10 @@ protected:
     TestWindow window_{WS_POPUP, WS_EX_TOPMOST | WS_EX_NOACTIVATE, kArea, pattern};
 };
 
-TEST_F(Win32ScreenCaptureTest, GrabsTheScreenAsABottomUpClipboardDib) {
-    auto block = capture_dib(area());
-    ASSERT_TRUE(block.ok()) << block.error();
-    HGLOBAL handle = block.value().get();
+// The block holds the test area in the clipboard's CF_DIB layout: the 40-byte header, then every
+// row without gaps, the bottom row of the screen first.
+void expect_bottom_up_dib(HGLOBAL handle) {
     EXPECT_EQ(GlobalSize(handle), size_t{kWidth} * kHeight * 4 + 40);
-
     auto* bytes = static_cast<const uint8_t*>(GlobalLock(handle));
     ASSERT_TRUE(bytes);
     BITMAPINFOHEADER header;
@@ -64,12 +62,16 @@ TEST_F(Win32ScreenCaptureTest, GrabsTheScreenAsABottomUpClipboardDib) {
     EXPECT_EQ(header.biCompression, DWORD{BI_RGB});
     EXPECT_EQ(header.biClrUsed, 0u);
     EXPECT_EQ(header.biClrImportant, 0u);
-
-    // Rows follow each other without gaps, the bottom row of the screen first.
     const uint8_t* pixels = bytes + 40;
     for (int row = 0; row < kHeight; ++row)
         for (int x = 0; x < kWidth; x += 7) expect_pixel(pixels + (size_t(row) * kWidth + x) * 4, x, kHeight - 1 - row);
     GlobalUnlock(handle);
+}
+
+TEST_F(Win32ScreenCaptureTest, GrabsTheScreenAsABottomUpClipboardDib) {
+    auto block = capture_dib(area());
+    ASSERT_TRUE(block.ok()) << block.error();
+    expect_bottom_up_dib(block.value().get());
 }
 
 TEST_F(Win32ScreenCaptureTest, CaptureGivesTheTopRowFirst) {
@@ -114,22 +116,7 @@ TEST_F(Win32ScreenCaptureTest, CopiesTheRectangleOntoTheClipboardAsItsOnlyDib) {
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT)) << "the earlier content is gone";
     HANDLE data = GetClipboardData(CF_DIB);
     ASSERT_TRUE(data);
-    EXPECT_EQ(GlobalSize(data), size_t{kWidth} * kHeight * 4 + 40);
-    auto* bytes = static_cast<const uint8_t*>(GlobalLock(data));
-    ASSERT_TRUE(bytes);
-    BITMAPINFOHEADER header;
-    std::memcpy(&header, bytes, sizeof header);
-    EXPECT_EQ(header.biSize, 40u);
-    EXPECT_EQ(header.biWidth, kWidth);
-    EXPECT_EQ(header.biHeight, kHeight);  // positive: bottom-up
-    EXPECT_EQ(header.biBitCount, 32);
-    EXPECT_EQ(header.biCompression, DWORD{BI_RGB});
-    // The screen's bottom row first, its top row last.
-    for (int x = 0; x < kWidth; x += 7) {
-        expect_pixel(bytes + 40 + size_t(x) * 4, x, kHeight - 1);
-        expect_pixel(bytes + 40 + (size_t(kHeight - 1) * kWidth + x) * 4, x, 0);
-    }
-    GlobalUnlock(data);
+    expect_bottom_up_dib(data);
     CloseClipboard();
 }
 
