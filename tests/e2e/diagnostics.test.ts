@@ -21,15 +21,19 @@ describe('diagnostics through the host', () => {
     const target = join(folder, 'exported.json');
     const answer = bridge.invoke('export_diagnostics', { description: 'it broke' });
     // Qt may replace the dialog's window while it maps, so each attempt finds the shown one afresh.
-    await eventually(() => {
-      const dialog = x.xdotool('search', '--onlyvisible', '--name', '^Quillet Diagnostics$').trim().split('\n')[0];
-      if (!dialog) return undefined;
-      x.xdotool('windowfocus', '--sync', dialog);
-      x.xdotool('key', '--window', dialog, 'ctrl+a');
-      x.xdotool('type', '--window', dialog, target);
-      x.xdotool('key', '--window', dialog, 'Return');
-      return true;
+    const dialog = await eventually(() => {
+      const shown = x.xdotool('search', '--onlyvisible', '--name', '^Quillet Diagnostics$').trim().split('\n')[0];
+      if (!shown) return undefined;
+      x.xdotool('windowfocus', '--sync', shown);
+      x.xdotool('key', '--window', shown, 'ctrl+a');
+      x.xdotool('type', '--window', shown, target);
+      return shown;
     }, 'the save dialog to take the path');
+    try {
+      x.xdotool('key', '--window', dialog, 'Return');
+    } catch {
+      // The dialog closes on the key press, so the release may find its window gone; the answer tells.
+    }
     expect(await answer).toEqual({ ok: true, value: target });
 
     const written = JSON.parse(readFileSync(target, 'utf8'));
