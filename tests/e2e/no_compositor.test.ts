@@ -16,20 +16,38 @@ const WARNING = 'No compositing manager is running; the overlay shows a still pi
 
 const x = useDisplay(() => PrivateDisplay.start({ compositor: false }));
 
-/** A program on the display, ended after the test. */
-function spawnOnDisplay(program: string, args: string[]): ChildProcess {
-  const child = spawn(program, args, { stdio: 'ignore' });
+/** A program on the display, ended after the test; what it writes to stderr is kept for failure messages. */
+function spawnOnDisplay(program: string, args: string[]): { child: ChildProcess; stderr: () => string } {
+  const child = spawn(program, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  child.stderr?.on('data', (chunk: Buffer) => (stderr += chunk.toString()));
   onTestFinished(() => void child.kill());
-  return child;
+  return { child, stderr: () => stderr };
 }
 
-/** Windows of known colours (ImageMagick's display): the desktop, then the marker on it. */
+/**
+ * A window of one colour (ImageMagick's display) that shows at the given point. A display that has not
+ * mapped its window after 10 s is replaced (seen once on a loaded machine, before the app had started).
+ */
+async function showColour(size: string, at: string, colour: string, probe: [number, number], expected: Rgb, what: string): Promise<ChildProcess> {
+  let last = '';
+  for (let attempt = 0; attempt < 3; attempt++) {
+    const shown = spawnOnDisplay('display', ['-size', size, '-geometry', at, `xc:${colour}`]);
+    try {
+      await eventually(() => (near(x.screenshot().pixel(...probe), expected) ? true : undefined), what);
+      return shown.child;
+    } catch (err) {
+      shown.child.kill();
+      last = `${err}; display said: ${shown.stderr() || '(nothing)'}`;
+    }
+  }
+  throw new Error(last);
+}
+
+/** Windows of known colours: the desktop, then the marker on it. */
 async function showDesktop(): Promise<ChildProcess> {
-  spawnOnDisplay('display', ['-size', '1920x1080', '-geometry', '+0+0', 'xc:#3366cc']);
-  await eventually(() => (near(x.screenshot().pixel(100, 100), DESKTOP) ? true : undefined), 'the desktop window', 30_000);
-  const marker = spawnOnDisplay('display', ['-size', '600x400', '-geometry', '+200+200', 'xc:#33cc66']);
-  await eventually(() => (near(x.screenshot().pixel(500, 400), MARKER) ? true : undefined), 'the marker window', 30_000);
-  return marker;
+  await showColour('1920x1080', '+0+0', '#3366cc', [100, 100], DESKTOP, 'the desktop window');
+  return showColour('600x400', '+200+200', '#33cc66', [500, 400], MARKER, 'the marker window');
 }
 
 /** A pen line along y = 700 from x = 300 to x = 900, through XTest. */
@@ -95,7 +113,7 @@ describe('without a compositing manager', () => {
     await new Promise((r) => setTimeout(r, 300));
     expect(x.screenshot().pixel(500, 400)).toSatisfy((p: Rgb) => near(p, MARKER));
 
-    const compositor = spawnOnDisplay('xcompmgr', []);
+    const compositor = spawnOnDisplay('xcompmgr', []).child;
     await app.waitFor('Compositing manager started');
     const live = await eventually(() => {
       const shot = x.screenshot();
