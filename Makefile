@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build bench bootstrap clean
+.PHONY: run test test-core test-ui test-views test-win32 test-e2e build bench bootstrap clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -18,6 +18,13 @@ run: build
 
 test: build
 	@scripts/test
+
+# One test layer at a time, for the inner loop.
+test-core test-e2e: build
+	@scripts/test $(@:test-%=%)
+
+test-ui test-views test-win32: bootstrap
+	@scripts/test $(@:test-%=%)
 
 bench: build
 	@scripts/bench
