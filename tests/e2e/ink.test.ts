@@ -1,6 +1,7 @@
 // Pen ink as a user sees it on a composited display: fast XTest strokes
 // (build/ink_probe sends them on a tight schedule, which xdotool cannot) and
-// the root window read back while the button is held and after release.
+// the root window read back while the button is held and after release; and
+// the cursor the host draws for the view, which goes with the view.
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -196,5 +197,41 @@ describe('pen ink from fast XTest input', () => {
       await sleep(700);
     }
     expect(results).toEqual(['inked 1', 'inked 1', 'inked 1']);
+  });
+});
+
+describe('the cursor drawn by the host', () => {
+  it('goes with the view that handed it over: a reload takes it back even when no new view starts', async () => {
+    const { bridge } = await startDrawing(x, [300, 300]);
+    // A picture no view draws: a solid green square with its hotspot at the top-left corner.
+    const handGreen = () =>
+      bridge.invokeWith(
+        'set_live_cursor',
+        `(() => {
+          const c = document.createElement('canvas');
+          c.width = c.height = 40;
+          const g = c.getContext('2d');
+          g.fillStyle = '#00ff00';
+          g.fillRect(0, 0, 40, 40);
+          return { dataUrl: c.toDataURL('image/png'), hotX: 0, hotY: 0, scale: 1 };
+        })()`,
+      );
+    // Each look nudges the pointer by a pixel: the host draws the cursor where it last saw the pointer move.
+    let nudge = 0;
+    const greenAtPointer = () => {
+      nudge = 1 - nudge;
+      x.movePointer(300 + nudge, 300);
+      const [r, g, b] = x.screenshot().pixel(320, 320);
+      return g > 200 && r < 80 && b < 80;
+    };
+    // Handed again at each look: the view's own entry may still be handing over its look.
+    await eventually(async () => {
+      expect(await handGreen()).toEqual({ ok: true, value: null });
+      return greenAtPointer() ? true : undefined;
+    }, 'the handed cursor at the pointer');
+    // The page reloads with its scripts off: nothing hands a cursor over again.
+    await bridge.session.send('Emulation.setScriptExecutionDisabled', { value: true });
+    await bridge.session.send('Page.reload');
+    await eventually(() => (greenAtPointer() ? undefined : true), 'no cursor left at the pointer');
   });
 });

@@ -111,6 +111,12 @@ void InkTrail::set_cursor(const QImage& picture, QPointF hotspot) {
     if (!cursor_.isNull() && pointer_) update(cursor_rect().toAlignedRect());
 }
 
+void InkTrail::reset() {
+    style_.reset();
+    clear_all();
+    set_cursor(QImage(), {});
+}
+
 QRectF InkTrail::cursor_rect() const {
     return QRectF(*pointer_ - hotspot_, cursor_.deviceIndependentSize());
 }

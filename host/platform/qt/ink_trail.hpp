@@ -36,6 +36,9 @@ public:
     void clear_all();
     // The view's drawn cursor, shown at the pointer (a null picture: none).
     void set_cursor(const QImage& picture, QPointF hotspot);
+    // The view that armed the layer is gone (reloaded, or its page died):
+    // no style, no traces and no cursor stay, until a new view hands them over.
+    void reset();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

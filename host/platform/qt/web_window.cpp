@@ -95,6 +95,14 @@ WebWindow::WebWindow(const WebWindowOptions& o, QWebEngineProfile* profile, cons
     channel_->registerObject(QStringLiteral("bridge"), bridge_);
     page->setWebChannel(channel_);
 
+    // What a view handed to the window lives no longer than the view: a
+    // reload, or a page whose renderer died, takes back its wet ink and cursor.
+    auto view_gone = [this] {
+        if (ink_trail_) ink_trail_->reset();
+    };
+    connect(page, &QWebEnginePage::loadStarted, this, view_gone);
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, view_gone);
+
     view_->setPage(page);
     layout->addWidget(view_);
     view_->setUrl(page->home());

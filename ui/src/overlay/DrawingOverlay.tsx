@@ -64,7 +64,7 @@ export function DrawingOverlay() {
           />
         </div>
       )}
-      <ToastView content={toast} shown={!!view?.drawingMode && !copying} />
+      <ToastView content={toast} shown={!!view?.drawingMode} gone={copying} />
       <div class="cursor-sprite" ref={spriteRef} style={{ display: sprite ? 'block' : 'none' }}>
         {sprite && <SpriteArt look={sprite} />}
       </div>

@@ -1,6 +1,8 @@
 // The borderless text box of the text tool: sized to its content, with a
 // block caret where the platform has one, a placeholder hint and a preview of
-// the text outline behind the glyphs.
+// the text outline behind the glyphs. An empty box also shows a caret mark of
+// its own: the platform's caret blinks, and shows only while the window has
+// the keyboard focus, so on its own an empty box can be invisible.
 import { useEffect, useRef } from 'preact/hooks';
 import { lineHeight, placeholderHalo, resolveOutline, splitLines, textBoxOrigin, textBoxWidth, textFont, translucentColor, widestLine } from './engine/text-style';
 import { t } from '../shared/i18n';
@@ -12,6 +14,10 @@ const HINT_ALPHA = 0.8;
 const PADDING_X = 2;
 /** The box never grows wider than this share of the window. */
 const MAX_WIDTH = '80vw';
+/** Width of the caret mark of an empty box. */
+const CARET_MARK_WIDTH = 2;
+/** Height of the caret mark as a share of the font size. */
+const CARET_MARK_HEIGHT = 1.1;
 
 const IS_MAC = typeof navigator !== 'undefined' && /Mac/.test(navigator.platform);
 
@@ -44,9 +50,13 @@ export function TextBox({ state, onInput, onWheel, onCommit, onCancel, onContext
   const lh = lineHeight(fontSize);
   const origin = textBoxOrigin(anchor, fontSize);
   const lines = splitLines(text).length;
-  const width = textBoxWidth(contentWidth(text, fontSize), fontSize, BLOCK_CARET);
-  const resolved = text !== '' ? resolveOutline(outline, color) : null;
   const placeholder = t('textBox.placeholder');
+  // Empty, the box is as wide as its own placeholder (beside a block caret the hint is a layer of its own).
+  const measured = text === '' && !BLOCK_CARET ? placeholder : text;
+  const width = textBoxWidth(contentWidth(measured, fontSize), fontSize, BLOCK_CARET);
+  const resolved = text !== '' ? resolveOutline(outline, color) : null;
+  const halo = placeholderHalo(color);
+  const caretHeight = Math.round(fontSize * CARET_MARK_HEIGHT);
 
   useEffect(() => {
     const el = ref.current;
@@ -105,6 +115,20 @@ export function TextBox({ state, onInput, onWheel, onCommit, onCancel, onContext
         }}
         onPointerDown={(e) => e.stopPropagation()}
       />
+      {text === '' && (
+        <div
+          class="text-box-caret"
+          aria-hidden="true"
+          style={{
+            left: `${origin.x + PADDING_X}px`,
+            top: `${origin.y + (lh - caretHeight) / 2}px`,
+            width: `${CARET_MARK_WIDTH}px`,
+            height: `${caretHeight}px`,
+            background: color,
+            boxShadow: halo,
+          }}
+        />
+      )}
       {BLOCK_CARET && text === '' && (
         <div
           class="text-box-hint"
@@ -114,7 +138,7 @@ export function TextBox({ state, onInput, onWheel, onCommit, onCancel, onContext
             width: 'auto',
             paddingLeft: `calc(${PADDING_X}px + 1ch + 0.25em)`,
             color: translucentColor(color, HINT_ALPHA),
-            textShadow: placeholderHalo(color),
+            textShadow: halo,
           }}
         >
           {placeholder}

@@ -21,12 +21,14 @@ function Mark({ mark }: { mark: ToastMark }) {
   }
 }
 
-export function ToastView({ content, shown }: { content: ToastContent | null; shown: boolean }) {
+/** `gone`: hidden at once, without fading out (a screen capture must not catch it). */
+export function ToastView({ content, shown, gone }: { content: ToastContent | null; shown: boolean; gone: boolean }) {
   const last = useRef<ToastContent | null>(null);
   if (content) last.current = content;
   const shownContent = last.current;
+  const state = gone ? ' gone' : content && shown ? ' visible' : '';
   return (
-    <div class={`overlay-toast${content && shown ? ' visible' : ''}`} role="status">
+    <div class={`overlay-toast${state}`} role="status">
       {shownContent && (
         <>
           {shownContent.mark && <Mark mark={shownContent.mark} />}

@@ -24,6 +24,9 @@ export const WHITEBOARD_COLOR = '#FFFFFF';
 const COPY_SETTLE_FRAMES = 2;
 const COPY_SETTLE_MS = 32;
 
+/** How long the hint of the first text-tool selection stays: it is read, not glanced at. */
+const TEXT_HINT_MS = 3000;
+
 export type Reason = 'keyboard' | 'toolbar';
 export type CopyReason = Reason | 'unknown';
 
@@ -56,6 +59,8 @@ export interface ActionsHost {
   /** Hides the text box, the toast and the cursor during a screen capture. */
   setCopying(on: boolean): void;
   penetration(): boolean;
+  /** Drawing or click-through mode: the host shows the overlay. */
+  overlayVisible(): boolean;
   refreshCursor(): void;
   /** Sends the state to the toolbar when it changed. */
   syncState(): void;
@@ -88,6 +93,9 @@ function nextFrame(): Promise<void> {
 }
 
 export class OverlayActions {
+  /** The text tool has been chosen before (its first choice says how to place text). */
+  private textHinted = false;
+
   constructor(private readonly v: ActionsHost) {}
 
   // ---- tools and their tips ----
@@ -111,6 +119,10 @@ export class OverlayActions {
     } else if (inCrosshairGroup(tool)) {
       if (again) this.cycleCrosshairCursorStyle(reason);
       else this.select(tool, () => this.showCrosshairTip());
+    } else if (tool === 'text' && !this.textHinted) {
+      // A single press with the text tool does nothing: the first choice says what does.
+      this.textHinted = true;
+      this.select(tool, () => this.v.toast.showMessage(`${t('tools.text')} · ${t('textBox.placeHint')}`, TEXT_HINT_MS));
     } else {
       this.select(tool, () => this.v.toast.showTool(tool));
     }
@@ -236,14 +248,19 @@ export class OverlayActions {
 
   // ---- whiteboard and click-through ----
 
-  /** Leaves click-through if it is on, once the host has answered. */
-  async leaveClickThrough(): Promise<void> {
-    if (!this.v.penetration()) return;
+  /**
+   * Leaves click-through if it is on, once the host has answered; says
+   * whether the overlay is still shown then. The host may have hidden it
+   * meanwhile, and what waited must then not act on a hidden overlay.
+   */
+  async leaveClickThrough(): Promise<boolean> {
+    if (!this.v.penetration()) return true;
     try {
       await invoke('exit_penetration_mode');
     } catch (err) {
       console.error('Failed to exit penetration mode:', err);
     }
+    return this.v.overlayVisible();
   }
 
   togglePenetrationMode(): void {
@@ -259,8 +276,7 @@ export class OverlayActions {
   async enterWhiteboardMode(fromDefaultEntry = false): Promise<void> {
     const v = this.v;
     if (v.whiteboard) return;
-    await this.leaveClickThrough();
-    if (v.whiteboard) return;
+    if (!(await this.leaveClickThrough()) || v.whiteboard) return;
     const keep = v.whiteboardPreserveDrawings || (fromDefaultEntry && v.preserveDrawings && v.engine.canClear());
     if (!keep) {
       v.engine.hardReset();

@@ -128,7 +128,9 @@ export class OverlayController {
       openChanged: () => {
         this.pointer.textBoxChanged();
         this.refreshCursor();
+        this.toolbarLink.sync();
       },
+      closePopup: () => this.closePopup(),
     });
     this.widthSaver = new WidthSaver(
       () => this.engine.lineWidths,
@@ -158,9 +160,7 @@ export class OverlayController {
         this.syncLiveInk();
       },
       pressed: () => this.arming.pressed(),
-      closePopup: () => {
-        if (this.popup.shown && !this.popup.pinned) this.popup.close();
-      },
+      closePopup: () => this.closePopup(),
       gestureEnded: () => {
         this.arming.gestureEnded();
         this.liveInk.gestureEnded();
@@ -220,6 +220,15 @@ export class OverlayController {
 
   penetration(): boolean {
     return this.mode === 'penetration';
+  }
+
+  overlayVisible(): boolean {
+    return this.mode !== 'hidden';
+  }
+
+  /** Closes an open, unpinned toolbar popup. */
+  private closePopup(): void {
+    if (this.popup.shown && !this.popup.pinned) this.popup.close();
   }
 
   setCopying(on: boolean): void {
@@ -282,11 +291,21 @@ export class OverlayController {
     }
   };
 
+  /** The page goes (a reload, or its window's view closing): nothing of it may stay drawn by the host. */
+  private readonly onPageHide = () => this.handBack();
+
+  /** Takes back the cursor and the wet ink handed to the host: only a live view keeps them current. */
+  private handBack(): void {
+    this.liveCursor.sync(null);
+    this.liveInk.sync(null);
+  }
+
   async start(): Promise<void> {
     this.layout.start();
     this.pointer.attach();
     window.addEventListener('keydown', this.onKeyDown);
     window.addEventListener('keyup', this.onKeyUp);
+    window.addEventListener('pagehide', this.onPageHide);
     this.unlisteners.push(listen('overlay-geometry-changed', () => this.layout.onGeometryChanged()));
     try {
       this.applyConfig(await invoke('get_config'), true);
@@ -318,6 +337,8 @@ export class OverlayController {
     this.unlisteners = [];
     window.removeEventListener('keydown', this.onKeyDown);
     window.removeEventListener('keyup', this.onKeyUp);
+    window.removeEventListener('pagehide', this.onPageHide);
+    this.handBack();
     this.arming.reset();
     this.layout.stop();
     this.pointer.detach();

@@ -316,9 +316,11 @@ export class PointerInput implements GestureContext {
       await layout.settle();
       if (this.stale(seq)) return false;
     }
+    // Every press on the overlay closes an open popup: while it is shown the
+    // key map leaves Delete, Escape and the history keys to it.
+    this.host.closePopup();
     const g = this.gesture;
     if (g instanceof TextEditing) {
-      this.host.closePopup();
       g.press();
       return true;
     }
@@ -333,7 +335,6 @@ export class PointerInput implements GestureContext {
     }
     if (this.stale(seq)) return false;
     let toolBefore: ToolId | null = null;
-    if (traits.press !== 'select' && (dragged || traits.press === 'stamp' || traits.press === 'stroke')) this.host.closePopup();
     if (traits.press === 'select') {
       engine.pressSelect(point.x, point.y, mods.shift);
     } else if (dragged) {
@@ -381,6 +382,7 @@ export class PointerInput implements GestureContext {
         await layout.settle();
         if (seq !== this.pressSeq || !usable()) return false;
       }
+      this.host.closePopup();
       engine.cancelDrag();
       engine.closeMarquee();
       const toolBefore = engine.currentTool;

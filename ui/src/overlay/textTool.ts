@@ -25,8 +25,10 @@ export interface TextToolHost {
   interactive(): boolean;
   /** Monotonic milliseconds. */
   now(): number;
-  /** The box opened or closed. */
+  /** The box opened or closed (and with it, perhaps, the outline for new text). */
   openChanged(): void;
+  /** Closes an open, unpinned toolbar popup. */
+  closePopup(): void;
 }
 
 export class TextTool {
@@ -55,14 +57,18 @@ export class TextTool {
     const hit = engine.findTextAt(x, y);
     if (hit) {
       const a = hit.action;
+      this.host.closePopup();
       this.commit();
-      engine.removeAction(engine.actions.indexOf(a));
-      this.edited = a;
+      // The edited text's outline becomes the one for new text before the
+      // removal below tells the toolbar: it must never see the previous one.
       const outline = normalizeTextOutline(a.textOutline);
       this.outline = outline;
+      engine.removeAction(engine.actions.indexOf(a));
+      this.edited = a;
       engine.currentTool = 'text';
       this.open({ anchor: { ...a.points[0] }, color: a.color, fontSize: a.fontSize ?? DEFAULT_FONT_SIZE, text: a.text, outline });
     } else if (engine.currentTool === 'text') {
+      this.host.closePopup();
       this.commit();
       this.open({ anchor: { x, y }, color: engine.currentColor, fontSize: startFontSize(engine.lineWidths.text), text: '', outline: { ...this.outline } });
     }

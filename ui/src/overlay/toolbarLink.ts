@@ -94,22 +94,22 @@ export class ToolbarLink {
       case 'selectTool':
         log('tool selected', { tool: a.tool });
         if (this.host.drawing()) return;
-        await actions.leaveClickThrough();
+        if (!(await actions.leaveClickThrough())) return;
         actions.chooseTool(a.tool, 'toolbar');
         return;
       case 'selectColor':
         log('color selected', { color: a.color });
-        await actions.leaveClickThrough();
+        if (!(await actions.leaveClickThrough())) return;
         actions.setColor(a.color);
         return;
       case 'updateLineWidth':
         log('line width changed', { width: a.width });
-        await actions.leaveClickThrough();
+        if (!(await actions.leaveClickThrough())) return;
         this.host.setLineWidth(a.width);
         return;
       case 'updateTextOutline':
         log('text outline changed', { textOutline: a.textOutline });
-        await actions.leaveClickThrough();
+        if (!(await actions.leaveClickThrough())) return;
         this.host.setTextOutline(a.textOutline);
         return;
       case 'undo':

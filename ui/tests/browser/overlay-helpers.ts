@@ -128,3 +128,19 @@ export function setTool(view: ViewUnderTest, tool: string): Promise<void> {
     window.__quilletOverlay!.engine.currentTool = t as never;
   }, tool);
 }
+
+/** What the page shows in a rectangle (its ground is white), as RGBA bytes of a screenshot. */
+export async function shownPixels(view: ViewUnderTest, clip: { x: number; y: number; width: number; height: number }): Promise<number[]> {
+  const png = await view.page.screenshot({ clip });
+  return view.page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${b64}`;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const ctx = c.getContext('2d')!;
+    ctx.drawImage(img, 0, 0);
+    return Array.from(ctx.getImageData(0, 0, c.width, c.height).data);
+  }, png.toString('base64'));
+}

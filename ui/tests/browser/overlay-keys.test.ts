@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { useChromium, type ViewUnderTest } from './harness';
-import { configWith, mouseDrag, openOverlay, setTool, waitForActions } from './overlay-helpers';
+import { countInk } from '../../../tests/support/ink.mjs';
+import { configWith, mouseDrag, openOverlay, setTool, shownPixels, waitForActions } from './overlay-helpers';
 
 useChromium();
 
@@ -29,6 +30,14 @@ const toastText = (view: ViewUnderTest) => view.page.evaluate(() => document.que
 
 const calls = async (view: ViewUnderTest, command: string) => (await view.calls()).filter((c) => c.command === command);
 
+/** Space opens the popup; resolves once the host has been asked to show it. */
+async function openPopup(view: ViewUnderTest): Promise<void> {
+  const shown = async () => (await calls(view, 'set_toolbar_popup')).filter((c) => c.args.visible === true).length;
+  const before = await shown();
+  await view.page.keyboard.press(' ');
+  await expect.poll(shown).toBe(before + 1);
+}
+
 describe('overlay keys', () => {
   it('1 with the pen selected switches its cursor to the dot, says so, and the choice is saved for the next start', async () => {
     const view = await open();
@@ -51,8 +60,8 @@ describe('overlay keys', () => {
     expect(await overlay(view, (ov) => ov.engine.currentColor)).toBe('#FF3B30');
     expect(await toastText(view)).toBe('Red');
     expect(await view.page.evaluate(() => getComputedStyle(document.querySelector('.overlay-toast-disc')!).backgroundColor)).toBe('rgb(255, 59, 48)');
-    await view.page.keyboard.press('t');
-    expect(await toastText(view)).toBe('Text');
+    await view.page.keyboard.press('v');
+    expect(await toastText(view)).toBe('Select');
     expect(await view.page.evaluate(() => document.querySelector('.overlay-toast-icon svg')?.getAttribute('width'))).toBe('18');
   });
 
@@ -71,6 +80,42 @@ describe('overlay keys', () => {
     expect((await calls(view, 'set_toolbar_visible')).at(-1)?.args).toEqual({ visible: true });
     await view.page.keyboard.press('Control+z');
     expect(await overlay(view, (ov) => ov.engine.actions.length)).toBe(0);
+  });
+
+  it('a click with the select tool closes the popup: Delete, Escape and Ctrl+Z work again', async () => {
+    const view = await open();
+    await mouseDrag(view, [[100, 100], [300, 100]]);
+    await mouseDrag(view, [[100, 300], [300, 300]]);
+    await waitForActions(view, 2);
+    await view.page.keyboard.press('v');
+    await openPopup(view);
+    await view.page.mouse.click(200, 100);
+    await expect.poll(() => overlay(view, (ov) => ov.popup.shown)).toBe(false);
+    expect((await calls(view, 'set_toolbar_popup')).at(-1)?.args).toEqual({ visible: false, x: null, y: null });
+    expect(await overlay(view, (ov) => ov.engine.selectedActions().length)).toBe(1);
+    await view.page.keyboard.press('Delete');
+    expect(await overlay(view, (ov) => ov.engine.actions.length)).toBe(1);
+    await view.page.keyboard.press('Control+z');
+    expect(await overlay(view, (ov) => ov.engine.actions.length)).toBe(2);
+    await openPopup(view);
+    await view.page.mouse.click(200, 300);
+    await expect.poll(() => overlay(view, (ov) => ov.popup.shown)).toBe(false);
+    await view.page.keyboard.press('Escape');
+    expect(await overlay(view, (ov) => ov.engine.selectedActions().length)).toBe(0);
+  });
+
+  it.each<[string, string, (view: ViewUnderTest) => Promise<void>]>([
+    ['a click with the text tool', 'text', (view) => view.page.mouse.click(400, 300)],
+    ['a double-click that opens a text box', 'text', (view) => view.page.mouse.dblclick(400, 300)],
+    ['a right-button press', 'pen', (view) => view.page.mouse.click(400, 300, { button: 'right' })],
+    ['a click with the stamp tool', 'stamp', (view) => view.page.mouse.click(400, 300)],
+  ])('%s closes the popup', async (_name, tool, press) => {
+    const view = await open();
+    await setTool(view, tool);
+    await openPopup(view);
+    await press(view);
+    await expect.poll(() => overlay(view, (ov) => ov.popup.shown)).toBe(false);
+    expect((await calls(view, 'set_toolbar_popup')).at(-1)?.args).toEqual({ visible: false, x: null, y: null });
   });
 
   it('Escape clears the selection, then leaves the whiteboard, then exits drawing', async () => {
@@ -137,6 +182,30 @@ describe('overlay keys', () => {
       'visible',
       'note',
     ]);
+  });
+
+  it('a screen copy hides the toast at once: the screen it captures shows none of it', async () => {
+    const view = await open();
+    await view.page.keyboard.press('w');
+    await view.page.keyboard.press('w');
+    await expect.poll(() => toastText(view)).toBe('Exited whiteboard mode');
+    await view.page.waitForFunction(() => getComputedStyle(document.querySelector('.overlay-toast')!).opacity === '1');
+    // The toast's dark letters, on the page's white ground.
+    const toastArea = { x: 200, y: 480, width: 400, height: 100 };
+    const letters = async () => countInk(await shownPixels(view, toastArea), (r, g, b) => r + g + b < 300);
+    expect(await letters()).toBeGreaterThan(20);
+    // Time stands still for the page's transitions: whatever fades is caught mid-way.
+    const cdp = await view.page.context().newCDPSession(view.page);
+    await cdp.send('Animation.enable');
+    await cdp.send('Animation.setPlaybackRate', { playbackRate: 0 });
+    await view.holdCommand('copy_screen');
+    await view.page.evaluate(() => void window.__quilletOverlay!.actions.copyScreen('keyboard'));
+    await view.waitForCall('copy_screen');
+    expect(await letters()).toBe(0);
+    await cdp.send('Animation.setPlaybackRate', { playbackRate: 1 });
+    await view.releaseCommand('copy_screen');
+    await expect.poll(() => toastText(view)).toBe('Copied to clipboard');
+    await cdp.detach();
   });
 
   it('W then Ctrl+C copies the board: a white picture with the drawing on it', async () => {

@@ -79,6 +79,19 @@ describe('overlay cursor drawn by the host', () => {
     await expect.poll(async () => (await pictures()).at(-1)).toEqual({});
   });
 
+  it.each<[string, () => void]>([
+    ['the view is torn down', () => window.__quilletOverlay!.stop()],
+    ['the page goes (a reload)', () => window.dispatchEvent(new PageTransitionEvent('pagehide'))],
+  ])('takes the cursor and the wet ink back from the host when %s', async (_name, leave) => {
+    const view = await openOverlay({ answers: { set_live_cursor: null } });
+    const last = async (command: string) => (await view.calls()).filter((c) => c.command === command).at(-1)?.args;
+    await expect.poll(() => last('set_live_cursor')).toHaveProperty('dataUrl');
+    await expect.poll(() => last('set_live_ink')).toHaveProperty('color');
+    await view.page.evaluate(leave);
+    await expect.poll(() => last('set_live_cursor')).toEqual({});
+    await expect.poll(() => last('set_live_ink')).toEqual({});
+  });
+
   it('keeps drawing its own cursor when the host refuses it', async () => {
     const view = await openOverlay({ failures: { set_live_cursor: 'no window' } });
     await view.waitForCall('set_live_cursor');

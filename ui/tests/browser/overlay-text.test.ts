@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { useChromium, type ViewUnderTest } from './harness';
-import { layerInk, mouseDrag, openOverlay, setTool, waitForActions, waitForLayout } from './overlay-helpers';
+import { countInk } from '../../../tests/support/ink.mjs';
+import { layerInk, mouseDrag, openOverlay, setTool, shownPixels, waitForActions, waitForLayout } from './overlay-helpers';
 
 useChromium();
 
@@ -130,6 +131,24 @@ describe('text box', () => {
     expect(messages.some((m) => m.message === 'rmb erase start')).toBe(false);
   });
 
+  it('re-editing a text tells the toolbar its outline, never the previous one', async () => {
+    const view = await openOverlay();
+    const green = { enabled: true, colorMode: 'fixed', color: '#34C759', width: 5 };
+    await view.hostEvent('toolbar-action', { type: 'updateTextOutline', textOutline: green });
+    await openBox(view, 200, 150, 'Hello');
+    await view.page.keyboard.press('Control+Enter');
+    await waitForActions(view, 1);
+    await view.hostEvent('toolbar-action', { type: 'updateTextOutline', textOutline: { enabled: false } });
+    const snapshots = async () => (await view.emitted()).filter((e) => e.event === 'overlay-state-sync').map((e) => (e.payload as { textOutline: unknown }).textOutline);
+    await expect.poll(async () => (await snapshots()).at(-1)).toMatchObject({ enabled: false });
+    const before = (await snapshots()).length;
+    await view.page.mouse.dblclick(210, 150);
+    await view.page.waitForSelector('.text-box');
+    const after = (await snapshots()).slice(before);
+    expect(after.length).toBeGreaterThan(0);
+    for (const outline of after) expect(outline).toEqual(green);
+  });
+
   it('a press elsewhere commits the box and does nothing else; a mode change discards it', async () => {
     const view = await openOverlay();
     await openBox(view, 200, 150, 'kept');
@@ -142,23 +161,46 @@ describe('text box', () => {
   });
 });
 
+/** The overlay in drawing mode, with or without a block caret (Chromium 102, which the app ships with, draws none). */
+async function openWithCaret(block: boolean): Promise<ViewUnderTest> {
+  const view = await openOverlay();
+  if (block) return view;
+  await view.page.addInitScript(() => {
+    const supports = CSS.supports.bind(CSS);
+    CSS.supports = ((...args: [string, string?]) => (args[0] === 'caret-shape' ? false : supports(...(args as [string, string])))) as typeof CSS.supports;
+  });
+  await view.page.reload();
+  await view.waitForListener('overlay-mode-changed');
+  await view.hostEvent('overlay-mode-changed', 'drawing');
+  await waitForLayout(view);
+  return view;
+}
+
 describe('text box placeholder', () => {
   it.each([
     ['with', true],
     ['without', false],
+  ])('an empty box %s a block caret shows a caret and its hint, focused or not', async (_name, block) => {
+    const view = await openWithCaret(block);
+    await openBox(view, 200, 150, '');
+    // Without the keyboard focus the platform draws no caret at all.
+    await view.page.evaluate(() => document.querySelector<HTMLElement>('.text-box')!.blur());
+    // Text step 3: font size 18, line height 23, the line from 139 to 162.
+    const line = { y: 139, height: 23 };
+    const red = (r: number, g: number, b: number) => r > 180 && g < 90 && b < 90;
+    const caret = countInk(await shownPixels(view, { x: 200, ...line, width: 6 }), red);
+    expect(caret).toBeGreaterThanOrEqual(30);
+    const hint = countInk(await shownPixels(view, { x: 215, ...line, width: 80 }), (r, g, b) => r + g + b < 600);
+    expect(hint).toBeGreaterThan(40);
+    await view.page.type('.text-box', 'x');
+    await view.page.waitForFunction(() => !document.querySelector('.text-box-caret'));
+  });
+
+  it.each([
+    ['with', true],
+    ['without', false],
   ])('%s a block caret', async (_name, block) => {
-    const view = await openOverlay();
-    if (!block) {
-      // Chromium 102, which the app ships with, draws no block caret.
-      await view.page.addInitScript(() => {
-        const supports = CSS.supports.bind(CSS);
-        CSS.supports = ((...args: [string, string?]) => (args[0] === 'caret-shape' ? false : supports(...(args as [string, string])))) as typeof CSS.supports;
-      });
-      await view.page.reload();
-      await view.waitForListener('overlay-mode-changed');
-      await view.hostEvent('overlay-mode-changed', 'drawing');
-      await waitForLayout(view);
-    }
+    const view = await openWithCaret(block);
     await view.page.evaluate(() => {
       window.__quilletOverlay!.engine.currentColor = '#FFCC02';
     });

@@ -32,7 +32,7 @@ export interface PointerHost {
   widthChanged(step: number): void;
   /** A left or right press was accepted (it may still wait for the layout or the host). */
   pressed(): void;
-  /** Closes an open, unpinned toolbar popup (a press that draws, drags, stamps or commits text). */
+  /** Closes an open, unpinned toolbar popup (every press on the overlay). */
   closePopup(): void;
   /** A press's gesture is over (released, cancelled, ended by force, or the press aborted). */
   gestureEnded(): void;

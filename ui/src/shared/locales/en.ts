@@ -71,6 +71,7 @@ export const en = {
   },
   textBox: {
     placeholder: 'Type here...',
+    placeHint: 'Double-click to place text',
   },
   settings: {
     tabs: {

@@ -71,6 +71,7 @@ export const zhCN: Messages = {
   },
   textBox: {
     placeholder: '输入文字...',
+    placeHint: '双击放置文字',
   },
   settings: {
     tabs: {

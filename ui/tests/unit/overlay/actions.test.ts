@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 const invoked: [string, unknown][] = [];
 let answers: Record<string, unknown> = {};
@@ -6,6 +6,7 @@ vi.mock('../../../src/shared/host', () => ({
   invoke: (command: string, args?: unknown) => {
     invoked.push([command, args]);
     const a = answers[command];
+    if (a instanceof Promise) return a;
     return typeof a === 'function' ? Promise.reject(a()) : Promise.resolve(a ?? null);
   },
   emit: () => {},
@@ -23,6 +24,7 @@ function view(options: { preserveDrawings?: boolean; whiteboardPreserveDrawings?
   const { engine } = setup();
   const pointerCalls: string[] = [];
   let gesture = false;
+  const mode = { current: options.penetration ? 'penetration' : 'drawing' };
   const v = {
     engine,
     pointer: {
@@ -42,12 +44,13 @@ function view(options: { preserveDrawings?: boolean; whiteboardPreserveDrawings?
     whiteboard: false,
     copyInProgress: false,
     setCopying: vi.fn(),
-    penetration: () => !!options.penetration,
+    penetration: () => mode.current === 'penetration',
+    overlayVisible: () => mode.current !== 'hidden',
     refreshCursor: vi.fn(),
     syncState: vi.fn(),
   };
   const actions = new OverlayActions(v as never);
-  return { v, actions, engine, pointerCalls, startGesture: () => (gesture = true) };
+  return { v, actions, engine, pointerCalls, mode, startGesture: () => (gesture = true) };
 }
 
 const logged = (message: string) => journal.entries.filter((e) => e.message === message);
@@ -56,6 +59,10 @@ beforeEach(() => {
   invoked.length = 0;
   answers = {};
   locale.value = 'en';
+});
+
+afterEach(() => {
+  vi.useRealTimers();
 });
 
 describe('colour cycling', () => {
@@ -86,7 +93,8 @@ describe('choosing a tool', () => {
     ['eraser', 'pen', 'Eraser · Stroke', 'eraser'],
     ['arrow', 'pen', 'Arrow · Crosshair', 'arrow'],
     ['stamp', 'pen', 'Number stamps', 'stamp'],
-    ['text', 'pen', 'Text', 'text'],
+    // the first choice of the text tool says how to place text
+    ['text', 'pen', 'Text · Double-click to place text', 'text'],
     ['select', 'select', 'Select', 'select'],
   ] as const)('%s from %s selects it with the tip %j', (tool, from, tip, selected) => {
     const { actions, engine, v } = view();
@@ -122,6 +130,22 @@ describe('choosing a tool', () => {
     ]);
     expect(logged('pen cursor style cycled').at(-1)?.detail).toEqual({ style: 'dot', reason: 'keyboard' });
     expect(logged('eraser mode cycled').at(-1)?.detail).toEqual({ mode: 'object', reason: 'keyboard' });
+  });
+
+  it.each([
+    ['en', 'Text · Double-click to place text'],
+    ['zh-CN', '文字 · 双击放置文字'],
+  ] as const)('%s: only the first choice of the text tool shows the hint, for longer than a tool toast', (code, hint) => {
+    vi.useFakeTimers();
+    locale.value = code;
+    const { actions, engine, v } = view();
+    actions.chooseTool('text', 'keyboard');
+    expect(v.toast.current.value).toEqual({ text: hint, mark: null });
+    vi.advanceTimersByTime(2000);
+    expect(v.toast.current.value?.text).toBe(hint);
+    engine.currentTool = 'pen';
+    actions.chooseTool('text', 'toolbar');
+    expect(v.toast.current.value).toEqual({ text: code === 'en' ? 'Text' : '文字', mark: { kind: 'tool', tool: 'text' } });
   });
 
   it('a failed save keeps the new style and logs the failure', async () => {
@@ -172,6 +196,22 @@ describe('whiteboard keep-or-wipe', () => {
     expect(engine.actions.length).toBe(keptOut ? before : 0);
     expect(invoked).toContainEqual(['set_whiteboard_mode', { active: false }]);
     expect(v.toast.current.value?.text).toBe('Exited whiteboard mode');
+  });
+
+  it('an entry whose click-through exit is answered after the overlay was hidden does nothing: no board, the kept drawings stay', async () => {
+    let answer!: () => void;
+    answers.exit_penetration_mode = new Promise((resolve) => (answer = () => resolve(null)));
+    const { actions, engine, v, mode } = view({ penetration: true, preserveDrawings: true, whiteboardPreserveDrawings: false });
+    stroke(engine, 'pen', [[10, 10], [200, 200]]);
+    const resets = logged('canvas hard reset').length;
+    const entering = actions.enterWhiteboardMode();
+    mode.current = 'hidden';
+    answer();
+    await entering;
+    expect(v.whiteboard).toBe(false);
+    expect(engine.actions).toHaveLength(1);
+    expect(invoked.map(([c]) => c)).toEqual(['exit_penetration_mode']);
+    expect(logged('canvas hard reset')).toHaveLength(resets);
   });
 
   it('entering from click-through leaves it first; click-through is refused on the board', async () => {

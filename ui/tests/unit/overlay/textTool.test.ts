@@ -26,18 +26,20 @@ function textTool() {
   const s = setup();
   let now = 0;
   let changes = 0;
+  let popupCloses = 0;
   const tool = new TextTool({
     engine: s.engine,
     interactive: () => true,
     now: () => now,
     openChanged: () => changes++,
+    closePopup: () => popupCloses++,
   });
-  return { ...s, tool, advance: (ms: number) => (now += ms), changes: () => changes };
+  return { ...s, tool, advance: (ms: number) => (now += ms), changes: () => changes, popupCloses: () => popupCloses };
 }
 
 describe('text tool', () => {
   it('a double-click with the text tool opens an empty box in the current colour at the start size for the text step', () => {
-    const { engine, tool, changes } = textTool();
+    const { engine, tool, changes, popupCloses } = textTool();
     engine.currentTool = 'text';
     engine.setLineWidth(5);
     engine.currentColor = '#FFCC02';
@@ -50,12 +52,14 @@ describe('text tool', () => {
       outline: { enabled: false, colorMode: 'auto', color: '#FFFFFF', width: 3 },
     });
     expect(changes()).toBe(1);
+    expect(popupCloses()).toBe(1);
   });
 
-  it('a double-click on empty space with another tool opens nothing', () => {
-    const { tool } = textTool();
+  it('a double-click on empty space with another tool opens nothing and leaves the popup', () => {
+    const { tool, popupCloses } = textTool();
     tool.doubleClick(300, 200);
     expect(tool.isOpen).toBe(false);
+    expect(popupCloses()).toBe(0);
   });
 
   it.each([

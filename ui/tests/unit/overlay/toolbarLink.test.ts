@@ -58,7 +58,7 @@ describe('toolbar action payloads', () => {
 describe('state synchronisation', () => {
   function link(visible = true) {
     const state = { ...STATE };
-    const actions = { undo: vi.fn(), leaveClickThrough: vi.fn(() => Promise.resolve()), chooseTool: vi.fn() };
+    const actions = { undo: vi.fn(), leaveClickThrough: vi.fn(() => Promise.resolve(true)), chooseTool: vi.fn() };
     const host = {
       actions: actions as never,
       overlayVisible: () => visible,
@@ -106,14 +106,20 @@ describe('state synchronisation', () => {
     expect(journal.entries.some((e) => e.message === 'undo' && (e.detail as { reason: string }).reason === 'toolbar')).toBe(true);
   });
 
-  it('a tool chosen from the toolbar waits until click-through is left', async () => {
+  it.each([
+    ['still shown', true, ['left click-through', 'chose']],
+    ['hidden meanwhile', false, ['left click-through']],
+  ])('a tool chosen from the toolbar waits until click-through is left; the overlay %s', async (_name, shown, steps) => {
     const { l, actions } = link();
     const order: string[] = [];
-    actions.leaveClickThrough.mockImplementation(async () => void order.push('left click-through'));
+    actions.leaveClickThrough.mockImplementation(async () => {
+      order.push('left click-through');
+      return shown;
+    });
     actions.chooseTool.mockImplementation(() => void order.push('chose'));
     l.onAction({ type: 'selectTool', tool: 'eraser' });
-    await vi.waitFor(() => expect(order).toEqual(['left click-through', 'chose']));
-    expect(actions.chooseTool).toHaveBeenCalledWith('eraser', 'toolbar');
+    await vi.waitFor(() => expect(syncs()).toBe(1));
+    expect(order).toEqual(steps);
   });
 });
 
