@@ -71,16 +71,16 @@ Result<std::string> QtUpdateTransport::fetch(const FetchRequest& request) {
     uint64_t cap = request.max_bytes;
 
     // The overall deadline: the floor until the headers tell the size, then the time that size allows.
-    std::chrono::milliseconds allowed = request.time_allowed(0);
+    std::chrono::milliseconds time_allowed = request.time_allowed(0);
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
         if (failure) return;
-        failure = fmt::format("the transfer did not finish within {} ms", allowed.count());
+        failure = fmt::format("the transfer did not finish within {} ms", time_allowed.count());
         reply->abort();
     });
     auto arm_deadline = [&] {
-        auto left = allowed.count() - clock.elapsed();
+        auto left = time_allowed.count() - clock.elapsed();
         deadline.start(static_cast<int>(std::clamp<qint64>(left, 0, std::numeric_limits<int>::max())));
     };
     arm_deadline();
@@ -113,7 +113,7 @@ Result<std::string> QtUpdateTransport::fetch(const FetchRequest& request) {
                 cap = *announced;
                 body.reserve(*announced);
             }
-            allowed = request.time_allowed(cap);
+            time_allowed = request.time_allowed(cap);
             arm_deadline();
             if (request.on_started) request.on_started(announced);
         }
