@@ -42,6 +42,13 @@ std::optional<std::string> Args::optional_string(const char* key) const {
     return v->get<std::string>();
 }
 
+std::optional<bool> Args::optional_bool(const char* key) const {
+    auto* v = find(key);
+    if (!v) return std::nullopt;
+    if (!v->is_boolean()) wrong_type(key, fmt::format("invalid type: {}, expected a boolean", describe_json_value(*v)));
+    return v->get<bool>();
+}
+
 std::optional<uint64_t> Args::optional_u64(const char* key) const {
     auto* v = find(key);
     if (!v) return std::nullopt;

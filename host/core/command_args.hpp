@@ -25,6 +25,7 @@ public:
     bool required_bool(const char* key) const;
     std::string required_string(const char* key) const;
     // Absent or null give nullopt.
+    std::optional<bool> optional_bool(const char* key) const;
     std::optional<std::string> optional_string(const char* key) const;
     std::optional<uint64_t> optional_u64(const char* key) const;
     std::optional<double> optional_number(const char* key) const;

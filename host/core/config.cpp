@@ -79,7 +79,9 @@ const auto& general_table() {
         jf::field("lineWidths", &G::line_widths, line_widths_table(), line_widths_table().defaults()).normalised_by(snap_line_widths),
         jf::field("autoStart", &G::auto_start, jf::Bool{}, true),
         jf::field("theme", &G::theme, kThemes, ThemePreference::Dark),
-        jf::field("updatePublicKey", &G::update_public_key, jf::nullable(jf::String{}), std::nullopt).omitted_when_unset());
+        jf::field("updatePublicKey", &G::update_public_key, jf::nullable(jf::String{}), std::nullopt)
+            .omitted_when_unset()
+            .only_in_file());
     return table;
 }
 
@@ -114,6 +116,10 @@ Result<Shortcuts> decode_shortcuts(const nlohmann::json& value) { return jf::rea
 
 nlohmann::ordered_json encode_config(const AppConfig& config) { return app_table().write(config); }
 
+nlohmann::ordered_json encode_config_for_views(const AppConfig& config) { return app_table().write(config, jf::Form::Views); }
+
+void keep_file_only(GeneralConfig& submitted, const GeneralConfig& stored) { general_table().keep_file_only(submitted, stored); }
+
 // Non-finite numbers cannot appear after normalisation; replace_error keeps a
 // stray invalid UTF-8 locale from throwing.
 std::string config_file_text(const AppConfig& config) {
@@ -121,7 +127,7 @@ std::string config_file_text(const AppConfig& config) {
 }
 
 std::string config_compact_text(const AppConfig& config) {
-    return encode_config(config).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return encode_config_for_views(config).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 uint32_t snap_line_width(uint32_t width) {

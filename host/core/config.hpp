@@ -57,7 +57,8 @@ struct GeneralConfig {
     LineWidthsConfig line_widths;
     bool auto_start{};
     ThemePreference theme{};
-    // A minisign public key that replaces the built-in one, for one's own release channel.
+    // A minisign public key that replaces the built-in one, for one's own release
+    // channel. Set by hand in the file only: the views never see or send it.
     std::optional<std::string> update_public_key;
     bool operator==(const GeneralConfig&) const = default;
 };
@@ -78,14 +79,21 @@ AppConfig default_config();
 Result<AppConfig> parse_app_config(std::string_view text);
 
 // Decoders for command arguments (already parsed JSON; no positions). A
-// missing key takes its own default; values are taken as given (normalise separately).
+// missing key takes its own default; values are taken as given (normalise
+// separately). Keys only the file sets are not read from the views.
 Result<GeneralConfig> decode_general(const nlohmann::json& value);
 Result<LineWidthsConfig> decode_line_widths(const nlohmann::json& value);
 Result<Shortcuts> decode_shortcuts(const nlohmann::json& value);
 
+// The file's form; the views' form (get_config, config-changed) leaves out
+// the keys only the file sets.
 nlohmann::ordered_json encode_config(const AppConfig& config);
-std::string config_file_text(const AppConfig& config);  // two-space indentation
-std::string config_compact_text(const AppConfig& config);
+nlohmann::ordered_json encode_config_for_views(const AppConfig& config);
+std::string config_file_text(const AppConfig& config);     // the file's form, two-space indentation
+std::string config_compact_text(const AppConfig& config);  // the views' form, compact
+
+// A `general` record from the views takes the stored values of the keys only the file sets.
+void keep_file_only(GeneralConfig& submitted, const GeneralConfig& stored);
 
 // The allowed widths are 1, 2, 3, 5 and 8; anything else becomes 3.
 uint32_t snap_line_width(uint32_t width);

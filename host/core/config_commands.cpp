@@ -12,7 +12,7 @@ namespace quillet {
 namespace {
 
 // The record in declaration order, as get_config answers and config-changed carries it.
-nlohmann::ordered_json config_json(const AppConfig& config) { return encode_config(config); }
+nlohmann::ordered_json config_json(const AppConfig& config) { return encode_config_for_views(config); }
 
 void broadcast(EventSink& events, const AppConfig& config) {
     auto sent = events.emit_all("config-changed", config_json(config));
@@ -34,6 +34,7 @@ void add_config_commands(CommandCatalogue& catalogue, ConfigCommandDeps deps) {
         GeneralConfig general = std::move(decoded).value();
         normalise_general(general);
         AppConfig saved = d->state->with_config([&](AppConfig& live) {
+            keep_file_only(general, live.general);
             live.general = general;
             discard(d->store->save(live), ConfigStore::kFailureIsLogged);
             return live;

@@ -5,7 +5,9 @@
 // normalisation of a record all follow the table. Reading is strict: a wrong
 // type, an unknown enumeration value or a missing required key fails with a
 // message naming it (and, for file text, its line and column); keys the table
-// does not know are ignored. Writing follows the table's order.
+// does not know are ignored. Writing follows the table's order. A file-only
+// field lives in the file alone: the views' form of a record (command
+// arguments, answers and events) neither reads nor writes it.
 
 #include <array>
 #include <cstddef>
@@ -37,6 +39,9 @@ class Reader {
 public:
     // text: the file the value was parsed from, to name positions; nullopt for command arguments.
     explicit Reader(std::optional<std::string_view> text) : text_(text) {}
+
+    // Command arguments come from the views; only a file carries file-only fields.
+    bool reading_file() const { return text_.has_value(); }
 
     [[noreturn]] void fail_at(const std::string& ptr, const std::string& what) const;
     [[noreturn]] void missing(const std::string& object_ptr, const char* key) const;
@@ -118,6 +123,7 @@ Nullable<C> nullable(C codec) {
 
 enum class Presence { Optional, Required };  // Required: a missing key fails the read
 enum class Written { Always, WhenSet, Never };  // WhenSet: an unset optional is left out
+enum class Form { File, Views };                // Views: command arguments, answers and events
 
 template <class R, class C>
 struct Field {
@@ -130,12 +136,14 @@ struct Field {
     Presence presence = Presence::Optional;
     Written written = Written::Always;
     void (*normalise)(Value&) = nullptr;
+    bool file_only = false;
 
     Field missing_as(Value v) const { return with([&](Field& f) { f.when_missing = std::move(v); }); }
     Field required() const { return with([](Field& f) { f.presence = Presence::Required; }); }
     Field read_only() const { return with([](Field& f) { f.written = Written::Never; }); }
     Field omitted_when_unset() const { return with([](Field& f) { f.written = Written::WhenSet; }); }
     Field normalised_by(void (*fn)(Value&)) const { return with([&](Field& f) { f.normalise = fn; }); }
+    Field only_in_file() const { return with([](Field& f) { f.file_only = true; }); }
 
 private:
     template <class F>
@@ -167,24 +175,38 @@ public:
         return out;
     }
 
+    // A file-only field of a record from the views takes its missing-key value.
     R read(const Reader& r, const Json& v, const std::string& ptr) const {
         r.object(v, ptr, type_name_);
         R out{};
-        each([&](const auto& f) { out.*f.member = read_field(f, r, v, ptr); });
+        each([&](const auto& f) {
+            out.*f.member = f.file_only && !r.reading_file() ? f.when_missing : read_field(f, r, v, ptr);
+        });
         return out;
     }
 
-    OrderedJson write(const R& record) const {
+    OrderedJson write(const R& record, Form form = Form::File) const {
         OrderedJson out = OrderedJson::object();
         each([&](const auto& f) {
             const auto& value = record.*f.member;
-            if (f.written == Written::Never) return;
+            if (f.written == Written::Never || (f.file_only && form == Form::Views)) return;
             if constexpr (requires { value.has_value(); }) {
                 if (f.written == Written::WhenSet && !value.has_value()) return;
             }
-            out[f.key] = f.codec.write(value);
+            if constexpr (requires { f.codec.write(value, form); }) out[f.key] = f.codec.write(value, form);
+            else out[f.key] = f.codec.write(value);
         });
         return out;
+    }
+
+    // Copies the file-only fields of `stored` into `record`, nested records
+    // included: a record from the views keeps what only the file sets.
+    void keep_file_only(R& record, const R& stored) const {
+        each([&](const auto& f) {
+            if (f.file_only) record.*f.member = stored.*f.member;
+            else if constexpr (requires { f.codec.keep_file_only(record.*f.member, stored.*f.member); })
+                f.codec.keep_file_only(record.*f.member, stored.*f.member);
+        });
     }
 
     // Runs every field's own normalisation.

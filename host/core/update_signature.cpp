@@ -55,6 +55,25 @@ Status sodium_ready() {
 
 }  // namespace
 
+std::string key_id_text(const MinisignKeyId& id) {
+    // minisign prints the id as a little-endian 64-bit number in hexadecimal, without leading zeros.
+    uint64_t number = 0;
+    for (auto it = id.rbegin(); it != id.rend(); ++it) number = (number << 8) | *it;
+    return fmt::format("{:X}", number);
+}
+
+namespace {
+
+// libsodium is ready and the signature names the key's id.
+Status ready_for(const MinisignKey& key, const MinisignSignature& signature) {
+    if (auto ready = sodium_ready(); !ready) return ready;
+    if (key.key_id != signature.key_id)
+        return Error{fmt::format("signed with key {}, not with the trusted key {}", key_id_text(signature.key_id), key_id_text(key.key_id))};
+    return ok_status();
+}
+
+}  // namespace
+
 Result<MinisignKey> parse_minisign_key(std::string_view text) {
     std::string file = unwrap_base64_file(text);
     auto lines = lines_of(file);
@@ -97,17 +116,18 @@ Result<MinisignSignature> parse_minisign_signature(std::string_view text) {
     return out;
 }
 
-std::string key_id_text(const MinisignKeyId& id) {
-    // minisign prints the id as a little-endian 64-bit number in hexadecimal, without leading zeros.
-    uint64_t number = 0;
-    for (auto it = id.rbegin(); it != id.rend(); ++it) number = (number << 8) | *it;
-    return fmt::format("{:X}", number);
+Status verify_trusted_comment(const MinisignKey& key, const MinisignSignature& signature) {
+    if (auto usable = ready_for(key, signature); !usable) return usable;
+    std::string signed_comment(signature.signature.begin(), signature.signature.end());
+    signed_comment += signature.trusted_comment;
+    if (crypto_sign_verify_detached(signature.global_signature.data(), reinterpret_cast<const unsigned char*>(signed_comment.data()),
+                                    signed_comment.size(), key.public_key.data()) != 0)
+        return Error{"the trusted comment's signature does not match"};
+    return ok_status();
 }
 
 Status verify_minisign(const MinisignKey& key, const MinisignSignature& signature, std::string_view data) {
-    if (auto ready = sodium_ready(); !ready) return ready;
-    if (key.key_id != signature.key_id)
-        return Error{fmt::format("signed with key {}, not with the trusted key {}", key_id_text(signature.key_id), key_id_text(key.key_id))};
+    if (auto usable = ready_for(key, signature); !usable) return usable;
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
     int verified;
     if (signature.prehashed) {
@@ -118,12 +138,7 @@ Status verify_minisign(const MinisignKey& key, const MinisignSignature& signatur
         verified = crypto_sign_verify_detached(signature.signature.data(), bytes, data.size(), key.public_key.data());
     }
     if (verified != 0) return Error{"the signature does not match the file"};
-    std::string signed_comment(signature.signature.begin(), signature.signature.end());
-    signed_comment += signature.trusted_comment;
-    if (crypto_sign_verify_detached(signature.global_signature.data(), reinterpret_cast<const unsigned char*>(signed_comment.data()),
-                                    signed_comment.size(), key.public_key.data()) != 0)
-        return Error{"the trusted comment's signature does not match"};
-    return ok_status();
+    return verify_trusted_comment(key, signature);
 }
 
 }  // namespace quillet

@@ -35,8 +35,12 @@ Result<MinisignSignature> parse_minisign_signature(std::string_view text);
 // The key id as minisign prints it ("40F256AE2BD056CA", no leading zeros).
 std::string key_id_text(const MinisignKeyId& id);
 
-// Checks that `signature` was made by `key` over `data`, and that its trusted
-// comment is the one signed with it. Fails naming what does not match.
+// Checks that `signature` comes from `key` and that its trusted comment is the
+// one signed with it; needs no file, so a release's comment can be trusted
+// before its file is fetched. Fails naming what does not match.
+Status verify_trusted_comment(const MinisignKey& key, const MinisignSignature& signature);
+
+// verify_trusted_comment, and that `signature` was made over `data`.
 Status verify_minisign(const MinisignKey& key, const MinisignSignature& signature, std::string_view data);
 
 }  // namespace quillet

@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include "update_install.hpp"
+#include "update_release.hpp"
 
 namespace quillet {
 
@@ -36,7 +37,19 @@ Result<MinisignKey> Updater::trusted_key() const {
     return key;
 }
 
-Result<std::optional<UpdateOffer>> Updater::fetch_offer() {
+Result<MinisignSignature> Updater::vouched_signature(const UpdateOffer& offer, const MinisignKey& key) const {
+    auto signature = parse_minisign_signature(offer.package.signature);
+    if (!signature) return Error{"the update's " + signature.error()};
+    if (auto comment = verify_trusted_comment(key, signature.value()); !comment)
+        return Error{"the update's signature does not verify: " + comment.error()};
+    auto running = parse_version(settings_.current_version);
+    if (!running) return Error{"the running version: " + running.error()};
+    if (auto bound = check_signed_release(signature.value().trusted_comment, offer.version, settings_.platform, running.value()); !bound)
+        return Error{fmt::format("refused release {}: {}", version_text(offer.version), bound.error())};
+    return signature;
+}
+
+Result<std::optional<UpdateOffer>> Updater::fetch_offer(bool& unreachable) {
     if (auto allowed = refuse_unless_updatable(); !allowed) return Error{allowed.error()};
     auto running = parse_version(settings_.current_version);
     if (!running) return Error{"the running version: " + running.error()};
@@ -45,7 +58,10 @@ Result<std::optional<UpdateOffer>> Updater::fetch_offer() {
     request.max_bytes = settings_.max_manifest_bytes;
     request.allowed = url_rule();
     auto text = transport_.fetch(request);
-    if (!text) return Error{"could not fetch the update manifest: " + text.error()};
+    if (!text) {
+        unreachable = true;
+        return Error{"could not fetch the update manifest: " + text.error()};
+    }
     auto manifest = parse_update_manifest(text.value());
     if (!manifest) return Error{manifest.error()};
     const auto& m = manifest.value();
@@ -54,13 +70,19 @@ Result<std::optional<UpdateOffer>> Updater::fetch_offer() {
     if (package == m.platforms.end())
         return Error{fmt::format("release {} has no build for {}", version_text(m.version), settings_.platform)};
     if (auto url = check_release_url(package->second.url, settings_.hosts); !url) return Error{url.error()};
-    return std::optional<UpdateOffer>(UpdateOffer{m.version, m.notes, m.pub_date, package->second});
+    UpdateOffer offer{m.version, m.notes, m.pub_date, package->second};
+    auto key = trusted_key();
+    if (!key) return Error{key.error()};
+    if (auto vouched = vouched_signature(offer, key.value()); !vouched) return Error{vouched.error()};
+    return std::optional<UpdateOffer>(std::move(offer));
 }
 
-Result<std::optional<UpdateOffer>> Updater::check() {
-    auto offer = fetch_offer();
+Result<std::optional<UpdateOffer>> Updater::check(bool quiet) {
+    bool unreachable = false;
+    auto offer = fetch_offer(unreachable);
     if (!offer) {
-        spdlog::warn("Update check failed: {}", offer.error());
+        if (quiet && unreachable) spdlog::debug("Quiet update check failed: {}", offer.error());
+        else spdlog::warn("Update check failed: {}", offer.error());
         return offer;
     }
     {
@@ -81,11 +103,12 @@ Status Updater::install(const UpdateOffer& offer) {
     if (auto allowed = refuse_unless_updatable(); !allowed) return allowed;
     auto key = trusted_key();
     if (!key) return Error{key.error()};
-    auto signature = parse_minisign_signature(offer.package.signature);
-    if (!signature) return Error{"the update's " + signature.error()};
+    auto signature = vouched_signature(offer, key.value());
+    if (!signature) return Error{signature.error()};
     FetchRequest request;
     request.url = offer.package.url;
     request.max_bytes = settings_.max_package_bytes;
+    request.length_required = true;
     request.allowed = url_rule();
     request.on_started = [this](std::optional<uint64_t> length) {
         emit_download({{"event", "Started"}, {"contentLength", length ? nlohmann::ordered_json(*length) : nlohmann::ordered_json(nullptr)}});
@@ -120,8 +143,8 @@ Status Updater::download_and_install() {
 }
 
 void Updater::add_commands(CommandCatalogue& catalogue, std::function<Status()> restart) {
-    catalogue.add("check_update", [this](const CommandCall&) -> Result<nlohmann::ordered_json> {
-        auto offer = check();
+    catalogue.add("check_update", [this](const CommandCall& call) -> Result<nlohmann::ordered_json> {
+        auto offer = check(call.args.optional_bool("quiet").value_or(false));
         if (!offer) return Error{offer.error()};
         if (!offer.value()) return nlohmann::ordered_json(nullptr);
         return offer_json(*offer.value());

@@ -60,12 +60,18 @@ public:
         : settings_(std::move(settings)), state_(state), transport_(transport), files_(files), events_(events) {}
 
     // Fetches the manifest: the newer release it names (held for the install),
-    // or nothing when this build is as new or newer. Failures are logged.
-    Result<std::optional<UpdateOffer>> check();
+    // or nothing when this build is as new or newer. A release is offered only
+    // when its signature's trusted comment names it (update_release.hpp).
+    // Failures are logged: as warnings, except a quiet check's failure to reach
+    // the release host (the views' check when the settings window is shown),
+    // which is a debug record.
+    Result<std::optional<UpdateOffer>> check(bool quiet = false);
 
     // Downloads the held release with "update-download" events, verifies its
-    // signature and installs it. Nothing is written before the signature
-    // verifies; a failure leaves the running build in place. Failures are logged.
+    // signature and installs it. The server must announce the package's size,
+    // which bounds the memory and the time the download may take. Nothing is
+    // written before the signature verifies; a failure leaves the running
+    // build in place. Failures are logged.
     Status download_and_install();
 
     // check_update, download_and_install_update and restart_app (which calls `restart`).
@@ -73,9 +79,11 @@ public:
 
 private:
     Status refuse_unless_updatable();
-    Result<std::optional<UpdateOffer>> fetch_offer();
+    Result<std::optional<UpdateOffer>> fetch_offer(bool& unreachable);
     Status install(const UpdateOffer& offer);
     Result<MinisignKey> trusted_key() const;
+    // The offer's signature, once its trusted comment verifies and names the offer.
+    Result<MinisignSignature> vouched_signature(const UpdateOffer& offer, const MinisignKey& key) const;
     std::function<Status(std::string_view)> url_rule() const;
     void emit_download(nlohmann::ordered_json payload);
 

@@ -185,6 +185,27 @@ TEST_F(ConfigCommands, SaveGeneralWithoutLocaleClearsTheSavedOne) {
     EXPECT_FALSE(state.config().general.locale.has_value());
 }
 
+// The update key is set by hand in config.json: no view may read it, replace it or erase it.
+TEST_F(ConfigCommands, TheUpdateKeyStaysInTheFileOutOfTheViewsReach) {
+    const std::string kHandSet = "RWTKVtArrlbyQHGoGGbhtnukE/BFLio7IlGXKE+zE6YphBCyroXa2pga";
+    state.with_config([&](AppConfig& c) { c.general.update_public_key = kHandSet; });
+
+    auto read = call("get_config", nlohmann::json::object());
+    ASSERT_TRUE(read.ok());
+    EXPECT_FALSE(read.value()["general"].contains("updatePublicKey")) << read.value().dump();
+
+    nlohmann::json from_view = read.value()["general"];
+    nlohmann::json planting = from_view;
+    planting["updatePublicKey"] = "RWQf6LRCGA9i53mlYecO4IzT51TGPpvWucNSCh1CBM0QTaLn73Y7GFO3";
+    for (const auto& general : {from_view, planting}) {
+        ASSERT_TRUE(call("save_general", {{"general", general}}).ok()) << general.dump();
+        EXPECT_EQ(state.config().general.update_public_key, kHandSet) << general.dump();
+        EXPECT_EQ(store.load().general.update_public_key, kHandSet) << general.dump();
+    }
+    ASSERT_FALSE(events.events().empty());
+    for (const auto& e : events.events()) EXPECT_FALSE(e.payload["general"].contains("updatePublicKey")) << e.payload.dump();
+}
+
 TEST_F(ConfigCommands, InvalidArgumentsChangeNothing) {
     for (auto args : {nlohmann::json::object(), nlohmann::json{{"general", {{"theme", "blue"}}}},
                       nlohmann::json{{"general", {{"lineWidths", {{"stroke", -1}}}}}}}) {

@@ -1,5 +1,5 @@
 #pragma once
-// Captures what the code under test logs at info and above, as "level: message" lines.
+// Captures what the code under test logs at info (or the level given) and above, as "level: message" lines.
 
 #include <mutex>
 #include <spdlog/sinks/base_sink.h>
@@ -11,11 +11,11 @@ namespace quillet::test_support {
 
 class LogCapture {
 public:
-    LogCapture() {
+    explicit LogCapture(spdlog::level::level_enum level = spdlog::level::info) {
         sink_ = std::make_shared<Sink>();
         previous_ = spdlog::default_logger();
         auto logger = std::make_shared<spdlog::logger>("quillet", sink_);
-        logger->set_level(spdlog::level::info);
+        logger->set_level(level);
         spdlog::set_default_logger(logger);
     }
     ~LogCapture() { spdlog::set_default_logger(previous_); }

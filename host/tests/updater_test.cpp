@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/update_install.hpp"
+#include "core/update_release.hpp"
 #include "core/updater.hpp"
 #include "log_capture.hpp"
 #include "minisign_keys.hpp"
@@ -23,6 +24,7 @@ const std::filesystem::path kExe = "/opt/quillet/quillet";
 const std::filesystem::path kStaged = "/opt/quillet/quillet-2.11.0";
 const std::string kRunning = "old build";
 const std::string kNewBuild = "new build 2.11.0, signed";
+const std::string kPlatform = "linux-x86_64";
 
 std::string manifest(const std::string& version, const std::string& url, const std::string& signature) {
     nlohmann::json m = {{"version", version},
@@ -37,7 +39,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(keys.ok());
         files.files[kExe] = kRunning;
-        serve(manifest("2.11.0", kPackageUrl, keys.sign(kNewBuild)), kNewBuild);
+        serve(manifest("2.11.0", kPackageUrl, signed_as("2.11.0")), kNewBuild);
+    }
+
+    // The new build's signature, its trusted comment naming `version` for this platform.
+    std::string signed_as(const std::string& version, const std::string& platform = kPlatform) const {
+        return keys.sign(kNewBuild, false, "quillet " + version + " " + platform);
     }
 
     void serve(const std::string& manifest_text, const std::string& package) {
@@ -83,7 +90,7 @@ TEST_F(UpdaterTest, OffersOnlyANewerRelease) {
     };
     for (const auto& c : {Case{"2.11.0", true}, Case{"v3.0.0-rc.1", true}, Case{"2.10.1", false}, Case{"2.10.1-rc.9", false},
                           Case{"2.9.9", false}, Case{"1.0.0", false}}) {
-        serve(manifest(c.version, kPackageUrl, "sig"), kNewBuild);
+        serve(manifest(c.version, kPackageUrl, c.offered ? signed_as(c.version) : "never read"), kNewBuild);
         auto offer = updater().check();
         ASSERT_TRUE(offer.ok()) << c.version << ": " << offer.error();
         EXPECT_EQ(offer.value().has_value(), c.offered) << c.version;
@@ -131,6 +138,66 @@ TEST_F(UpdaterTest, ChecksFailWithTheReasonAndAreLogged) {
     expect_running_build_untouched();
 }
 
+// Only the signature vouches for a release: a signed build offered under another
+// version (an old build as "2.11.0") or another platform, or any other signed
+// file, is never offered, and nothing is downloaded.
+TEST_F(UpdaterTest, AReleaseIsOfferedOnlyAsWhatItsSignatureNames) {
+    MinisignKeys stranger;
+    ASSERT_TRUE(stranger.ok());
+    struct Case {
+        std::string name, signature, error;
+    };
+    const Case cases[] = {
+        {"an old build offered as new", signed_as("2.9.0"),
+         "refused release 2.11.0: it is signed as version 2.9.0, not as the 2.11.0 the manifest offers"},
+        {"the running build offered as new", signed_as("2.10.1"),
+         "refused release 2.11.0: it is signed as version 2.10.1, not as the 2.11.0 the manifest offers"},
+        {"another platform's build", signed_as("2.11.0", "windows-x86_64"),
+         "refused release 2.11.0: it is signed for \"windows-x86_64\", not for linux-x86_64"},
+        {"another signed file", keys.sign(kNewBuild, false, "release"),
+         "refused release 2.11.0: its signed comment \"release\" does not name a release (\"quillet <version> <platform>\")"},
+        {"another product's release", keys.sign(kNewBuild, false, "quilt 2.11.0 linux-x86_64"),
+         "refused release 2.11.0: its signed comment \"quilt 2.11.0 linux-x86_64\" does not name a release"},
+        {"signed by another key", stranger.sign(kNewBuild, false, "quillet 2.11.0 linux-x86_64"),
+         "the update's signature does not verify: signed with key"},
+        {"malformed signature", "not a signature", "the update's malformed signature (expected the four lines of a minisign signature)"},
+    };
+    for (const auto& c : cases) {
+        serve(manifest("2.11.0", kPackageUrl, c.signature), kNewBuild);
+        transport.fetched.clear();
+        auto offer = updater().check();
+        ASSERT_FALSE(offer.ok()) << c.name;
+        EXPECT_TRUE(offer.error().starts_with(c.error)) << c.name << ": " << offer.error();
+        EXPECT_TRUE(log.contains("warn: Update check failed: " + offer.error())) << c.name;
+        EXPECT_EQ(transport.fetched, std::vector<std::string>{kManifestUrl}) << c.name;
+        EXPECT_FALSE(updater().download_and_install().ok()) << c.name;
+    }
+    expect_running_build_untouched();
+}
+
+// The check the views make when the settings window is shown: an unreachable
+// release host is a debug record, any other failure still a warning.
+TEST_F(UpdaterTest, AQuietCheckThatCannotReachTheHostIsADebugRecord) {
+    LogCapture all(spdlog::level::debug);
+    transport.failures[kManifestUrl] = "Connection refused";
+    ASSERT_FALSE(updater().check(true).ok());
+    ASSERT_FALSE(updater().check(false).ok());
+    transport.failures.clear();
+    transport.bodies[kManifestUrl] = "<html>rate limited</html>";
+    ASSERT_FALSE(updater().check(true).ok());
+    auto lines = all.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "debug: Quiet update check failed: could not fetch the update manifest: Connection refused");
+    EXPECT_EQ(lines[1], "warn: Update check failed: could not fetch the update manifest: Connection refused");
+    EXPECT_TRUE(lines[2].starts_with("warn: Update check failed: the update manifest is not JSON")) << lines[2];
+
+    CommandCatalogue catalogue;
+    updater().add_commands(catalogue, [] { return ok_status(); });
+    transport.failures[kManifestUrl] = "Connection refused";
+    EXPECT_FALSE(catalogue.dispatch("settings", "check_update", R"({"quiet": true})").ok());
+    EXPECT_EQ(all.lines().back(), "debug: Quiet update check failed: could not fetch the update manifest: Connection refused");
+}
+
 TEST_F(UpdaterTest, PortableAndSystemInstalledCopiesAreNeverUpdated) {
     files.writable = false;
     auto offer = updater().check();
@@ -174,34 +241,24 @@ TEST_F(UpdaterTest, InstallsTheVerifiedBuildInPlaceOfTheRunningOne) {
     EXPECT_EQ(total, kNewBuild.size());
 }
 
-TEST_F(UpdaterTest, ADownloadWithoutALengthStartsWithNone) {
-    transport.announce_length = false;
-    ASSERT_TRUE(updater().check().ok());
-    ASSERT_TRUE(updater().download_and_install().ok());
-    EXPECT_EQ(events.events().front().payload.dump(), R"({"event":"Started","contentLength":null})");
-}
-
 TEST_F(UpdaterTest, APackageThatFailsItsChecksChangesNothingOnDisk) {
-    MinisignKeys stranger;
-    ASSERT_TRUE(stranger.ok());
     struct Case {
-        std::string name, signature, package, download_failure, error;
+        std::string name, package, download_failure, error;
+        bool announce_length = true;
     };
     const Case cases[] = {
-        {"tampered package", keys.sign(kNewBuild), "new build 2.11.0, signeD", "",
-         "the update's signature does not verify: the signature does not match the file"},
-        {"truncated package", keys.sign(kNewBuild), kNewBuild.substr(0, 10), "",
-         "the update's signature does not verify: the signature does not match the file"},
-        {"signed by another key", stranger.sign(kNewBuild), kNewBuild, "", "the update's signature does not verify: signed with key"},
-        {"malformed signature", "not a signature", kNewBuild, "",
-         "the update's malformed signature (expected the four lines of a minisign signature)"},
-        {"download cut short", keys.sign(kNewBuild), kNewBuild, "the download ended after 10 of 24 bytes",
+        {"tampered package", "new build 2.11.0, signeD", "", "the update's signature does not verify: the signature does not match the file"},
+        {"truncated package", kNewBuild.substr(0, 10), "", "the update's signature does not verify: the signature does not match the file"},
+        {"download cut short", kNewBuild, "the download ended after 10 of 24 bytes",
          "could not download the update: the download ended after 10 of 24 bytes"},
-        {"stalled server", keys.sign(kNewBuild), kNewBuild, "the server sent nothing for 30000 ms",
-         "could not download the update: the server sent nothing for 30000 ms"},
+        {"stalled server", kNewBuild, "the server sent nothing for 30000 ms", "could not download the update: the server sent nothing for 30000 ms"},
+        // Without an announced size nothing bounds the memory of an endless stream.
+        {"no announced size", kNewBuild, "", "could not download the update: the server did not announce the file's size", false},
     };
+    const std::string signature = signed_as("2.11.0");
     for (const auto& c : cases) {
-        serve(manifest("2.11.0", kPackageUrl, c.signature), c.package);
+        serve(manifest("2.11.0", kPackageUrl, signature), c.package);
+        transport.announce_length = c.announce_length;
         transport.failures.clear();
         if (!c.download_failure.empty()) transport.failures[kPackageUrl] = c.download_failure;
         files.calls.clear();
@@ -246,13 +303,15 @@ TEST_F(UpdaterTest, InstallNeedsAnOfferFromTheHostsOwnCheck) {
 TEST_F(UpdaterTest, AConfiguredKeyReplacesTheBuiltInOne) {
     MinisignKeys own_channel;
     ASSERT_TRUE(own_channel.ok());
-    serve(manifest("2.11.0", kPackageUrl, own_channel.sign(kNewBuild)), kNewBuild);
-    ASSERT_TRUE(updater().check().ok());
-    EXPECT_FALSE(updater().download_and_install().ok()) << "the built-in key must refuse it";
+    serve(manifest("2.11.0", kPackageUrl, own_channel.sign(kNewBuild, false, "quillet 2.11.0 linux-x86_64")), kNewBuild);
+    auto refused = updater().check();
+    ASSERT_FALSE(refused.ok()) << "the built-in key must refuse it";
+    EXPECT_TRUE(refused.error().starts_with("the update's signature does not verify: signed with key")) << refused.error();
 
     auto config = state.config();
     config.general.update_public_key = MinisignKeys::base64(own_channel.public_key_file());
     state.set_config(config);
+    ASSERT_TRUE(updater().check().ok());
     auto installed = updater().download_and_install();
     ASSERT_TRUE(installed.ok()) << installed.error();
 

@@ -11,7 +11,8 @@ namespace quillet {
 
 // Serves bodies from memory. A body is delivered in chunks of `chunk_bytes`
 // after a "started" call with its length (or none when `announce_length` is
-// false); a URL with a failure answers it instead. Every fetched URL is recorded.
+// false, which fails a fetch that requires one); a URL with a failure answers
+// it instead. Every fetched URL is recorded.
 class FakeUpdateTransport : public UpdateTransport {
 public:
     Result<std::string> fetch(const FetchRequest& request) override {
@@ -24,6 +25,7 @@ public:
         if (body == bodies.end()) return Error{"HTTP 404 Not Found"};
         const std::string& text = body->second;
         if (text.size() > request.max_bytes) return Error{"the file is larger than expected"};
+        if (request.length_required && !announce_length) return Error{"the server did not announce the file's size"};
         if (request.on_started) request.on_started(announce_length ? std::optional<uint64_t>(text.size()) : std::nullopt);
         for (size_t at = 0; at < text.size(); at += chunk_bytes)
             if (request.on_chunk) request.on_chunk(std::min(chunk_bytes, text.size() - at));

@@ -1,5 +1,6 @@
 #include "update_transport.hpp"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -8,6 +9,8 @@
 #include <QSslConfiguration>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <limits>
 #include <fmt/format.h>
 #include <optional>
 
@@ -19,6 +22,9 @@ constexpr int kMaxRedirects = 5;
 // How often a fetch looks whether Quillet is ending.
 constexpr int kCancelPollMs = 100;
 constexpr const char* kCancelled = "Quillet is shutting down";
+// What Qt may hold of a body not read yet: the memory of a fetch stays near
+// this plus the body itself, however fast the server sends.
+constexpr qint64 kReadBufferBytes = 1 << 20;
 
 std::optional<uint64_t> content_length(QNetworkReply* reply) {
     bool ok = false;
@@ -53,12 +59,31 @@ Result<std::string> QtUpdateTransport::fetch(const FetchRequest& request) {
         net_request.setSslConfiguration(tls);
     }
 
+    QElapsedTimer clock;
+    clock.start();
     QNetworkReply* reply = manager.get(net_request);
+    reply->setReadBufferSize(kReadBufferBytes);
     QEventLoop loop;
     std::string body;
     std::optional<std::string> failure;
     std::optional<uint64_t> announced;
     bool started = false;
+    uint64_t cap = request.max_bytes;
+
+    // The overall deadline: the floor until the headers tell the size, then the time that size allows.
+    std::chrono::milliseconds time_allowed = request.time_allowed(0);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
+        if (failure) return;
+        failure = fmt::format("the transfer did not finish within {} ms", time_allowed.count());
+        reply->abort();
+    });
+    auto arm_deadline = [&] {
+        auto left = time_allowed.count() - clock.elapsed();
+        deadline.start(static_cast<int>(std::clamp<qint64>(left, 0, std::numeric_limits<int>::max())));
+    };
+    arm_deadline();
 
     QObject::connect(reply, &QNetworkReply::redirected, reply, [&](const QUrl& url) {
         auto allowed = request.allowed(url.toString(QUrl::FullyEncoded).toStdString());
@@ -79,10 +104,21 @@ Result<std::string> QtUpdateTransport::fetch(const FetchRequest& request) {
                 reply->abort();
                 return;
             }
+            if (!announced && request.length_required) {
+                failure = "the server did not announce the file's size";
+                reply->abort();
+                return;
+            }
+            if (announced) {
+                cap = *announced;
+                body.reserve(*announced);
+            }
+            time_allowed = request.time_allowed(cap);
+            arm_deadline();
             if (request.on_started) request.on_started(announced);
         }
         QByteArray chunk = reply->readAll();
-        if (body.size() + static_cast<uint64_t>(chunk.size()) > request.max_bytes) {
+        if (body.size() + static_cast<uint64_t>(chunk.size()) > cap) {
             failure = "the file is larger than expected";
             reply->abort();
             return;

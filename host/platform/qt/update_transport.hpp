@@ -10,7 +10,8 @@ namespace quillet {
 // Qt Network over HTTPS: one QNetworkAccessManager per fetch, driven by a
 // local event loop on the calling thread. Redirects are followed only when the
 // request's rule allows each new address; a fetch fails when no data has moved
-// for `stall_timeout`. `extra_ca_file`, when not empty, names PEM certificates
+// for `stall_timeout`, and when it outlasts the time its request allows
+// however slowly the data trickles in. `extra_ca_file`, when not empty, names PEM certificates
 // trusted beside the system's (the end-to-end tests' local release server).
 class QtUpdateTransport : public UpdateTransport {
 public:

@@ -1,6 +1,7 @@
 // The Qt downloader against a local HTTP server: bodies and their progress,
-// refused redirects, errors, truncation and a stalled server. Plain HTTP is
-// allowed here only; the product's rule takes HTTPS addresses only.
+// refused redirects, errors, truncation, a stalled, a trickling and an endless
+// server. Plain HTTP is allowed here only; the product's rule takes HTTPS
+// addresses only.
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -51,13 +52,15 @@ public:
 
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
-    static void send_text(int fd, const std::string& text) {
+    // False once the client has gone.
+    static bool send_text(int fd, const std::string& text) {
         size_t done = 0;
         while (done < text.size()) {
             ssize_t n = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-            if (n <= 0) return;
+            if (n <= 0) return false;
             done += static_cast<size_t>(n);
         }
+        return true;
     }
 
 private:
@@ -105,6 +108,23 @@ LocalServer::Handler respond(std::string head, std::string body, std::chrono::mi
     };
 }
 
+// The head, then `piece` again and again until the client goes or `pieces` were sent.
+LocalServer::Handler stream(std::string head, std::string piece, std::chrono::milliseconds pause, size_t pieces = SIZE_MAX) {
+    return [=](int fd) {
+        if (!LocalServer::send_text(fd, head + "\r\n\r\n")) return;
+        for (size_t i = 0; i < pieces && LocalServer::send_text(fd, piece); ++i) std::this_thread::sleep_for(pause);
+    };
+}
+
+// One chunk of chunked transfer encoding.
+std::string chunk_of(const std::string& data) {
+    char size[20];
+    std::snprintf(size, sizeof size, "%zx", data.size());
+    return size + ("\r\n" + data + "\r\n");
+}
+
+const std::string kEndlessChunk = chunk_of(std::string(64 * 1024, 'e'));
+
 struct Fetched {
     Result<std::string> result = Error{"not fetched"};
     std::vector<std::string> events;
@@ -122,21 +142,35 @@ protected:
               {"/big", respond("HTTP/1.1 200 OK\r\nContent-Length: 3000\r\nConnection: close", kBody)},
               {"/error", respond("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\nConnection: close", "oops")},
               {"/redirect-home", respond("HTTP/1.1 302 Found\r\nLocation: /ok\r\nContent-Length: 0\r\nConnection: close", "")},
+              // One byte every 20 ms: never a stall, and 4 s for the whole body.
+              {"/trickle", stream("HTTP/1.1 200 OK\r\nContent-Length: 200\r\nConnection: close", "t", 20ms, 200)},
+              // No length, and chunks for as long as the client reads.
+              {"/endless", stream("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close", kEndlessChunk, 0ms)},
+              // A length, then more bytes than it for as long as the client reads.
+              {"/overlong", stream("HTTP/1.1 200 OK\r\nContent-Length: 3000\r\nConnection: close", kBody, 0ms)},
               // "localhost": another host than the one allowed.
               {"/redirect-away", respond("HTTP/1.1 302 Found\r\nLocation: http://localhost:1/ok\r\nContent-Length: 0\r\nConnection: close", "")},
           }) {}
 
-    Fetched fetch(const std::string& path, uint64_t max_bytes = 1 << 20) {
+    Fetched fetch(const std::string& path, uint64_t max_bytes = 1 << 20, bool length_required = false) {
+        return fetch_with(transport, path, [&](FetchRequest& r) {
+            r.max_bytes = max_bytes;
+            r.length_required = length_required;
+        });
+    }
+
+    Fetched fetch_with(QtUpdateTransport& through, const std::string& path, const std::function<void(FetchRequest&)>& adjust) {
         Fetched out;
         FetchRequest request;
         request.url = server.url(path);
-        request.max_bytes = max_bytes;
+        request.max_bytes = 1 << 20;
+        adjust(request);
         request.allowed = [](std::string_view url) { return check_release_url(url, {{"127.0.0.1"}, true}); };
         request.on_started = [&](std::optional<uint64_t> length) {
             out.events.push_back("started " + (length ? std::to_string(*length) : std::string("none")));
         };
         request.on_chunk = [&](uint64_t length) { out.events.push_back("chunk " + std::to_string(length)); };
-        out.result = transport.fetch(request);
+        out.result = through.fetch(request);
         return out;
     }
 
@@ -153,7 +187,7 @@ protected:
 
 TEST_F(UpdateTransportTest, DeliversTheBodyWithItsLengthAndChunks) {
     for (const auto& [path, started] : {std::pair{"/ok", "started 3000"}, std::pair{"/chunked", "started none"},
-                                        std::pair{"/redirect-home", "started 3000"}}) {
+                                        std::pair{"/redirect-home", "started 3000"}, std::pair{"/overlong", "started 3000"}}) {
         auto f = fetch(path);
         ASSERT_TRUE(f.result.ok()) << path << ": " << f.result.error();
         EXPECT_EQ(f.result.value(), kBody) << path;
@@ -185,26 +219,63 @@ TEST_F(UpdateTransportTest, FailuresSayWhatWentWrong) {
     }
 }
 
-TEST_F(UpdateTransportTest, CancellingEndsAFetchUnderWayAndRefusesLaterOnes) {
+// Bytes that keep coming slowly never trip the stall time-out: the time
+// allowed for the whole transfer ends the fetch.
+TEST_F(UpdateTransportTest, ATricklingServerIsCutOffAtTheTimeAllowed) {
     QtUpdateTransport patient{std::chrono::seconds(60)};
-    FetchRequest request;
-    request.url = server.url("/stall");
-    request.max_bytes = 1 << 20;
-    request.allowed = [](std::string_view url) { return check_release_url(url, {{"127.0.0.1"}, true}); };
-    bool started = false;
-    request.on_started = [&](std::optional<uint64_t>) { started = true; };
-    std::thread canceller;
-    request.on_chunk = [&](uint64_t) {
-        if (!canceller.joinable()) canceller = std::thread([&] { patient.cancel(); });
-    };
-    auto result = patient.fetch(request);
-    canceller.join();
-    EXPECT_TRUE(started);
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error(), "Quillet is shutting down");
-    auto later = patient.fetch(request);
-    ASSERT_FALSE(later.ok());
-    EXPECT_EQ(later.error(), "Quillet is shutting down");
+    auto f = fetch_with(patient, "/trickle", [](FetchRequest& r) {
+        r.time_floor = 300ms;
+        r.slowest_rate = 1'000'000;
+    });
+    ASSERT_FALSE(f.result.ok()) << "the whole trickle arrived";
+    EXPECT_EQ(f.result.error(), "the transfer did not finish within 300 ms");
+    EXPECT_LT(chunk_total(f), 200u);
+
+    // The time allowed grows with the announced size: at 10 bytes a second the 200 bytes may take 20 s more.
+    auto slow = fetch_with(patient, "/trickle", [](FetchRequest& r) {
+        r.time_floor = 300ms;
+        r.slowest_rate = 10;
+    });
+    ASSERT_TRUE(slow.result.ok()) << slow.result.error();
+    EXPECT_EQ(slow.result.value(), std::string(200, 't'));
+}
+
+// An endless body: refused at its headers when a length is required, else cut
+// at max_bytes; either way the fetch holds no more than that.
+TEST_F(UpdateTransportTest, AnEndlessServerIsCutOffAtTheSizeAllowed) {
+    auto refused = fetch("/endless", 1 << 20, true);
+    ASSERT_FALSE(refused.result.ok());
+    EXPECT_EQ(refused.result.error(), "the server did not announce the file's size");
+    EXPECT_EQ(chunk_total(refused), 0u);
+
+    auto capped = fetch("/endless", 1 << 20);
+    ASSERT_FALSE(capped.result.ok());
+    EXPECT_EQ(capped.result.error(), "the file is larger than expected");
+    EXPECT_LE(chunk_total(capped), 1u << 20);
+}
+
+TEST_F(UpdateTransportTest, CancellingEndsAFetchUnderWayAndRefusesLaterOnes) {
+    for (const char* path : {"/stall", "/trickle"}) {
+        QtUpdateTransport patient{std::chrono::seconds(60)};
+        FetchRequest request;
+        request.url = server.url(path);
+        request.max_bytes = 1 << 20;
+        request.allowed = [](std::string_view url) { return check_release_url(url, {{"127.0.0.1"}, true}); };
+        bool started = false;
+        request.on_started = [&](std::optional<uint64_t>) { started = true; };
+        std::thread canceller;
+        request.on_chunk = [&](uint64_t) {
+            if (!canceller.joinable()) canceller = std::thread([&] { patient.cancel(); });
+        };
+        auto result = patient.fetch(request);
+        canceller.join();
+        EXPECT_TRUE(started) << path;
+        ASSERT_FALSE(result.ok()) << path;
+        EXPECT_EQ(result.error(), "Quillet is shutting down") << path;
+        auto later = patient.fetch(request);
+        ASSERT_FALSE(later.ok()) << path;
+        EXPECT_EQ(later.error(), "Quillet is shutting down") << path;
+    }
 }
 
 TEST_F(UpdateTransportTest, AnAddressTheRuleRefusesIsNeverRequested) {

@@ -14,7 +14,7 @@ import { initialPage, PAGE_IDS, type PageId } from './pages';
 import { ShortcutsPage } from './ShortcutsPage';
 import { SettingsSidebarFooter } from './SidebarFooter';
 import { takeBindings, takeGeneral } from './state';
-import { updates } from './updates';
+import { checkWhenWindowShown, updates } from './updates';
 import './settings.css';
 
 const PAGE_ICONS: Record<PageId, LucideIcon> = {
@@ -32,9 +32,7 @@ export interface SettingsViewProps {
 export function SettingsView({ initialPage: named }: SettingsViewProps) {
   const [page, setPage] = useState<string>(() => initialPage(named));
 
-  useEffect(() => {
-    void updates.checkForUpdate(true);
-  }, []);
+  useEffect(() => checkWhenWindowShown(updates), []);
 
   useEffect(() => {
     let live = true;

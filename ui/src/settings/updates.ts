@@ -1,6 +1,8 @@
 // The update service of the settings window: a silent check when the window
-// opens, and the About page's check, download, install and restart. The host
-// fetches and verifies everything itself; the view only asks and shows.
+// is shown (closing only hides it, so this view lives as long as Quillet; at
+// most one such check an hour), and the About page's check, download, install
+// and restart. The host fetches and verifies everything itself; the view only
+// asks and shows.
 import { signal, type Signal } from '@preact/signals';
 import { invoke, listen, type Host } from '../shared/host';
 import type { UpdateDownloadEvent, UpdateInfo } from '../shared/protocol';
@@ -10,6 +12,8 @@ export type UpdateStatus = 'idle' | 'checking' | 'available' | 'up-to-date' | 'd
 
 /** How long a manual check's "up to date" stays before the check button returns. */
 export const UP_TO_DATE_MS = 3000;
+/** The least time from one check to the silent check of a later showing of the window. */
+export const SHOWN_CHECK_INTERVAL_MS = 60 * 60 * 1000;
 
 export interface UpdateService {
   status: Signal<UpdateStatus>;
@@ -19,6 +23,8 @@ export interface UpdateService {
   /** The last failure's text; recorded, never shown. */
   errorMessage: Signal<string>;
   checkForUpdate(silent?: boolean): Promise<void>;
+  /** A silent check, unless a check started less than an hour ago or one is under way (or a download). */
+  checkWhenShown(): Promise<void>;
   downloadAndInstall(): Promise<void>;
 }
 
@@ -27,6 +33,8 @@ export interface UpdateDeps {
   listen: Host['listen'];
   /** The build kind: only false (an installed build) allows checking and installing. */
   askPortable: () => Promise<boolean | null>;
+  /** Milliseconds on the wall clock. */
+  now: () => number;
 }
 
 function failureText(err: unknown): string {
@@ -42,6 +50,7 @@ export function createUpdateService(deps: UpdateDeps): UpdateService {
   // Set from the first moment of a check, before the build kind is known, so that a second click waits for nothing.
   let starting = false;
   let idleTimer: ReturnType<typeof setTimeout> | undefined;
+  let lastCheckAt: number | null = null;
 
   const busy = () => starting || status.value === 'checking' || status.value === 'downloading';
 
@@ -53,11 +62,13 @@ export function createUpdateService(deps: UpdateDeps): UpdateService {
       clearTimeout(idleTimer);
       status.value = 'checking';
       errorMessage.value = '';
+      lastCheckAt = deps.now();
     } finally {
       starting = false;
     }
     try {
-      const found = await deps.invoke('check_update');
+      // A quiet check's failure to reach the release host is no error for the host's log either.
+      const found = await deps.invoke('check_update', silent ? { quiet: true } : {});
       if (found) {
         pending = found;
         newVersion.value = found.version;
@@ -72,14 +83,20 @@ export function createUpdateService(deps: UpdateDeps): UpdateService {
         }, UP_TO_DATE_MS);
       }
     } catch (err) {
-      console.error('Failed to check for updates:', err);
       if (silent) {
+        console.debug('Silent update check failed:', err);
         status.value = 'idle';
       } else {
+        console.error('Failed to check for updates:', err);
         errorMessage.value = failureText(err);
         status.value = 'error';
       }
     }
+  }
+
+  function checkWhenShown(): Promise<void> {
+    if (lastCheckAt !== null && deps.now() - lastCheckAt < SHOWN_CHECK_INTERVAL_MS) return Promise.resolve();
+    return checkForUpdate(true);
   }
 
   async function downloadAndInstall(): Promise<void> {
@@ -114,8 +131,21 @@ export function createUpdateService(deps: UpdateDeps): UpdateService {
     }
   }
 
-  return { status, newVersion, progress, errorMessage, checkForUpdate, downloadAndInstall };
+  return { status, newVersion, progress, errorMessage, checkForUpdate, checkWhenShown, downloadAndInstall };
 }
 
 /** The settings view's one update service. */
-export const updates = createUpdateService({ invoke, listen, askPortable });
+export const updates = createUpdateService({ invoke, listen, askPortable, now: () => Date.now() });
+
+/**
+ * Runs `checkWhenShown` now if the page is visible, and each time it becomes
+ * visible again (the window shown after it was hidden); returns the stop.
+ */
+export function checkWhenWindowShown(service: UpdateService, doc: Document = document): () => void {
+  const shown = () => {
+    if (doc.visibilityState === 'visible') void service.checkWhenShown();
+  };
+  shown();
+  doc.addEventListener('visibilitychange', shown);
+  return () => doc.removeEventListener('visibilitychange', shown);
+}

@@ -143,8 +143,6 @@ export const GENERAL_FIELDS = {
   lineWidths: nested(LINE_WIDTH_FIELDS),
   autoStart: flag(true),
   theme: field('dark', readThemePreference),
-  /** Unset: updates are verified with the key built into the host. */
-  updatePublicKey: field<string | undefined>(undefined, (v) => (typeof v === 'string' ? v : undefined)),
 };
 
 export type Shortcuts = RecordOf<typeof SHORTCUT_FIELDS>;

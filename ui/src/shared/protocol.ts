@@ -142,8 +142,11 @@ export const COMMANDS = {
   /** Whether the system starts Quillet at login; null when it cannot tell. */
   is_autostart_enabled: command<NoArgs, boolean | null>(),
   set_autostart_enabled: command<{ enabled: boolean }>(),
-  /** The newer release the host's own manifest names, or null when this build is the newest. */
-  check_update: command<NoArgs, UpdateInfo | null>(),
+  /**
+   * The newer release the host's own manifest names, or null when this build is the newest. A quiet
+   * check (the one made when the settings window is shown) logs an unreachable release host at debug level.
+   */
+  check_update: command<{ quiet?: boolean }, UpdateInfo | null>(),
   /** Downloads, verifies and installs the release the last check found ("update-download" reports progress). */
   download_and_install_update: command(),
   /** Ends Quillet and starts the executable again (the installed build after an update). */

@@ -35,7 +35,6 @@ const GENERAL_CASES: [keyof GeneralConfig, unknown, unknown][] = [
   ['lineWidths', { stroke: 5, highlighter: 8, eraser: 1, text: 2 }, 'thin'],
   ['autoStart', false, null],
   ['theme', 'system', 'blue'],
-  ['updatePublicKey', 'RWTKVtArrlbyQHGoGGbhtnukE/BFLio7IlGXKE+zE6YphBCyroXa2pga', 5],
 ];
 
 const SHORTCUT_CASES: [keyof Shortcuts, unknown, unknown][] = [

@@ -1,10 +1,18 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { UpdateDownloadEvent } from '../../../src/shared/protocol';
-import { createUpdateService, UP_TO_DATE_MS, type UpdateDeps } from '../../../src/settings/updates';
+import {
+  checkWhenWindowShown,
+  createUpdateService,
+  SHOWN_CHECK_INTERVAL_MS,
+  UP_TO_DATE_MS,
+  type UpdateDeps,
+} from '../../../src/settings/updates';
 
 /** A host whose commands answer from a table, and whose download runs a script of events. */
 class FakeHost {
   calls: string[] = [];
+  /** The arguments of each check_update. */
+  checkArgs: unknown[] = [];
   portable: boolean | null = false;
   checkAnswer: () => Promise<unknown> = async () => ({ version: '2.11.0', notes: '', pubDate: '' });
   downloadEvents: UpdateDownloadEvent[] = [];
@@ -17,14 +25,18 @@ class FakeHost {
   deps(): UpdateDeps {
     return {
       askPortable: async () => this.portable,
+      now: () => Date.now(),
       listen: ((event: string, handler: (e: UpdateDownloadEvent) => void) => {
         expect(event).toBe('update-download');
         this.listeners.add(handler);
         return () => this.listeners.delete(handler);
       }) as UpdateDeps['listen'],
-      invoke: (async (command: string) => {
+      invoke: (async (command: string, args?: unknown) => {
         this.calls.push(command);
-        if (command === 'check_update') return this.checkAnswer();
+        if (command === 'check_update') {
+          this.checkArgs.push(args);
+          return this.checkAnswer();
+        }
         if (command === 'download_and_install_update') {
           for (const e of this.downloadEvents) {
             for (const l of [...this.listeners]) l(e);
@@ -45,6 +57,7 @@ beforeEach(() => {
   host = new FakeHost();
   vi.useFakeTimers();
   vi.spyOn(console, 'error').mockImplementation(() => {});
+  vi.spyOn(console, 'debug').mockImplementation(() => {});
 });
 afterEach(() => {
   vi.useRealTimers();
@@ -113,10 +126,14 @@ describe('checkForUpdate', () => {
     await s.checkForUpdate(true);
     expect(s.status.value).toBe('idle');
     expect(s.errorMessage.value).toBe('');
+    // A silent failure (the release host offline, say) is a debug line, not an error.
+    expect(console.error).not.toHaveBeenCalled();
+    expect(console.debug).toHaveBeenCalledWith('Silent update check failed:', 'the update manifest is not JSON');
     await s.checkForUpdate();
     expect(s.status.value).toBe('error');
     expect(s.errorMessage.value).toBe('the update manifest is not JSON');
     expect(console.error).toHaveBeenCalledWith('Failed to check for updates:', 'the update manifest is not JSON');
+    expect(host.checkArgs).toEqual([{ quiet: true }, {}]);
     // The error button retries; a new check clears the recorded text.
     host.checkAnswer = async () => null;
     await s.checkForUpdate();
@@ -136,6 +153,69 @@ describe('checkForUpdate', () => {
     answer(null);
     await Promise.all([first, second]);
     expect(host.calls).toEqual(['check_update']);
+  });
+});
+
+// The settings window is hidden, not closed: its view lives on, and each
+// showing of the window checks again, at most once an hour.
+describe('checkWhenShown', () => {
+  it('checks quietly when shown an hour after the last check, not sooner', async () => {
+    host.checkAnswer = async () => null;
+    const s = service();
+    await s.checkWhenShown();
+    expect(s.status.value).toBe('up-to-date');
+    await vi.advanceTimersByTimeAsync(SHOWN_CHECK_INTERVAL_MS - 1);
+    await s.checkWhenShown();
+    expect(host.calls).toEqual(['check_update']);
+    await vi.advanceTimersByTimeAsync(1);
+    host.checkAnswer = async () => ({ version: '2.12.0', notes: '', pubDate: '' });
+    await s.checkWhenShown();
+    expect(s.status.value).toBe('available');
+    expect(s.newVersion.value).toBe('2.12.0');
+    expect(host.checkArgs).toEqual([{ quiet: true }, { quiet: true }]);
+  });
+
+  it('counts the hour from a manual check too', async () => {
+    host.checkAnswer = async () => null;
+    const s = service();
+    await s.checkForUpdate();
+    await vi.advanceTimersByTimeAsync(SHOWN_CHECK_INTERVAL_MS / 2);
+    await s.checkWhenShown();
+    expect(host.calls).toEqual(['check_update']);
+  });
+
+  it('leaves a download alone: no check while it runs', async () => {
+    const s = service();
+    await s.checkForUpdate();
+    await vi.advanceTimersByTimeAsync(SHOWN_CHECK_INTERVAL_MS);
+    host.downloadEvents = [{ event: 'Started', contentLength: 1 }];
+    host.seeProgress = () => {
+      void s.checkWhenShown();
+      return 0;
+    };
+    await s.downloadAndInstall();
+    expect(host.calls).toEqual(['check_update', 'download_and_install_update', 'restart_app']);
+  });
+
+  it('runs on each change of the page to visible, until stopped', async () => {
+    let visibility: DocumentVisibilityState = 'hidden';
+    const doc = Object.defineProperty(new EventTarget(), 'visibilityState', { get: () => visibility }) as unknown as Document;
+    let shown = 0;
+    const counting = { checkWhenShown: async () => void shown++ } as Parameters<typeof checkWhenWindowShown>[0];
+    const stop = checkWhenWindowShown(counting, doc);
+    expect(shown).toBe(0);
+    visibility = 'visible';
+    doc.dispatchEvent(new Event('visibilitychange'));
+    visibility = 'hidden';
+    doc.dispatchEvent(new Event('visibilitychange'));
+    visibility = 'visible';
+    doc.dispatchEvent(new Event('visibilitychange'));
+    expect(shown).toBe(2);
+    stop();
+    doc.dispatchEvent(new Event('visibilitychange'));
+    expect(shown).toBe(2);
+    expect(checkWhenWindowShown(counting, doc)).toBeTypeOf('function');
+    expect(shown).toBe(3);
   });
 });
 
