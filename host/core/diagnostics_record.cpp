@@ -94,7 +94,8 @@ nlohmann::ordered_json diagnostics_json(const DiagnosticsRecord& record) {
 std::string diagnostics_text(const DiagnosticsRecord& record) {
     std::string text = "{";
     bool first = true;
-    for (const auto& [key, value] : record_without_events(record).items()) {
+    auto fields = record_without_events(record);
+    for (const auto& [key, value] : fields.items()) {
         text += first ? "\n  " : ",\n  ";
         first = false;
         text += ordered_json(key).dump() + ": ";
