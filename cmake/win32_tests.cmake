@@ -22,6 +22,7 @@ target_include_directories(quillet_win32_tests PRIVATE ${CMAKE_SOURCE_DIR}/host/
 set(WIN32_CORE_TESTS_LEFT_OUT
   config_memory_test.cpp        # fork() and setrlimit() around the parse
   config_store_posix_test.cpp   # the POSIX file store: its error texts, modes, owners, fork() and setrlimit()
+  log_tail_posix_test.cpp       # symbolic links among the log files
   posix_autostart_test.cpp      # the XDG autostart entry of the POSIX service
   update_files_test.cpp         # the POSIX update files service
   update_signature_test.cpp     # libsodium and minisign (not cross-built)

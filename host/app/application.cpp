@@ -10,6 +10,7 @@
 #include "core/config_store.hpp"
 #include "core/diagnostics_record.hpp"
 #include "core/guarded.hpp"
+#include "core/json_depth.hpp"
 #include "core/logging.hpp"
 #include "core/single_instance_request.hpp"
 #include "core/tray_language.hpp"
@@ -28,6 +29,9 @@ std::optional<std::string> env(const char* name) {
 // How long commands still running after the event loop returned may take to
 // notice that it has gone (their window work is then refused at once).
 constexpr int kCommandWindDownMs = 1000;
+// Slow commands that may wait at once (update checks, dialogs, the browser);
+// more of them queue, while the quick commands keep their own threads.
+constexpr int kSlowCommandThreads = 4;
 
 }  // namespace
 
@@ -38,6 +42,7 @@ Application::Application(DataLocations locations, RenderPathChoice render_path, 
       quit_signals_(std::move(quit_signals)),
       executable_(path_from_utf8(QCoreApplication::applicationFilePath().toStdString())),
       guard_(guard) {
+    slow_command_pool_.setMaxThreadCount(kSlowCommandThreads);
     // Requests caught from the start of main wait until the event loop runs.
     quit_signals_->watch([this] { on_quit_signal(); });
 }
@@ -47,6 +52,8 @@ Application::~Application() = default;
 BridgeHandlers Application::bridge_handlers() {
     BridgeHandlers handlers;
     handlers.pool = &command_pool_;
+    handlers.slow_pool = &slow_command_pool_;
+    handlers.is_slow = [this](const std::string& command) { return commands_.is_slow(command); };
     handlers.dispatch = [this](const std::string& caller, const std::string& command,
                                const std::string& args) -> Result<std::string> {
         auto pass = gate_.enter();
@@ -59,6 +66,11 @@ BridgeHandlers Application::bridge_handlers() {
         run_guarded("view event", [&] {
             if (!is_view_relayed_event(event)) {
                 spdlog::warn("Dropped view event {}: only the host sends it", clip_text(event));
+                return;
+            }
+            // Depth first: the views that receive the payload parse it again.
+            if (json_text_depth(payload) > kMaxViewJsonDepth) {
+                spdlog::warn("Dropped view event {}: payload nested more than {} levels deep", clip_text(event), kMaxViewJsonDepth);
                 return;
             }
             if (!nlohmann::json::accept(payload)) {
@@ -224,7 +236,9 @@ bool Application::finish_commands() {
     update_transport_.cancel();
     loop_.stop();
     command_pool_.clear();
-    return command_pool_.waitForDone(kCommandWindDownMs);
+    slow_command_pool_.clear();
+    bool quick_done = command_pool_.waitForDone(kCommandWindDownMs);
+    return slow_command_pool_.waitForDone(kCommandWindDownMs) && quick_done;
 }
 
 }  // namespace quillet

@@ -82,8 +82,10 @@ private:
     RenderPathChoice render_path_;
     std::unique_ptr<FileStore> files_ = make_file_store();
     std::unique_ptr<ConfigStore> config_store_;
-    // Commands run here; declared first so that it is torn down after everything they use.
+    // Commands run here, those that wait on the network or the user in the
+    // second pool; declared first so that they are torn down after everything the commands use.
     QThreadPool command_pool_;
+    QThreadPool slow_command_pool_;
     CommandGate gate_;
     AppState state_;
     CommandCatalogue commands_;

@@ -10,7 +10,7 @@ namespace quillet {
 void add_app_commands(CommandCatalogue& catalogue, Opener& opener, bool portable) {
     catalogue.add("is_portable", [portable](const CommandCall&) -> Result<nlohmann::ordered_json> { return nlohmann::ordered_json(portable); });
 
-    catalogue.add("open_url", [&opener](const CommandCall& call) -> Result<nlohmann::ordered_json> {
+    catalogue.add_slow("open_url", [&opener](const CommandCall& call) -> Result<nlohmann::ordered_json> {
         std::string url = call.args.required_string("url");
         if (!is_allowed_url(url)) {
             spdlog::warn("Blocked open_url for untrusted URL: {}", clip_text(url));

@@ -24,7 +24,8 @@ public:
     const nlohmann::json& required(const char* key) const;
     bool required_bool(const char* key) const;
     std::string required_string(const char* key) const;
-    // Absent or null give nullopt.
+    // Absent or null give nullopt (nullptr for optional).
+    const nlohmann::json* optional(const char* key) const { return find(key); }
     std::optional<bool> optional_bool(const char* key) const;
     std::optional<std::string> optional_string(const char* key) const;
     std::optional<uint64_t> optional_u64(const char* key) const;

@@ -1,5 +1,6 @@
 #include "data_url.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include <fmt/format.h>
@@ -62,6 +63,16 @@ Result<std::vector<uint8_t>> decode_data_url(std::string_view url) {
     auto bytes = decode_base64(url.substr(comma + 1));
     if (!bytes) return Error{fmt::format("Failed to decode whiteboard image: {}", bytes.error())};
     return bytes;
+}
+
+std::optional<PhysicalSize> png_size(std::span<const uint8_t> png) {
+    // The signature, then the IHDR chunk: its length (13), its type, width and height (big-endian).
+    static constexpr uint8_t kHead[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (png.size() < sizeof kHead + 8 || !std::equal(std::begin(kHead), std::end(kHead), png.begin())) return std::nullopt;
+    auto be32 = [&](size_t at) {
+        return uint32_t{png[at]} << 24 | uint32_t{png[at + 1]} << 16 | uint32_t{png[at + 2]} << 8 | uint32_t{png[at + 3]};
+    };
+    return PhysicalSize{be32(sizeof kHead), be32(sizeof kHead + 4)};
 }
 
 }  // namespace quillet

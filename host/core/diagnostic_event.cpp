@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "common/utf8.hpp"
+#include "json_depth.hpp"
 
 namespace quillet {
 
@@ -59,10 +60,13 @@ Result<DiagnosticEvent> decode_diagnostic_event(const nlohmann::json& value) {
 
     auto detail = value.find("detail");
     if (detail != value.end() && !detail->is_null()) {
-        if (!strings_are_utf8(*detail)) return Error{"invalid event: detail holds text that is not valid UTF-8"};
-        auto size = detail->dump().size();
+        // Depth first and size next: the checks after them walk the value recursively.
+        if (!json_depth_within(*detail, kMaxEventDetailDepth))
+            return Error{fmt::format("invalid event: detail nests more than {} levels deep", kMaxEventDetailDepth)};
+        auto size = detail->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).size();
         if (size > kMaxEventDetailBytes)
             return Error{fmt::format("invalid event: detail has {} bytes, more than {}", size, kMaxEventDetailBytes)};
+        if (!strings_are_utf8(*detail)) return Error{"invalid event: detail holds text that is not valid UTF-8"};
         event.detail = *detail;
     }
     return event;

@@ -21,9 +21,10 @@ DiagnosticsRecord Diagnostics::snapshot(std::optional<std::string> description) 
     record.events = deps_.state.journal.entries();
     record.config = deps_.state.config();
     record.description = std::move(description);
-    record.exported_at = format_exported_at(deps_.now());
+    auto now = deps_.now();
+    record.exported_at = format_exported_at(now);
     record.facts = deps_.facts;
-    if (deps_.log_dir) record.log_tail = read_log_tail(*deps_.log_dir);
+    if (deps_.log_dir) record.log_tail = read_log_tail(*deps_.log_dir, now);
     return record;
 }
 
@@ -33,15 +34,16 @@ Result<nlohmann::ordered_json> Diagnostics::export_to_file(std::optional<std::st
     if (!chosen) return Error{chosen.error()};
     if (!chosen.value()) return nlohmann::ordered_json(nullptr);
     const auto& path = *chosen.value();
-    auto text = diagnostics_json(record).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    auto text = diagnostics_text(record);
     auto written = deps_.files.write_export(path, text);
     if (!written) return Error{written.error()};
     spdlog::info("Exported diagnostics to {}", path_text(path));
     return nlohmann::ordered_json(path_text(path));
 }
 
-Status Diagnostics::open_issue_report(const std::string& title, std::optional<std::string> description) {
-    auto url = issue_report_url(title, snapshot(std::move(description)));
+Status Diagnostics::open_issue_report(const std::string& title, std::optional<std::string> description,
+                                      const ExportPath& path) {
+    auto url = issue_report_url(title, snapshot(std::move(description)), path);
     if (url.substr(0, kRepositoryUrl.size()) != kRepositoryUrl || !is_allowed_url(url)) return Error{"URL not allowed"};
     return deps_.opener.open_url(url);
 }
@@ -53,12 +55,18 @@ void Diagnostics::add_commands(CommandCatalogue& catalogue) {
         deps_.state.journal.append(std::move(event).value());
         return nlohmann::ordered_json(nullptr);
     });
-    catalogue.add("export_diagnostics", [this](const CommandCall& call) -> Result<nlohmann::ordered_json> {
+    catalogue.add_slow("export_diagnostics", [this](const CommandCall& call) -> Result<nlohmann::ordered_json> {
         return export_to_file(call.args.optional_string("description"));
     });
-    catalogue.add("open_github_issue_report", [this](const CommandCall& call) -> Result<nlohmann::ordered_json> {
+    catalogue.add_slow("open_github_issue_report", [this](const CommandCall& call) -> Result<nlohmann::ordered_json> {
         auto title = call.args.required_string("title");
-        auto opened = open_issue_report(title, call.args.optional_string("description"));
+        ExportPath path;
+        if (const auto* labels = call.args.optional("exportPath")) {
+            auto decoded = decode_export_path(*labels);
+            if (!decoded) call.args.wrong_type("exportPath", decoded.error());
+            path = std::move(decoded).value();
+        }
+        auto opened = open_issue_report(title, call.args.optional_string("description"), path);
         if (!opened) return Error{opened.error()};
         return nlohmann::ordered_json(nullptr);
     });

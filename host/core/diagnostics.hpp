@@ -10,6 +10,7 @@
 #include "app_state.hpp"
 #include "commands.hpp"
 #include "diagnostics_record.hpp"
+#include "issue_report.hpp"
 #include "platform/file_store.hpp"
 #include "platform/opener.hpp"
 #include "platform/save_dialog.hpp"
@@ -42,7 +43,7 @@ public:
 
 private:
     Result<nlohmann::ordered_json> export_to_file(std::optional<std::string> description);
-    Status open_issue_report(const std::string& title, std::optional<std::string> description);
+    Status open_issue_report(const std::string& title, std::optional<std::string> description, const ExportPath& path);
 
     DiagnosticsDeps deps_;
 };

@@ -24,11 +24,16 @@ std::string diagnostics_file_name(std::string_view exported_at) {
     return fmt::format("quillet-diagnostics-{}.json", stamp);
 }
 
-nlohmann::ordered_json diagnostics_json(const DiagnosticsRecord& record) {
+namespace {
+
+using ordered_json = nlohmann::ordered_json;
+
+// Every key of the record, with frontendEvents left empty for the caller to fill.
+ordered_json record_without_events(const DiagnosticsRecord& record) {
     auto optional_text = [](const std::optional<std::string>& text) {
-        return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
+        return text ? ordered_json(*text) : ordered_json(nullptr);
     };
-    nlohmann::ordered_json out;
+    ordered_json out;
     out["exportedAt"] = record.exported_at;
     out["appVersion"] = record.facts.app_version;
     out["appIdentifier"] = kAppIdentifier;
@@ -40,11 +45,72 @@ nlohmann::ordered_json diagnostics_json(const DiagnosticsRecord& record) {
     out["whiteboardMode"] = record.whiteboard;
     out["config"] = encode_config(record.config);
     out["description"] = optional_text(record.description);
-    auto events = nlohmann::ordered_json::array();
-    for (const auto& e : record.events) events.push_back(diagnostic_event_json(e));
-    out["frontendEvents"] = std::move(events);
+    out["frontendEvents"] = ordered_json::array();
     out["logTail"] = record.log_tail;
     return out;
+}
+
+std::string pretty(const ordered_json& value) { return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+// Line breaks in a written JSON value only ever separate tokens (a string's
+// own are escaped), so indenting the lines after the first nests it deeper.
+std::string indented(std::string_view text, size_t spaces) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        out += c;
+        if (c == '\n') out.append(spaces, ' ');
+    }
+    return out;
+}
+
+// One journal record with its detail on a single line: indenting the detail
+// too would make the file grow with the square of how deeply details nest.
+std::string event_text(const DiagnosticEvent& event) {
+    ordered_json fields;
+    fields["ts"] = event.ts;
+    fields["level"] = event.level;
+    fields["category"] = event.category;
+    fields["message"] = event.message;
+    std::string text = pretty(fields);
+    if (event.detail) {
+        text.resize(text.size() - 2);  // the closing "\n}"
+        text += ",\n  \"detail\": ";
+        text += event.detail->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        text += "\n}";
+    }
+    return text;
+}
+
+}  // namespace
+
+nlohmann::ordered_json diagnostics_json(const DiagnosticsRecord& record) {
+    auto out = record_without_events(record);
+    auto& events = out["frontendEvents"];
+    for (const auto& e : record.events) events.push_back(diagnostic_event_json(e));
+    return out;
+}
+
+std::string diagnostics_text(const DiagnosticsRecord& record) {
+    std::string text = "{";
+    bool first = true;
+    auto fields = record_without_events(record);
+    for (const auto& [key, value] : fields.items()) {
+        text += first ? "\n  " : ",\n  ";
+        first = false;
+        text += ordered_json(key).dump() + ": ";
+        if (key != "frontendEvents" || record.events.empty()) {
+            text += indented(pretty(value), 2);
+            continue;
+        }
+        text += "[";
+        for (size_t i = 0; i < record.events.size(); ++i) {
+            text += i ? ",\n    " : "\n    ";
+            text += indented(event_text(record.events[i]), 4);
+        }
+        text += "\n  ]";
+    }
+    return text + "\n}";
 }
 
 std::optional<std::string> os_release_pretty_name(std::string_view os_release) {

@@ -45,6 +45,11 @@ std::string diagnostics_file_name(std::string_view exported_at);
 // The exported object, keys in their fixed order; `locale` comes from the configuration.
 nlohmann::ordered_json diagnostics_json(const DiagnosticsRecord& record);
 
+// The export file's text: that object indented by two spaces per level, except
+// that each event's detail is written on one line, so the file stays
+// proportional to the journal however deeply the details nest.
+std::string diagnostics_text(const DiagnosticsRecord& record);
+
 // The value of PRETTY_NAME in an os-release file (quotes and backslash escapes
 // removed), or nothing when the file has none.
 std::optional<std::string> os_release_pretty_name(std::string_view os_release);

@@ -1,8 +1,11 @@
 #include "issue_report.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "common/utf8.hpp"
+#include "tray.hpp"
 
 namespace quillet {
 
@@ -33,8 +36,50 @@ std::string body_text(const std::vector<std::string>& lines) {
     return out;
 }
 
-std::string url_for(std::string_view title, const std::string& body) {
+std::string url_for(std::string_view title, std::string_view body) {
     return fmt::format("{}?title={}&body={}", kNewIssueUrl, percent_encode(title), percent_encode(body));
+}
+
+// The longest head of text, in whole characters, whose percent-encoded form has at most `budget` bytes.
+std::string encoded_head(std::string_view text, size_t budget) {
+    std::string kept;
+    size_t used = 0;
+    while (!text.empty()) {
+        size_t length = 0;
+        next_code_point(text, length);
+        size_t cost = percent_encode(text.substr(0, length)).size();
+        if (used + cost > budget) break;
+        used += cost;
+        kept.append(text.substr(0, length));
+        text.remove_prefix(length);
+    }
+    return kept;
+}
+
+// "设置 → 诊断 → 导出日志": the tray's Settings entry, then the view's labels.
+std::string export_path_text(bool chinese, const std::vector<std::string>& labels) {
+    std::string out;
+    for (const auto& item : tray_menu_items(chinese))
+        if (item.id == "settings") out = item.label;
+    for (const auto& label : labels) out += " → " + label;
+    return out;
+}
+
+Result<std::vector<std::string>> decode_labels(const nlohmann::json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return std::vector<std::string>{};
+    if (!it->is_array() || it->size() > kMaxExportPathLabels)
+        return Error{fmt::format("exportPath.{} must be a list of at most {} labels", key, kMaxExportPathLabels)};
+    std::vector<std::string> labels;
+    for (const auto& label : *it) {
+        if (!label.is_string()) return Error{fmt::format("exportPath.{} must hold texts", key)};
+        const auto& text = label.get_ref<const std::string&>();
+        bool one_line = std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+        if (text.empty() || text.size() > kMaxExportPathLabelBytes || !one_line || !is_valid_utf8(text))
+            return Error{fmt::format("exportPath.{} labels must be one line of 1 to {} bytes", key, kMaxExportPathLabelBytes)};
+        labels.push_back(text);
+    }
+    return labels;
 }
 
 }  // namespace
@@ -60,8 +105,17 @@ std::optional<std::string> trimmed_description(const std::optional<std::string>&
     return std::string(text.substr(begin, end - begin));
 }
 
+Result<ExportPath> decode_export_path(const nlohmann::json& value) {
+    if (!value.is_object()) return Error{"exportPath must be an object"};
+    auto chinese = decode_labels(value, "zh-CN");
+    if (!chinese) return Error{chinese.error()};
+    auto english = decode_labels(value, "en");
+    if (!english) return Error{english.error()};
+    return ExportPath{std::move(chinese).value(), std::move(english).value()};
+}
+
 std::vector<std::string> issue_body_lines(const DiagnosticsRecord& record, const std::optional<std::string>& description,
-                                          bool shortened) {
+                                          const ExportPath& path, bool shortened) {
     auto trimmed = trimmed_description(description);
     std::vector<std::string> lines{
         "## 问题描述 / Description",
@@ -77,10 +131,10 @@ std::vector<std::string> issue_body_lines(const DiagnosticsRecord& record, const
         fmt::format("- Overlay: {}, whiteboard: {}", overlay_mode_name(record.overlay_mode), record.whiteboard),
         "",
         "## 诊断包 / Diagnostics",
-        "1. 在 Quillet 中：**设置 → 应用诊断 → 导出日志**，保存 JSON 文件。",
+        fmt::format("1. 在 Quillet 中：**{}**，保存 JSON 文件。", export_path_text(true, path.chinese)),
         "2. 在本 Issue 编辑框中 **拖拽该 JSON 文件**（或粘贴）作为附件，再点击 Submit。",
         "",
-        "1. In Quillet: **Settings → Diagnostics → Export logs**, save the JSON file.",
+        fmt::format("1. In Quillet: **{}**, save the JSON file.", export_path_text(false, path.english)),
         "2. **Drag the JSON file** into this issue editor (or paste) as an attachment, then click Submit.",
     };
     lines.insert(lines.end(), rest.begin(), rest.end());
@@ -104,27 +158,25 @@ std::string percent_encode(std::string_view text) {
     return out;
 }
 
-std::string issue_report_url(std::string_view title, const DiagnosticsRecord& record) {
+std::string issue_report_url(std::string_view title, const DiagnosticsRecord& record, const ExportPath& path) {
+    std::string kept_title = encoded_head(title, kMaxIssueTitleBytes);
     auto description = trimmed_description(record.description);
-    std::string url = url_for(title, body_text(issue_body_lines(record, description)));
-    if (url.size() <= kMaxIssueUrlBytes || !description) return url;
+    auto body = [&](const std::optional<std::string>& text, bool shortened) {
+        return body_text(issue_body_lines(record, text, path, shortened));
+    };
+    std::string url = url_for(kept_title, body(description, false));
+    if (url.size() <= kMaxIssueUrlBytes) return url;
 
-    // Room left for the encoded description once everything else, the note included, is in place.
-    size_t others = url_for(title, body_text(issue_body_lines(record, std::string("x"), true))).size() - 1;
-    size_t budget = others < kMaxIssueUrlBytes ? kMaxIssueUrlBytes - others : 0;
-    std::string kept;
-    std::string_view rest = *description;
-    size_t used = 0;
-    while (!rest.empty()) {
-        size_t length = 0;
-        next_code_point(rest, length);
-        size_t cost = percent_encode(rest.substr(0, length)).size();
-        if (used + cost > budget) break;
-        used += cost;
-        kept.append(rest.substr(0, length));
-        rest.remove_prefix(length);
+    if (description) {
+        // Room left for the encoded description once everything else, the note included, is in place.
+        size_t others = url_for(kept_title, body(std::string("x"), true)).size() - 1;
+        size_t budget = others < kMaxIssueUrlBytes ? kMaxIssueUrlBytes - others : 0;
+        url = url_for(kept_title, body(encoded_head(*description, budget), true));
+        if (url.size() <= kMaxIssueUrlBytes) return url;
     }
-    return url_for(title, body_text(issue_body_lines(record, kept, true)));
+    // Only facts of the system itself (an endless OS name) can get here.
+    size_t head = url_for(kept_title, "").size();
+    return url_for(kept_title, encoded_head(body(description, false), kMaxIssueUrlBytes - head));
 }
 
 }  // namespace quillet

@@ -3,6 +3,9 @@
 #include <fstream>
 #include <optional>
 
+#include <fmt/format.h>
+
+#include "common/path_text.hpp"
 #include "common/utf8.hpp"
 
 namespace quillet {
@@ -35,21 +38,43 @@ std::string decode_lossy(std::string_view bytes) {
     return out;
 }
 
-std::optional<fs::path> newest_file(const fs::path& dir) {
+constexpr std::string_view kLogPrefix = "quillet.log.";
+
+// The date of a daily log file's name ("quillet.log.2025-03-07" gives "2025-03-07"), or nothing for other names.
+std::optional<std::string> log_file_date(const std::string& name) {
+    if (name.size() != kLogPrefix.size() + 10 || name.compare(0, kLogPrefix.size(), kLogPrefix) != 0) return std::nullopt;
+    std::string date = name.substr(kLogPrefix.size());
+    for (size_t i = 0; i < date.size(); ++i) {
+        bool dash = i == 4 || i == 7;
+        if (dash ? date[i] != '-' : (date[i] < '0' || date[i] > '9')) return std::nullopt;
+    }
+    return date;
+}
+
+// "YYYY-MM-DD" of a UTC time.
+std::string utc_date(std::chrono::system_clock::time_point time) {
+    std::chrono::year_month_day date{std::chrono::floor<std::chrono::days>(time)};
+    return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                       static_cast<unsigned>(date.day()));
+}
+
+// The daily log file with the latest date in its name, among the plain files
+// (not links) of the folder named like the program's own and dated no later
+// than tomorrow in UTC, which is today in every time zone.
+std::optional<fs::path> current_log_file(const fs::path& dir, std::chrono::system_clock::time_point now) {
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
     if (ec) return std::nullopt;
+    std::string latest_allowed = utc_date(now + std::chrono::days(1));
     std::optional<fs::path> newest;
-    fs::file_time_type newest_time{};
+    std::string newest_date;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
-        if (!it->is_regular_file(ec)) continue;
-        auto time = it->last_write_time(ec);
-        if (ec) continue;
-        if (!newest || time > newest_time) {
-            newest = it->path();
-            newest_time = time;
-        }
+        if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+        auto date = log_file_date(path_text(it->path().filename()));
+        if (!date || *date > latest_allowed || (newest && *date <= newest_date)) continue;
+        newest = it->path();
+        newest_date = *date;
     }
     return newest;
 }
@@ -64,8 +89,8 @@ std::string log_tail_text(std::string_view bytes, uint64_t start) {
     return decode_lossy(bytes);
 }
 
-std::string read_log_tail(const fs::path& log_dir) {
-    auto file = newest_file(log_dir);
+std::string read_log_tail(const fs::path& log_dir, std::chrono::system_clock::time_point now) {
+    auto file = current_log_file(log_dir, now);
     if (!file) return {};
     std::ifstream in(*file, std::ios::binary);
     if (!in) return {};

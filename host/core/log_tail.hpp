@@ -1,6 +1,7 @@
 #pragma once
 // The end of the newest log file, for the diagnostics record.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -17,9 +18,11 @@ inline constexpr uint64_t kLogTailBytes = 96 * 1024;
 // whole line.
 std::string log_tail_text(std::string_view bytes, uint64_t start);
 
-// Reads the last kLogTailBytes of the file with the newest modification time
-// in the folder. An unreadable folder, one without files or an unreadable
-// file give an empty text.
-std::string read_log_tail(const std::filesystem::path& log_dir);
+// Reads the last kLogTailBytes of the program's current daily log file in the
+// folder: the plain file (never a link) named "quillet.log." plus the latest
+// date that is not in the future; other files and modification times do not
+// count. An unreadable folder, one without such a file or an unreadable file
+// give an empty text.
+std::string read_log_tail(const std::filesystem::path& log_dir, std::chrono::system_clock::time_point now);
 
 }  // namespace quillet

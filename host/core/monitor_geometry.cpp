@@ -53,6 +53,14 @@ std::optional<PhysicalRect> primary_monitor(std::span<const Monitor> monitors) {
     return monitors.front().rect;
 }
 
+PhysicalRect fit_inside(const PhysicalRect& rect, const PhysicalRect& monitor) {
+    uint32_t width = std::min(rect.width, monitor.width);
+    uint32_t height = std::min(rect.height, monitor.height);
+    auto x = std::clamp<int64_t>(rect.x, monitor.x, right_edge(monitor) - width);
+    auto y = std::clamp<int64_t>(rect.y, monitor.y, bottom_edge(monitor) - height);
+    return {saturate_i32(x), saturate_i32(y), width, height};
+}
+
 PhysicalRect overlay_rect(const PhysicalRect& monitor) {
     uint32_t height = monitor.height > 0 ? monitor.height - 1 : 0;
     return {monitor.x, monitor.y, std::max<uint32_t>(monitor.width, 1), std::max<uint32_t>(height, 1)};

@@ -20,6 +20,9 @@ std::optional<PhysicalRect> monitor_at(std::span<const Monitor> monitors, Physic
 // The primary monitor, or the first one when none is marked; nothing when the list is empty.
 std::optional<PhysicalRect> primary_monitor(std::span<const Monitor> monitors);
 
+// The rectangle made no larger than the monitor and moved the least so that it lies inside it.
+PhysicalRect fit_inside(const PhysicalRect& rect, const PhysicalRect& monitor);
+
 // Where the overlay goes on a monitor: the full width, one pixel less than the
 // full height, and never smaller than 1 x 1.
 PhysicalRect overlay_rect(const PhysicalRect& monitor);

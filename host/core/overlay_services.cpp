@@ -49,6 +49,9 @@ std::optional<LiveInkStyle> decode_live_ink(const Args& args) {
 constexpr size_t kMaxCursorUrlLength = 1 << 20;
 // Largest cursor in logical pixels, and the range of device pixel ratios.
 constexpr double kMaxCursorExtent = 256;
+// Largest cursor picture side in its own pixels: room for the largest cursor at
+// a pixel ratio of two; a larger picture would only cost memory on every move.
+constexpr uint32_t kMaxCursorPixels = 512;
 constexpr double kMinCursorScale = 0.25;
 constexpr double kMaxCursorScale = 8;
 
@@ -71,6 +74,11 @@ std::optional<LiveCursor> decode_live_cursor(const Args& args) {
     if (comma == std::string::npos) args.wrong_type("dataUrl", "invalid value: not a data URL");
     auto png = decode_base64(std::string_view(*url).substr(comma + 1));
     if (!png) args.wrong_type("dataUrl", "invalid value: " + png.error());
+    auto size = png_size(png.value());
+    if (!size) args.wrong_type("dataUrl", "invalid value: not a PNG picture");
+    if (size->width == 0 || size->height == 0 || size->width > kMaxCursorPixels || size->height > kMaxCursorPixels)
+        args.wrong_type("dataUrl", fmt::format("invalid value: a picture of {} x {} pixels, expected 1 to {} a side", size->width,
+                                               size->height, kMaxCursorPixels));
     return LiveCursor{std::move(png.value()), bounded(args, "hotX", 0, kMaxCursorExtent), bounded(args, "hotY", 0, kMaxCursorExtent),
                       bounded(args, "scale", kMinCursorScale, kMaxCursorScale)};
 }

@@ -125,12 +125,23 @@ void ToolbarWindow::place_from_view(const ViewPlacement& placement) {
     double scale = usable_scale(windows_.scale_factor(kToolbarLabel));
     auto x = finite(placement.x);
     auto y = finite(placement.y);
-    if (x && y) windows_.set_position(kToolbarLabel, {round_i32(*x * scale), round_i32(*y * scale)});
     auto width = finite(placement.width);
     auto height = finite(placement.height);
-    if (!width || !height) return;
+    bool move = x && y;
+    bool resize = width && height;
+    // The rectangle asked for, with what is not asked for as the window has it now.
+    PhysicalRect rect{0, 0, 1, 1};
+    if (auto position = windows_.outer_position(kToolbarLabel)) rect.x = position->x, rect.y = position->y;
+    if (auto size = windows_.outer_size(kToolbarLabel)) rect.width = size->width, rect.height = size->height;
+    if (move) rect.x = round_i32(*x * scale), rect.y = round_i32(*y * scale);
     auto extent = [scale](double v) { return static_cast<uint32_t>(std::clamp(std::round(v * scale), 1.0, kMaxViewExtent)); };
-    windows_.set_size(kToolbarLabel, {extent(*width), extent(*height)});
+    if (resize) rect.width = extent(*width), rect.height = extent(*height);
+    // It stays on the monitor under its top-left corner (or the nearest one), no larger than that monitor.
+    auto monitors = screens_.monitors();
+    if (auto monitor = monitor_at(monitors, {rect.x, rect.y})) rect = fit_inside(rect, *monitor);
+    if (move) windows_.set_position(kToolbarLabel, {rect.x, rect.y});
+    if (!resize) return;
+    windows_.set_size(kToolbarLabel, {rect.width, rect.height});
     has_content_ = true;
     // Leaving drawing hides the window directly: a show still waiting then lapses.
     bool show = show_pending_ && state_.overlay_mode() != OverlayMode::Hidden;

@@ -50,7 +50,8 @@ public:
     // set_toolbar_popup.
     void popup(const PopupRequest& request);
     // set_toolbar_window_geometry: the view moves or sizes its own window, with
-    // the toolbar's scale. The first size means the view has drawn its panel:
+    // the toolbar's scale, kept on the monitor under the window's top-left corner and no
+    // larger than it. The first size means the view has drawn its panel:
     // a show asked for before then happens now, so the window is never shown empty.
     void place_from_view(const ViewPlacement& placement);
     // get_toolbar_window_geometry; nothing without a window or when the window cannot tell.

@@ -143,13 +143,13 @@ Status Updater::download_and_install() {
 }
 
 void Updater::add_commands(CommandCatalogue& catalogue, std::function<Status()> restart) {
-    catalogue.add("check_update", [this](const CommandCall& call) -> Result<nlohmann::ordered_json> {
+    catalogue.add_slow("check_update", [this](const CommandCall& call) -> Result<nlohmann::ordered_json> {
         auto offer = check(call.args.optional_bool("quiet").value_or(false));
         if (!offer) return Error{offer.error()};
         if (!offer.value()) return nlohmann::ordered_json(nullptr);
         return offer_json(*offer.value());
     });
-    catalogue.add("download_and_install_update", [this](const CommandCall&) -> Result<nlohmann::ordered_json> {
+    catalogue.add_slow("download_and_install_update", [this](const CommandCall&) -> Result<nlohmann::ordered_json> {
         auto installed = download_and_install();
         if (!installed) return Error{installed.error()};
         return nlohmann::ordered_json(nullptr);

@@ -28,6 +28,9 @@ std::chrono::system_clock::time_point fixed_time() {
     return std::chrono::system_clock::time_point(std::chrono::milliseconds(1741342830750));
 }
 
+// The settings view's labels on the way to the export, as its catalogue has them.
+const ExportPath kSettingsLabels{{"诊断", "导出日志"}, {"Diagnostics", "Export log"}};
+
 void write_file(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -173,20 +176,19 @@ TEST(LogTail, KeepsTheLast96KiBFromAWholeLine) {
     };
     for (const auto& c : cases) {
         write_file(dir.path() / "quillet.log.2025-01-01", c.bytes);
-        auto tail = read_log_tail(dir.path());
-        EXPECT_EQ(read_log_tail(dir.path()), c.expected) << c.name;
+        EXPECT_EQ(read_log_tail(dir.path(), fixed_time()), c.expected) << c.name;
     }
 }
 
-TEST(LogTail, NewestFileAndEmptyFolders) {
+TEST(LogTail, TheLatestDatedLogFileNotItsModificationTime) {
     TempDir dir;
-    EXPECT_EQ(read_log_tail(dir.path()), "");
-    EXPECT_EQ(read_log_tail(dir.path() / "missing"), "");
+    EXPECT_EQ(read_log_tail(dir.path(), fixed_time()), "");
+    EXPECT_EQ(read_log_tail(dir.path() / "missing", fixed_time()), "");
     write_file(dir.path() / "quillet.log.2025-01-01", "old\n");
     write_file(dir.path() / "quillet.log.2025-01-02", "new\n");
     std::filesystem::last_write_time(dir.path() / "quillet.log.2025-01-01",
                                      std::filesystem::last_write_time(dir.path() / "quillet.log.2025-01-02") + std::chrono::hours(1));
-    EXPECT_EQ(read_log_tail(dir.path()), "old\n");
+    EXPECT_EQ(read_log_tail(dir.path(), fixed_time()), "new\n");
 }
 
 TEST(IssueReport, BodyLinesForEachDescription) {
@@ -200,10 +202,10 @@ TEST(IssueReport, BodyLinesForEachDescription) {
         "- Overlay: hidden, whiteboard: false",
         "",
         "## 诊断包 / Diagnostics",
-        "1. 在 Quillet 中：**设置 → 应用诊断 → 导出日志**，保存 JSON 文件。",
+        "1. 在 Quillet 中：**设置 → 诊断 → 导出日志**，保存 JSON 文件。",
         "2. 在本 Issue 编辑框中 **拖拽该 JSON 文件**（或粘贴）作为附件，再点击 Submit。",
         "",
-        "1. In Quillet: **Settings → Diagnostics → Export logs**, save the JSON file.",
+        "1. In Quillet: **Settings → Diagnostics → Export log**, save the JSON file.",
         "2. **Drag the JSON file** into this issue editor (or paste) as an attachment, then click Submit.",
     };
     struct Case {
@@ -219,29 +221,29 @@ TEST(IssueReport, BodyLinesForEachDescription) {
     for (const auto& c : cases) {
         std::vector<std::string> expected{"## 问题描述 / Description", c.shown};
         expected.insert(expected.end(), environment_and_steps.begin(), environment_and_steps.end());
-        EXPECT_EQ(issue_body_lines(record, c.description), expected) << c.name;
+        EXPECT_EQ(issue_body_lines(record, c.description, kSettingsLabels), expected) << c.name;
     }
 
     record.events.resize(3);
-    auto lines = issue_body_lines(record, std::nullopt);
+    auto lines = issue_body_lines(record, std::nullopt, kSettingsLabels);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "");
     EXPECT_EQ(lines.back(), "_Recent events captured: 3 (full details in the attached JSON)._");
     record.facts.os_version.reset();
-    EXPECT_EQ(issue_body_lines(record, std::nullopt)[5], "- OS: linux unknown (x86_64)");
+    EXPECT_EQ(issue_body_lines(record, std::nullopt, kSettingsLabels)[5], "- OS: linux unknown (x86_64)");
 }
 
 TEST(IssueReport, UrlEncodesTitleAndBodyAndShortensLongDescriptions) {
     DiagnosticsRecord record;
     record.facts = facts();
     record.description = "a b&c";
-    auto url = issue_report_url("Bug: 画", record);
+    auto url = issue_report_url("Bug: 画", record, kSettingsLabels);
     EXPECT_EQ(url.rfind("https://github.com/quillet-app/quillet/issues/new?title=Bug%3A%20%E7%94%BB&body=", 0), 0u) << url;
     EXPECT_NE(url.find("a%20b%26c%0A%0A"), std::string::npos);
 
     record.description.emplace();
     for (int i = 0; i < 2000; ++i) *record.description += "abc 画 ";
-    url = issue_report_url("Bug", record);
+    url = issue_report_url("Bug", record, kSettingsLabels);
     EXPECT_LE(url.size(), kMaxIssueUrlBytes);
     EXPECT_GT(url.size(), kMaxIssueUrlBytes - 20);
     EXPECT_NE(url.find(percent_encode(kDescriptionShortenedNote)), std::string::npos);

@@ -203,18 +203,29 @@ TEST_F(OverlayCommandsTest, LiveInkIsArmedWithAStyleAndDisarmedWithout) {
 }
 
 TEST_F(OverlayCommandsTest, LiveCursorIsHandedOverWithItsPictureAndTakenBackWithout) {
+    // Base64 of a PNG's signature and header only: enough for the host, which reads the size and no more.
     expect_forwarded("set_live_cursor", {
-             ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0=", "hotX": 12, "hotY": 26, "scale": 1.5})", "null",
-                  "live cursor overlay 5 bytes at 12,26 x1.5"},
+             ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAADAAAAAw", "hotX": 12, "hotY": 26, "scale": 1.5})",
+                  "null", "live cursor overlay 24 bytes at 12,26 x1.5"},
+             ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAgAAAAAB", "hotX": 0, "hotY": 0, "scale": 1})",
+                  "null", "live cursor overlay 24 bytes at 0,0 x1"},
              ForwardCase{"{}", "null", "live cursor overlay off"},
              ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0=", "hotX": 12})",
                   "invalid args for command `set_live_cursor`: dataUrl, hotX, hotY and scale go together", nullptr},
              ForwardCase{R"({"dataUrl": "iVBORw0=", "hotX": 1, "hotY": 1, "scale": 1})",
                   "invalid args `dataUrl` for command `set_live_cursor`: invalid value: not a data URL", nullptr},
              ForwardCase{R"({"dataUrl": "data:,@@", "hotX": 1, "hotY": 1, "scale": 1})", nullptr, nullptr},
-             ForwardCase{R"({"dataUrl": "data:,", "hotX": 1, "hotY": 1, "scale": 0})",
+             ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0=", "hotX": 1, "hotY": 1, "scale": 1})",
+                  "invalid args `dataUrl` for command `set_live_cursor`: invalid value: not a PNG picture", nullptr},
+             ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAD6AAAA+g", "hotX": 1, "hotY": 1, "scale": 1})",
+                  "invalid args `dataUrl` for command `set_live_cursor`: invalid value: a picture of 4000 x 4000 pixels, expected 1 to 512 a side",
+                  nullptr},
+             ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAgEAAAAQ", "hotX": 1, "hotY": 1, "scale": 1})",
+                  "invalid args `dataUrl` for command `set_live_cursor`: invalid value: a picture of 513 x 16 pixels, expected 1 to 512 a side",
+                  nullptr},
+             ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAADAAAAAw", "hotX": 1, "hotY": 1, "scale": 0})",
                   "invalid args `scale` for command `set_live_cursor`: invalid value: 0, expected 0.25 to 8", nullptr},
-             ForwardCase{R"({"dataUrl": "data:,", "hotX": 300, "hotY": 1, "scale": 1})",
+             ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAADAAAAAw", "hotX": 300, "hotY": 1, "scale": 1})",
                   "invalid args `hotX` for command `set_live_cursor`: invalid value: 300, expected 0 to 256", nullptr},
     },
                      "invalid args `dataUrl` for command `set_live_cursor`: invalid value: ");

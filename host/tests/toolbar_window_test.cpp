@@ -242,7 +242,7 @@ TEST_F(ToolbarWindowTest, TheViewPlacesItsWindowInLogicalPixelsAtTheToolbarsScal
              {{100.0, 50.5, std::nullopt, std::nullopt}, {150, 76}, {340, 234}},
              {{std::nullopt, std::nullopt, 320.0, 300.0}, {150, 76}, {480, 450}},
              {{-20.0, std::nullopt, 320.0, std::nullopt}, {150, 76}, {480, 450}},  // half a pair does nothing
-             {{std::nan(""), 1.0, 1e308, 1e308}, {150, 76}, {16384, 16384}},
+             {{std::nan(""), 1.0, 1e308, 1e308}, {150, 76}, {1920, 1080}},  // no larger than the monitor
          }) {
         services.toolbar.place_from_view(c.placement);
         EXPECT_EQ(toolbar().position, c.position);
@@ -252,6 +252,31 @@ TEST_F(ToolbarWindowTest, TheViewPlacesItsWindowInLogicalPixelsAtTheToolbarsScal
     ASSERT_TRUE(geometry);
     EXPECT_EQ(geometry->position, (PhysicalPoint{150, 76}));
     EXPECT_EQ(geometry->scale, 1.5);
+}
+
+TEST_F(ToolbarWindowTest, TheViewsPlacementStaysOnAMonitor) {
+    cursor_on_left_monitor();  // (-1280, 0) 1280 x 1024 beside the primary (0, 0) 1920 x 1080
+    services.toolbar.ensure();
+    struct Case {
+        const char* name;
+        ViewPlacement placement;
+        PhysicalPoint position;
+        PhysicalSize size;
+    };
+    const Case cases[] = {
+        {"inside", {100.0, 50.0, 320.0, 200.0}, {100, 50}, {320, 200}},
+        {"far right", {1e308, 50.0, std::nullopt, std::nullopt}, {1600, 50}, {320, 200}},
+        {"far up and left", {-1e308, -1e308, std::nullopt, std::nullopt}, {-1280, 0}, {320, 200}},
+        {"on the left monitor", {-700.0, 900.0, std::nullopt, std::nullopt}, {-700, 824}, {320, 200}},
+        {"larger than its monitor", {-700.0, 10.0, 30000.0, 30000.0}, {-1280, 0}, {1280, 1024}},
+        {"huge on the primary", {10.0, 10.0, 30000.0, 30000.0}, {0, 0}, {1920, 1080}},
+    };
+    for (const auto& c : cases) {
+        services.toolbar.place_from_view({0.0, 0.0, 320.0, 200.0});
+        services.toolbar.place_from_view(c.placement);
+        EXPECT_EQ(toolbar().position, c.position) << c.name;
+        EXPECT_EQ(toolbar().size, c.size) << c.name;
+    }
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ void Bridge::invoke(int id, const QString& command, const QString& args) {
     auto name = command.toStdString();
     auto text = args.toStdString();
     const BridgeHandlers* handlers = handlers_;
-    handlers->pool->start([self, handlers, caller, name, text, id] {
+    QThreadPool* pool = handlers->is_slow(name) ? handlers->slow_pool : handlers->pool;
+    pool->start([self, handlers, caller, name, text, id] {
         auto result = handlers->dispatch(caller, name, text);
         bool ok = result.ok();
         QString payload = QString::fromStdString(ok ? result.value() : result.error());

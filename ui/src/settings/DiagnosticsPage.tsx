@@ -2,7 +2,7 @@
 // host's diagnostics export or to a prefilled issue report.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { invoke } from '../shared/host';
-import { t } from '../shared/i18n';
+import { lookup, t, type Locale } from '../shared/i18n';
 
 /** Longest description the box takes. */
 export const DESCRIPTION_LIMIT = 500;
@@ -13,6 +13,12 @@ export const DIAGNOSTICS_MESSAGE_MS = 4000;
 export function descriptionToSend(text: string): string | null {
   const trimmed = text.trim();
   return trimmed === '' ? null : trimmed;
+}
+
+/** The labels on the way to the export (this page, then its button) in the two languages the issue body is written in. */
+export function exportPath(): Record<'zh-CN' | 'en', string[]> {
+  const labels = (code: Locale) => [lookup(code, 'settings.tabs.diagnostics'), lookup(code, 'diagnostics.export')];
+  return { 'zh-CN': labels('zh-CN'), en: labels('en') };
 }
 
 type Running = 'export' | 'report' | null;
@@ -60,7 +66,11 @@ export function DiagnosticsPage() {
   const report = () =>
     run('report', async () => {
       try {
-        await invoke('open_github_issue_report', { title: t('diagnostics.defaultIssueTitle'), description: descriptionToSend(description) });
+        await invoke('open_github_issue_report', {
+          title: t('diagnostics.defaultIssueTitle'),
+          description: descriptionToSend(description),
+          exportPath: exportPath(),
+        });
         return { kind: 'success', text: t('diagnostics.issueOpened') };
       } catch (err) {
         console.error('Open GitHub issue failed:', err);

@@ -136,7 +136,8 @@ export const COMMANDS = {
 
   append_diagnostic_event: command<{ event: DiagnosticEvent }>(),
   export_diagnostics: command<{ description?: string | null }, string | null>(),
-  open_github_issue_report: command<{ title: string; description?: string | null }>(),
+  /** `exportPath`: the settings labels on the way to the export, per language of the issue body; the host puts its tray's "Settings" first. */
+  open_github_issue_report: command<{ title: string; description?: string | null; exportPath?: Partial<Record<'zh-CN' | 'en', string[]>> }>(),
   reveal_settings_window: command(),
   supports_autostart: command<NoArgs, boolean>(),
   /** Whether the system starts Quillet at login; null when it cannot tell. */

@@ -129,7 +129,11 @@ describe('Diagnostics page', () => {
     await view.page.fill('textarea', 'crash');
     await view.page.click('[data-action="report"]');
     await expect.poll(() => view.page.textContent('.st-message.success')).toContain('GitHub issue page opened');
-    expect((await view.calls()).find((c) => c.command === 'open_github_issue_report')?.args).toEqual({ title: 'Problem report', description: 'crash' });
+    expect((await view.calls()).find((c) => c.command === 'open_github_issue_report')?.args).toEqual({
+      title: 'Problem report',
+      description: 'crash',
+      exportPath: { 'zh-CN': ['诊断', '导出日志'], en: ['Diagnostics', 'Export log'] },
+    });
   });
 
   it('the description box stops at 500 characters', async () => {
