@@ -1,35 +1,23 @@
-// Pointer input of the overlay: routes presses, moves and releases to the
-// current gesture state (gestures/), starts gestures and owns the transitions
-// between them, and ends them from outside (finish); also the wheel and
-// where the pointer is for the cursor and the toolbar.
-import { emit, invoke } from '../shared/host';
-import { journal } from '../shared/journal';
+// Pointer input of the overlay: translates DOM pointer events into presses,
+// moves and releases for the current gesture state (gestures/), which starts
+// what a press begins; holds the state and its transitions, keeps a waiting
+// press's input in order, and ends gestures from outside (finish). Also the
+// wheel, and where the pointer is for the cursor and the toolbar.
+import { emit } from '../shared/host';
 import type { Engine, Sample } from './engine/engine';
 import { normalisePressure } from './engine/sampling';
-import { toolTraits, wheelStep } from './engine/tools';
-import type { Action, PointerKind, ToolId } from './engine/types';
-import { Dragging } from './gestures/dragging';
-import { Drawing } from './gestures/drawing';
-import type { Gesture, GestureContext, GestureEnd, PointerHost } from './gestures/gesture';
-import { Idle } from './gestures/idle';
-import { Marquee } from './gestures/marquee';
-import { Pressing } from './gestures/pressing';
-import { RightErase } from './gestures/rightErase';
-import { Shape, temporaryShapeTool } from './gestures/shape';
+import { wheelStep } from './engine/tools';
+import type { Action, PointerKind } from './engine/types';
+import type { Gesture, GestureContext, GestureEnd, PointerHost, Press, PressRun } from './gestures/gesture';
+import { Idle, idleTakesPress, startPress } from './gestures/idle';
 import { TextEditing } from './gestures/textEditing';
 import { Hover } from './hover';
+import { primaryModifierHeld } from './keys';
 import { PressBuffer, type BufferedMove, type PointerEnd } from './pressBuffer';
 import { ToolbarPresence } from './toolbarPresence';
 
 /** How long a press that reaches the view before the host's drawing announcement waits for it. */
 const MODE_ANNOUNCEMENT_WAIT_MS = 1000;
-
-const IS_MAC = /Mac/.test(navigator.platform);
-
-/** Ctrl, or Command on macOS. */
-function primaryModifier(e: MouseEvent): boolean {
-  return IS_MAC ? e.metaKey : e.ctrlKey;
-}
 
 function pointerKind(type: string): PointerKind {
   return type === 'pen' || type === 'touch' ? type : 'mouse';
@@ -37,6 +25,19 @@ function pointerKind(type: string): PointerKind {
 
 function sampleOf(e: PointerEvent): Sample {
   return { x: e.clientX, y: e.clientY, pressure: e.pressure };
+}
+
+/** A press as the gesture states take it. */
+function pressOf(e: PointerEvent): Press {
+  return {
+    pointerId: e.pointerId,
+    button: e.button,
+    x: e.clientX,
+    y: e.clientY,
+    pressure: normalisePressure(e.pressure),
+    pointerType: pointerKind(e.pointerType),
+    mods: { primary: primaryModifierHeld(e), shift: e.shiftKey, alt: e.altKey },
+  };
 }
 
 /** A move as the stroke takes it: the event's coalesced samples (or the event itself) and the Alt state. */
@@ -188,6 +189,15 @@ export class PointerInput implements GestureContext {
     this.hover.schedule(x, y);
   }
 
+  hoveredAction(): Action | null {
+    const a = this.hover.action;
+    return a && this.host.engine.actions.includes(a) ? a : null;
+  }
+
+  become(g: Gesture): void {
+    this.gesture = g;
+  }
+
   releaseCapture(): void {
     const id = this.capturedId;
     this.capturedId = null;
@@ -213,17 +223,6 @@ export class PointerInput implements GestureContext {
     this.gesture = this.host.textBoxOpen() ? new TextEditing(this) : new Idle(this);
   }
 
-  /** The gesture a started primary press runs: what the engine began, or a press holding the pointer. */
-  private afterPrimaryPress(toolBefore: ToolId | null): Gesture {
-    const { engine } = this.host;
-    if (engine.isDragging) return new Dragging(this);
-    if (engine.marqueeOpen) return new Marquee(this);
-    if (engine.isDrawing) return toolTraits(engine.currentTool).stroke === 'shape' ? new Shape(this, toolBefore) : new Drawing(this);
-    // A temporary shape tool whose stroke could not start goes back at once.
-    if (toolBefore !== null) engine.currentTool = toolBefore;
-    return this.capturedId !== null ? new Pressing(this) : this.gesture;
-  }
-
   // ---- events ----
 
   /**
@@ -241,16 +240,18 @@ export class PointerInput implements GestureContext {
   };
 
   private readonly onDown = (e: PointerEvent) => {
-    const p = e.button === 2 ? this.pressSecondary(e) : this.press(e);
+    const p = this.press(pressOf(e));
     this.pressing = p;
     void p.finally(() => {
       if (this.pressing === p) this.pressing = null;
     });
   };
 
-  /** Whether the press must stop: superseded by a later press or a forced end, or the mode no longer takes input. */
-  private stale(seq: number): boolean {
-    return seq !== this.pressSeq || !this.host.drawingMode() || this.host.penetration();
+  /** Whether a press of `button` can start now: the mode takes input and the current state takes the press. */
+  private takesPress(button: number): boolean {
+    if (!this.host.drawingMode() || this.host.penetration()) return false;
+    const g = this.gesture;
+    return g.takesPress ? g.takesPress(button) : idleTakesPress(this, button);
   }
 
   /**
@@ -259,8 +260,8 @@ export class PointerInput implements GestureContext {
    * started. A press that can no longer be valid when it may go on (a later
    * press, a forced end, the mode changed) leaves nothing and replays nothing.
    */
-  private async buffered(e: PointerEvent, run: () => Promise<boolean>): Promise<void> {
-    const buffer = new PressBuffer(e.pointerId, e.button);
+  private async buffered(p: Press, run: () => Promise<boolean>): Promise<void> {
+    const buffer = new PressBuffer(p.pointerId, p.button);
     this.waiting = buffer;
     this.host.pressed();
     let started = false;
@@ -281,13 +282,12 @@ export class PointerInput implements GestureContext {
     }
   }
 
-  private press(e: PointerEvent): Promise<void> {
-    if (e.button !== 0) return Promise.resolve();
+  private press(p: Press): Promise<void> {
     // The window takes input only once the host has shown it for drawing, but
-    // that announcement can come after the first press: the press waits for it.
-    if (this.host.hidden()) return this.buffered(e, async () => (await this.drawingAnnounced()) && this.startPress(e));
-    if (!this.host.drawingMode() || this.host.penetration()) return Promise.resolve();
-    return this.buffered(e, () => this.startPress(e));
+    // that announcement can come after the first press: a primary press waits for it.
+    if (p.button === 0 && this.host.hidden()) return this.buffered(p, async () => (await this.drawingAnnounced()) && this.startPress(p));
+    if (!this.takesPress(p.button)) return Promise.resolve();
+    return this.buffered(p, () => this.startPress(p));
   }
 
   /** Waits for the host's next mode announcement (or gives up); whether it was drawing. */
@@ -298,108 +298,37 @@ export class PointerInput implements GestureContext {
     return this.host.drawingMode() && !this.host.penetration();
   }
 
-  /** The primary press once the layout is ready and the toolbar raised; says whether it went on (false when stale). */
-  private async startPress(e: PointerEvent): Promise<boolean> {
-    const { engine, layout } = this.host;
+  /**
+   * A press once the layout is ready, handed to the gesture state then
+   * current, which starts what it begins; says whether it went on (false
+   * when stale).
+   */
+  private async startPress(p: Press): Promise<boolean> {
     const seq = ++this.pressSeq;
-    const point = { x: e.clientX, y: e.clientY };
-    const pressure = normalisePressure(e.pressure);
-    const type = pointerKind(e.pointerType);
-    const mods = { primary: primaryModifier(e), shift: e.shiftKey, alt: e.altKey };
+    const point = { x: p.x, y: p.y };
     // The host traces a drag from the moment it sees the press, if it was armed by then.
-    const traceable = type === 'mouse' && this.host.liveInkArmed();
-    this.pressPos = point;
+    const run: PressRun = {
+      stale: () => seq !== this.pressSeq || !this.takesPress(p.button),
+      traceable: p.pointerType === 'mouse' && this.host.liveInkArmed(),
+    };
+    // A primary press is remembered from the start; a right-button erase sets it once it starts.
+    if (p.button === 0) this.pressPos = point;
     // Moves kept while the press waits are newer, and update it as they arrive.
     this.track(point);
-
-    if (!layout.ready) {
-      await layout.settle();
-      if (this.stale(seq)) return false;
+    if (!this.host.layout.ready) {
+      await this.host.layout.settle();
+      if (run.stale()) return false;
     }
     // Every press on the overlay closes an open popup: while it is shown the
     // key map leaves Delete, Escape and the history keys to it.
     this.host.closePopup();
     const g = this.gesture;
-    if (g instanceof TextEditing) {
-      g.press();
-      return true;
-    }
-    const tool = engine.currentTool;
-    const traits = toolTraits(tool);
-    const dragged = this.hoverDragTarget(tool, mods.primary);
-    if (traits.press === 'select' || traits.press === 'stroke' || dragged) this.capture(e.pointerId);
-    try {
-      await invoke('raise_toolbar');
-    } catch (err) {
-      console.error('Failed to raise toolbar above overlay:', err);
-    }
-    if (this.stale(seq)) return false;
-    let toolBefore: ToolId | null = null;
-    if (traits.press === 'select') {
-      engine.pressSelect(point.x, point.y, mods.shift);
-    } else if (dragged) {
-      engine.beginDrag(dragged);
-    } else if (traits.press === 'stamp') {
-      this.host.placeStamp(point.x, point.y);
-    } else if (traits.press === 'stroke') {
-      const temp = temporaryShapeTool(mods);
-      if (temp) {
-        toolBefore = tool;
-        engine.currentTool = temp;
-      }
-      this.capture(e.pointerId);
-      if (type === 'pen') this.subscribeRaw();
-      const traced = traceable && !temp && toolTraits(engine.currentTool).hostTraced;
-      engine.startDraw({ ...point, pressure }, type, traced);
-    }
-    this.gesture = this.afterPrimaryPress(toolBefore);
-    this.host.refreshCursor();
-    return true;
-  }
-
-  /**
-   * The action a drawing tool drags instead of drawing (drag mode `hover`, or
-   * `modifier` with the modifier held): the hovered action, if any and still
-   * in the scene (an undo or erase since the lookup may have removed it).
-   */
-  private hoverDragTarget(tool: ToolId, modifier: boolean): Action | null {
-    const mode = this.host.dragMode();
-    if (!toolTraits(tool).hoverDrags || mode === 'off' || (mode === 'modifier' && !modifier)) return null;
-    const a = this.hover.action;
-    return a && this.host.engine.actions.includes(a) ? a : null;
-  }
-
-  /** A right-button press erases with the current eraser mode from any tool. */
-  private pressSecondary(e: PointerEvent): Promise<void> {
-    const usable = () => this.gesture.kind !== 'rightErase' && this.host.drawingMode() && !this.host.penetration() && !this.host.textBoxOpen();
-    if (!usable()) return Promise.resolve();
-    return this.buffered(e, async () => {
-      const { engine, layout } = this.host;
-      const seq = ++this.pressSeq;
-      const point = { x: e.clientX, y: e.clientY };
-      this.track(point);
-      if (!layout.ready) {
-        await layout.settle();
-        if (seq !== this.pressSeq || !usable()) return false;
-      }
-      this.host.closePopup();
-      engine.cancelDrag();
-      engine.closeMarquee();
-      const toolBefore = engine.currentTool;
-      this.gesture = new RightErase(this, e.pointerId, toolBefore);
-      this.pressPos = point;
-      engine.selectTool('eraser', true);
-      this.capture(e.pointerId);
-      engine.startDraw({ ...point, pressure: normalisePressure(e.pressure) }, pointerKind(e.pointerType));
-      journal.record('pointer', 'rmb erase start', { toolBefore });
-      this.host.refreshCursor();
-      return true;
-    });
+    return g.press ? g.press(p, run) : startPress(this, p, run);
   }
 
   private readonly onMove = (e: PointerEvent) => {
     this.track({ x: e.clientX, y: e.clientY }, { x: e.screenX, y: e.screenY });
-    const held = primaryModifier(e);
+    const held = primaryModifierHeld(e);
     if (held !== this.modifierHeld) {
       this.modifierHeld = held;
       this.host.refreshCursor();
@@ -471,7 +400,7 @@ export class PointerInput implements GestureContext {
     this.host.moveSprite(this.lastClient.x, this.lastClient.y);
   };
 
-  private capture(id: number): void {
+  capture(id: number): void {
     try {
       this.host.preview.setPointerCapture(id);
       this.capturedId = id;
@@ -480,7 +409,7 @@ export class PointerInput implements GestureContext {
     }
   }
 
-  private subscribeRaw(): void {
+  subscribeRaw(): void {
     if (this.rawSubscribed || !('onpointerrawupdate' in window)) return;
     window.addEventListener('pointerrawupdate', this.onRaw);
     this.rawSubscribed = true;
