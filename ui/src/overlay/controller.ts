@@ -81,7 +81,7 @@ export class OverlayController {
       interactive: () => this.modes.drawing,
       now: () => performance.now(),
       openChanged: () => {
-        this.pointer.textBoxChanged();
+        this.pointer.gestures.textBoxChanged();
         this.refreshCursor();
         this.toolbarLink.sync();
       },
@@ -171,8 +171,8 @@ export class OverlayController {
       toast: this.toast,
       stamps: this.stamps,
       cursorStyles: this.cursor.styles,
-      gestureInProgress: () => this.pointer.gestureInProgress(),
-      finishGesture: (how) => this.pointer.finish(how),
+      gestureInProgress: () => this.pointer.gestures.inProgress(),
+      finishGesture: (how) => this.pointer.gestures.finish(how),
       commitTextBox: () => this.text.commit(),
       closeTextBox: () => this.text.close(),
       whiteboard: () => this.modes.whiteboard,
@@ -315,7 +315,7 @@ export class OverlayController {
       listen('config-changed', (c) => this.config.apply(c, false)),
       listen('toolbar-panel-hover', (v) => this.pointer.toolbar.onPanelHover(v)),
       listen('toolbar-dragging', (v) => this.pointer.toolbar.onDragging(v)),
-      listen('toolbar-pointer-up', () => this.pointer.onToolbarPointerUp()),
+      listen('toolbar-pointer-up', () => this.pointer.gestures.onToolbarPointerUp()),
       listen('toolbar-window-closed', () => {
         this.popup.shown = false;
         this.pointer.toolbar.onWindowClosed();
@@ -347,11 +347,11 @@ export class OverlayController {
   /** "clear-drawing": `true` clears as an undoable step, anything else resets the canvas. */
   private onClearDrawing(payload: unknown): void {
     if (payload === true) {
-      if (this.pointer.gestureInProgress()) this.pointer.finish('end');
+      if (this.pointer.gestures.inProgress()) this.pointer.gestures.finish('end');
       this.engine.clearAll();
       journal.action('canvas cleared', { reason: 'clear-drawing-event' });
     } else {
-      if (this.pointer.gestureInProgress()) this.pointer.finish('cancel');
+      if (this.pointer.gestures.inProgress()) this.pointer.gestures.finish('cancel');
       this.engine.hardReset();
       journal.session('canvas hard reset', { reason: 'clear-drawing-event' });
     }

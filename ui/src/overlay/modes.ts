@@ -107,7 +107,7 @@ export class OverlayModes {
     pointer.listenWindow(m !== 'hidden');
 
     if (m === 'hidden') {
-      pointer.finish('cancel');
+      pointer.gestures.finish('cancel');
       this.host.flushWidths();
       pointer.toolbar.clear();
       popup.shown = false;
@@ -134,7 +134,7 @@ export class OverlayModes {
       }
       void this.finishDrawingEntry(prev);
     } else {
-      pointer.finish('cancel');
+      pointer.gestures.finish('cancel');
       engine.clearSelection();
     }
     this.host.refreshCursor();

@@ -1,23 +1,19 @@
 // Pointer input of the overlay: translates DOM pointer events into presses,
-// moves and releases for the current gesture state (gestures/), which starts
-// what a press begins; holds the state and its transitions, keeps a waiting
-// press's input in order, and ends gestures from outside (finish). Also the
-// wheel, and where the pointer is for the cursor and the toolbar.
+// moves and releases for the gesture states (gestures/), which start what a
+// press begins; holds the pointer capture and the raw updates; also the
+// wheel, the double-click, and where the pointer is for the cursor and the
+// toolbar.
 import { emit } from '../shared/host';
-import type { Engine, Sample } from './engine/engine';
+import type { Sample } from './engine/engine';
 import { normalisePressure } from './engine/sampling';
 import { wheelStep } from './engine/tools';
-import type { Action, PointerKind } from './engine/types';
-import type { Gesture, GestureContext, GestureEnd, PointerHost, Press, PressRun } from './gestures/gesture';
-import { Idle, idleTakesPress, startPress } from './gestures/idle';
-import { TextEditing } from './gestures/textEditing';
+import type { PointerKind } from './engine/types';
+import { GestureDispatcher, type PointerPort } from './gestures/dispatcher';
+import type { PointerHost, Press } from './gestures/gesture';
 import { Hover } from './hover';
 import { primaryModifierHeld } from './keys';
-import { PressBuffer, type BufferedMove, type PointerEnd } from './pressBuffer';
+import type { BufferedMove } from './pressBuffer';
 import { ToolbarPresence } from './toolbarPresence';
-
-/** How long a press that reaches the view before the host's drawing announcement waits for it. */
-const MODE_ANNOUNCEMENT_WAIT_MS = 1000;
 
 function pointerKind(type: string): PointerKind {
   return type === 'pen' || type === 'touch' ? type : 'mouse';
@@ -46,7 +42,7 @@ function moveOf(e: PointerEvent): BufferedMove {
   return { x: e.clientX, y: e.clientY, samples: coalesced.length > 0 ? coalesced.map(sampleOf) : [sampleOf(e)], alt: e.altKey, buttons: e.buttons };
 }
 
-export class PointerInput implements GestureContext {
+export class PointerInput implements PointerPort {
   lastClient = { x: 0, y: 0 };
   lastScreen = { x: 0, y: 0 };
   /** Moves on with every pointer position the view's own events report. */
@@ -56,29 +52,15 @@ export class PointerInput implements GestureContext {
   modifierHeld = false;
   readonly hover: Hover;
   readonly toolbar: ToolbarPresence;
+  readonly gestures: GestureDispatcher;
 
-  pressPos: { x: number; y: number } | null = null;
-  capturedId: number | null = null;
-  rawSubscribed = false;
-
-  /** The current gesture state. */
-  private gesture: Gesture;
-  private pressSeq = 0;
-  /** A press still waiting for the layout or the host; releases of other pointers wait for it. */
-  private pressing: Promise<void> | null = null;
-  /** The moves and the release of the waiting press's pointer, replayed once the press starts. */
-  private waiting: PressBuffer | null = null;
   private screenFrame: number | null = null;
   private windowListening = false;
 
-  constructor(readonly host: PointerHost) {
-    this.gesture = new Idle(this);
+  constructor(private readonly host: PointerHost) {
     this.hover = new Hover({ ...host, changed: () => host.refreshCursor() });
     this.toolbar = new ToolbarPresence(() => host.refreshCursor());
-  }
-
-  get engine(): Engine {
-    return this.host.engine;
+    this.gestures = new GestureDispatcher(host, this);
   }
 
   attach(): void {
@@ -88,7 +70,7 @@ export class PointerInput implements GestureContext {
   detach(): void {
     this.listen(false);
     this.listenWindow(false);
-    this.endRaw();
+    this.gestures.detach();
     this.hover.cancel();
     if (this.screenFrame !== null) cancelAnimationFrame(this.screenFrame);
     this.screenFrame = null;
@@ -126,38 +108,6 @@ export class PointerInput implements GestureContext {
     }
   }
 
-  /** A stroke, a drag, a marquee, or a press holding the pointer capture. */
-  gestureInProgress(): boolean {
-    const e = this.host.engine;
-    return e.isDrawing || e.isDragging || e.marqueeOpen || this.capturedId !== null;
-  }
-
-  /**
-   * Ends the current gesture at once, the one way every caller (toolbar,
-   * host events, mode changes, keys) ends or cancels one: a press still
-   * waiting is dropped, the gesture finishes by its own rules, and the
-   * pointer, raw updates, hover and the press are let go.
-   */
-  finish(how: GestureEnd): void {
-    this.hover.cancel();
-    this.pressSeq++;
-    this.releaseCapture();
-    this.gesture.finish(how);
-    this.toIdle();
-    this.endRaw();
-    this.hover.reset();
-    this.modifierHeld = false;
-    this.pressPos = null;
-    this.host.refreshCursor();
-    this.host.gestureEnded();
-  }
-
-  /** The text box opened or closed: text editing starts or ends when no other gesture runs. */
-  textBoxChanged(): void {
-    const kind = this.gesture.kind;
-    if (kind === 'idle' || kind === 'textEditing') this.toIdle();
-  }
-
   /** Seeds the pointer position, e.g. from the host when drawing mode is entered. */
   seed(client: { x: number; y: number }, screen: { x: number; y: number }): void {
     this.lastClient = client;
@@ -166,61 +116,31 @@ export class PointerInput implements GestureContext {
   }
 
   /** Records where an event of the view put the pointer. */
-  private track(client: { x: number; y: number }, screen?: { x: number; y: number }): void {
+  track(client: { x: number; y: number }, screen?: { x: number; y: number }): void {
     this.lastClient = client;
     if (screen) this.lastScreen = screen;
     this.positionSeq++;
     this.positionKnown = true;
   }
 
-  /** "toolbar-pointer-up": a press that began on the overlay ended over the toolbar. */
-  onToolbarPointerUp(): void {
-    if (this.gestureInProgress()) this.finish('end');
+  // ---- the DOM side of the gestures ----
+
+  setCapture(pointerId: number): void {
+    this.host.preview.setPointerCapture(pointerId);
   }
 
-  // ---- what the gesture states use ----
-
-  feed(m: BufferedMove): void {
-    if (m.samples.length === 1) this.host.engine.draw(m.samples[0], m.alt);
-    else this.host.engine.drawBatch(m.samples, m.alt);
+  releasePointer(pointerId: number): void {
+    this.host.preview.releasePointerCapture(pointerId);
   }
 
-  scheduleHover(x: number, y: number): void {
-    this.hover.schedule(x, y);
+  startRaw(): boolean {
+    if (!('onpointerrawupdate' in window)) return false;
+    window.addEventListener('pointerrawupdate', this.onRaw);
+    return true;
   }
 
-  hoveredAction(): Action | null {
-    const a = this.hover.action;
-    return a && this.host.engine.actions.includes(a) ? a : null;
-  }
-
-  become(g: Gesture): void {
-    this.gesture = g;
-  }
-
-  releaseCapture(): void {
-    const id = this.capturedId;
-    this.capturedId = null;
-    if (id === null) return;
-    try {
-      this.host.preview.releasePointerCapture(id);
-    } catch {
-      // Released by the platform already.
-    }
-  }
-
-  afterRelease(): void {
-    this.endRaw();
-    this.pressPos = null;
-    this.host.refreshCursor();
-    this.host.gestureEnded();
-  }
-
-  // ---- transitions ----
-
-  /** Back to no gesture, or to text editing while the text box is open. */
-  private toIdle(): void {
-    this.gesture = this.host.textBoxOpen() ? new TextEditing(this) : new Idle(this);
+  stopRaw(): void {
+    window.removeEventListener('pointerrawupdate', this.onRaw);
   }
 
   // ---- events ----
@@ -240,91 +160,8 @@ export class PointerInput implements GestureContext {
   };
 
   private readonly onDown = (e: PointerEvent) => {
-    const p = this.press(pressOf(e));
-    this.pressing = p;
-    void p.finally(() => {
-      if (this.pressing === p) this.pressing = null;
-    });
+    this.gestures.down(pressOf(e));
   };
-
-  /** Whether a press of `button` can start now: the mode takes input and the current state takes the press. */
-  private takesPress(button: number): boolean {
-    if (!this.host.drawingMode() || this.host.penetration()) return false;
-    const g = this.gesture;
-    return g.takesPress ? g.takesPress(button) : idleTakesPress(this, button);
-  }
-
-  /**
-   * Runs a press that may have to wait: the moves and the release of its
-   * pointer that arrive meanwhile are kept and replayed, in order, once it has
-   * started. A press that can no longer be valid when it may go on (a later
-   * press, a forced end, the mode changed) leaves nothing and replays nothing.
-   */
-  private async buffered(p: Press, run: () => Promise<boolean>): Promise<void> {
-    const buffer = new PressBuffer(p.pointerId, p.button);
-    this.waiting = buffer;
-    this.host.pressed();
-    let started = false;
-    try {
-      started = await run();
-    } finally {
-      if (this.waiting === buffer) this.waiting = null;
-    }
-    if (started) this.replay(buffer);
-    else this.host.gestureEnded();
-  }
-
-  /** Hands kept input to the gesture the press started, as if it arrived now. */
-  private replay(buffer: PressBuffer): void {
-    for (const item of buffer.input) {
-      if (item.kind === 'move') this.moveGesture(item.move, true);
-      else this.release(item.end);
-    }
-  }
-
-  private press(p: Press): Promise<void> {
-    // The window takes input only once the host has shown it for drawing, but
-    // that announcement can come after the first press: a primary press waits for it.
-    if (p.button === 0 && this.host.hidden()) return this.buffered(p, async () => (await this.drawingAnnounced()) && this.startPress(p));
-    if (!this.takesPress(p.button)) return Promise.resolve();
-    return this.buffered(p, () => this.startPress(p));
-  }
-
-  /** Waits for the host's next mode announcement (or gives up); whether it was drawing. */
-  private async drawingAnnounced(): Promise<boolean> {
-    this.listenWindow(true);
-    await this.host.nextModeChange(MODE_ANNOUNCEMENT_WAIT_MS);
-    if (this.host.hidden()) this.listenWindow(false);
-    return this.host.drawingMode() && !this.host.penetration();
-  }
-
-  /**
-   * A press once the layout is ready, handed to the gesture state then
-   * current, which starts what it begins; says whether it went on (false
-   * when stale).
-   */
-  private async startPress(p: Press): Promise<boolean> {
-    const seq = ++this.pressSeq;
-    const point = { x: p.x, y: p.y };
-    // The host traces a drag from the moment it sees the press, if it was armed by then.
-    const run: PressRun = {
-      stale: () => seq !== this.pressSeq || !this.takesPress(p.button),
-      traceable: p.pointerType === 'mouse' && this.host.liveInkArmed(),
-    };
-    // A primary press is remembered from the start; a right-button erase sets it once it starts.
-    if (p.button === 0) this.pressPos = point;
-    // Moves kept while the press waits are newer, and update it as they arrive.
-    this.track(point);
-    if (!this.host.layout.ready) {
-      await this.host.layout.settle();
-      if (run.stale()) return false;
-    }
-    // Every press on the overlay closes an open popup: while it is shown the
-    // key map leaves Delete, Escape and the history keys to it.
-    this.host.closePopup();
-    const g = this.gesture;
-    return g.press ? g.press(p, run) : startPress(this, p, run);
-  }
 
   private readonly onMove = (e: PointerEvent) => {
     this.track({ x: e.clientX, y: e.clientY }, { x: e.screenX, y: e.screenY });
@@ -334,18 +171,12 @@ export class PointerInput implements GestureContext {
       this.host.refreshCursor();
     }
     if (!this.toolbar.overPanel) this.host.moveSprite(e.clientX, e.clientY);
-    const move = moveOf(e);
-    if (this.waiting?.takeMove(e.pointerId, move)) return;
-    this.moveGesture(move, false);
+    this.gestures.move(e.pointerId, moveOf(e));
   };
-
-  private moveGesture(m: BufferedMove, replayed: boolean): void {
-    if (this.gesture.move(m, replayed)) this.toIdle();
-  }
 
   private readonly onRaw = (e: Event) => {
     const pe = e as PointerEvent;
-    if (pe.pointerId === this.capturedId) this.gesture.raw?.(moveOf(pe));
+    this.gestures.raw(pe.pointerId, moveOf(pe));
   };
 
   private readonly onWindowMove = (e: PointerEvent) => {
@@ -365,25 +196,9 @@ export class PointerInput implements GestureContext {
     });
   }
 
-  private readonly onLeave = (e: PointerEvent) => {
-    // A waiting press takes the pointer's capture once it starts: leaving now does not end it.
-    if (this.waiting?.pointerId === e.pointerId) return;
-    const engine = this.host.engine;
-    if (!engine.isDrawing && !engine.isDragging && !engine.marqueeOpen) this.onRelease(e);
-  };
+  private readonly onLeave = (e: PointerEvent) => this.gestures.leave(e);
 
-  private readonly onRelease = (e: PointerEvent) => {
-    if (this.waiting?.takeEnd(e)) return;
-    // Any other release waits until a press still waiting for the layout or the host is finished.
-    const pending = this.pressing;
-    const run = () => this.release(e);
-    if (pending) void pending.then(run, run);
-    else run();
-  };
-
-  private release(e: PointerEnd): void {
-    if (this.gesture.release(e)) this.toIdle();
-  }
+  private readonly onRelease = (e: PointerEvent) => this.gestures.up(e);
 
   private readonly onDoubleClick = (e: MouseEvent) => {
     if (e.button !== 0 || !this.host.drawingMode() || this.host.penetration()) return;
@@ -399,25 +214,4 @@ export class PointerInput implements GestureContext {
     this.host.widthChanged(step);
     this.host.moveSprite(this.lastClient.x, this.lastClient.y);
   };
-
-  capture(id: number): void {
-    try {
-      this.host.preview.setPointerCapture(id);
-      this.capturedId = id;
-    } catch {
-      // The pointer is already gone; its release has been handled.
-    }
-  }
-
-  subscribeRaw(): void {
-    if (this.rawSubscribed || !('onpointerrawupdate' in window)) return;
-    window.addEventListener('pointerrawupdate', this.onRaw);
-    this.rawSubscribed = true;
-  }
-
-  private endRaw(): void {
-    if (!this.rawSubscribed) return;
-    window.removeEventListener('pointerrawupdate', this.onRaw);
-    this.rawSubscribed = false;
-  }
 }
