@@ -64,7 +64,10 @@ export async function startPress(ctx: GestureContext, p: Press, run: PressRun): 
   const tool = engine.currentTool;
   const hovered = ctx.hoveredAction();
   const start = pressStart(tool, p.button, p.mods, { mode: host.dragMode(), hovered: hovered !== null });
-  if (start.kind === 'rightErase') return startRightErase(ctx, p);
+  if (start.kind === 'rightErase') {
+    startRightErase(ctx, p);
+    return true;
+  }
   if (start.kind === 'select' || start.kind === 'drag' || start.kind === 'stroke') ctx.capture(p.pointerId);
   try {
     await invoke('raise_toolbar');
@@ -75,8 +78,8 @@ export async function startPress(ctx: GestureContext, p: Press, run: PressRun): 
   let toolBefore: ToolId | null = null;
   if (start.kind === 'select') {
     engine.pressSelect(p.x, p.y, p.mods.shift);
-  } else if (start.kind === 'drag') {
-    engine.beginDrag(hovered!);
+  } else if (start.kind === 'drag' && hovered) {
+    engine.beginDrag(hovered);
   } else if (start.kind === 'stamp') {
     host.placeStamp(p.x, p.y);
   } else if (start.kind === 'stroke') {

@@ -12,7 +12,7 @@ const RIGHT_BUTTON = 2;
  * Starts erasing with the right button: a drag or a marquee under way is
  * dropped, the eraser replaces the tool, and its stroke starts at the press.
  */
-export function startRightErase(ctx: GestureContext, p: Press): Promise<boolean> {
+export function startRightErase(ctx: GestureContext, p: Press): void {
   const { engine } = ctx;
   engine.cancelDrag();
   engine.closeMarquee();
@@ -24,7 +24,6 @@ export function startRightErase(ctx: GestureContext, p: Press): Promise<boolean>
   engine.startDraw({ x: p.x, y: p.y, pressure: p.pressure }, p.pointerType);
   journal.record('pointer', 'rmb erase start', { toolBefore });
   ctx.host.refreshCursor();
-  return Promise.resolve(true);
 }
 
 export class RightErase implements Gesture {
