@@ -1,5 +1,5 @@
 // The drawing overlay: two stacked canvases, the toast and the cursor sprite;
-// the controller turns DOM and host events into engine calls.
+// the controller (its composition root) builds and wires the rest.
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { WHITEBOARD_COLOR } from './actions';
 import { OverlayController } from './controller';
@@ -29,7 +29,7 @@ export function DrawingOverlay() {
     return () => c.stop();
   }, []);
 
-  const view = ctl?.view.value;
+  const view = ctl?.cursor.view.value;
   const toast = ctl?.toast.current.value ?? null;
   const sprite = view?.sprite ?? null;
   const box = ctl?.text.box.value ?? null;

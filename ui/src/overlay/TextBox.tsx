@@ -7,6 +7,7 @@ import { useEffect, useRef } from 'preact/hooks';
 import { lineHeight, placeholderHalo, resolveOutline, splitLines, textBoxOrigin, textBoxWidth, textFont, translucentColor, widestLine } from './engine/text-style';
 import { t } from '../shared/i18n';
 import type { TextBoxState } from './textTool';
+import { primaryModifierHeld } from './keys';
 
 /** Opacity of the placeholder hint drawn beside a block caret. */
 const HINT_ALPHA = 0.8;
@@ -18,8 +19,6 @@ const MAX_WIDTH = '80vw';
 const CARET_MARK_WIDTH = 2;
 /** Height of the caret mark as a share of the font size. */
 const CARET_MARK_HEIGHT = 1.1;
-
-const IS_MAC = typeof navigator !== 'undefined' && /Mac/.test(navigator.platform);
 
 /** Whether the platform draws a block-shaped caret. */
 const BLOCK_CARET = typeof CSS !== 'undefined' && CSS.supports('caret-shape', 'block');
@@ -98,7 +97,7 @@ export function TextBox({ state, onInput, onWheel, onCommit, onCancel, onContext
           if (e.key === 'Escape') {
             e.preventDefault();
             onCancel();
-          } else if (e.key === 'Enter' && (IS_MAC ? e.metaKey : e.ctrlKey)) {
+          } else if (e.key === 'Enter' && primaryModifierHeld(e)) {
             e.preventDefault();
             onCommit();
           }

@@ -6,12 +6,12 @@ import type { CrosshairCursorStyle, GeneralConfig, PenCursorStyle } from '../sha
 import { invoke } from '../shared/host';
 import { t } from '../shared/i18n';
 import { journal } from '../shared/journal';
+import type { CursorStyles } from './cursorPolicy';
 import type { Engine } from './engine/engine';
 import type { StampCounters } from './engine/stamps';
 import { toolTraits } from './engine/tools';
 import type { ToolId } from './engine/types';
-import type { PointerInput } from './pointer';
-import type { TextTool } from './textTool';
+import type { GestureEnd } from './gestures/gesture';
 import type { Toast } from './toast';
 
 /** Colours Q and E step through, in order. */
@@ -45,17 +45,22 @@ export function inCrosshairGroup(tool: ToolId): boolean {
 /** What the operations need of the view. */
 export interface ActionsHost {
   readonly engine: Engine;
-  readonly pointer: PointerInput;
-  readonly text: TextTool;
   readonly toast: Toast;
   readonly stamps: StampCounters;
-  penStyle: PenCursorStyle;
-  crosshairStyle: CrosshairCursorStyle;
-  preserveDrawings: boolean;
-  whiteboardPreserveDrawings: boolean;
-  whiteboard: boolean;
-  /** A copy runs; a second one is a logged no-op. */
-  copyInProgress: boolean;
+  /** The sprite styles; cycling one changes it here. */
+  readonly cursorStyles: CursorStyles;
+  /** A stroke, a drag, a marquee, or a press holding the pointer. */
+  gestureInProgress(): boolean;
+  /** Ends the pointer's gesture at once. */
+  finishGesture(how: GestureEnd): void;
+  commitTextBox(): void;
+  closeTextBox(): void;
+  whiteboard(): boolean;
+  setWhiteboard(on: boolean): void;
+  /** The drawing stays when the overlay is hidden. */
+  preserveDrawings(): boolean;
+  /** The drawing stays when whiteboard mode is entered or left. */
+  whiteboardPreserveDrawings(): boolean;
   /** Hides the text box, the toast and the cursor during a screen capture. */
   setCopying(on: boolean): void;
   penetration(): boolean;
@@ -95,6 +100,8 @@ function nextFrame(): Promise<void> {
 export class OverlayActions {
   /** The text tool has been chosen before (its first choice says how to place text). */
   private textHinted = false;
+  /** A copy runs; a second one is a logged no-op. */
+  private copyInProgress = false;
 
   constructor(private readonly v: ActionsHost) {}
 
@@ -134,7 +141,7 @@ export class OverlayActions {
   }
 
   showPenTip(): void {
-    const style = this.v.penStyle === 'pen' ? 'tools.penCursorPen' : 'tools.penCursorDot';
+    const style = this.v.cursorStyles.pen === 'pen' ? 'tools.penCursorPen' : 'tools.penCursorDot';
     this.v.toast.showMessage(`${t('tools.pen')} · ${t(style)}`);
   }
 
@@ -146,7 +153,7 @@ export class OverlayActions {
   showCrosshairTip(): void {
     const tool = this.v.engine.currentTool;
     const name = inCrosshairGroup(tool) ? `tools.${tool}` : 'tools.arrow';
-    const style = this.v.crosshairStyle === 'crosshair' ? 'tools.crosshairCursorCrosshair' : 'tools.crosshairCursorDot';
+    const style = this.v.cursorStyles.crosshair === 'crosshair' ? 'tools.crosshairCursorCrosshair' : 'tools.crosshairCursorDot';
     this.v.toast.showMessage(`${t(name)} · ${t(style)}`);
   }
 
@@ -168,8 +175,8 @@ export class OverlayActions {
   }
 
   cyclePenCursorStyle(reason: Reason): void {
-    const style: PenCursorStyle = this.v.penStyle === 'pen' ? 'dot' : 'pen';
-    this.v.penStyle = style;
+    const style: PenCursorStyle = this.v.cursorStyles.pen === 'pen' ? 'dot' : 'pen';
+    this.v.cursorStyles.pen = style;
     this.v.refreshCursor();
     this.showPenTip();
     journal.action('pen cursor style cycled', { style, reason });
@@ -177,8 +184,8 @@ export class OverlayActions {
   }
 
   cycleCrosshairCursorStyle(reason: Reason): void {
-    const style: CrosshairCursorStyle = this.v.crosshairStyle === 'crosshair' ? 'dot' : 'crosshair';
-    this.v.crosshairStyle = style;
+    const style: CrosshairCursorStyle = this.v.cursorStyles.crosshair === 'crosshair' ? 'dot' : 'crosshair';
+    this.v.cursorStyles.crosshair = style;
     this.v.refreshCursor();
     this.showCrosshairTip();
     journal.action('crosshair cursor style cycled', { style, reason });
@@ -212,7 +219,7 @@ export class OverlayActions {
    * scene and an index that no gesture still holds.
    */
   private endGesture(): void {
-    if (this.v.pointer.gestureInProgress()) this.v.pointer.finish('end');
+    if (this.v.gestureInProgress()) this.v.finishGesture('end');
   }
 
   undo(): void {
@@ -242,7 +249,7 @@ export class OverlayActions {
   }
 
   clearSelection(): void {
-    if (this.v.engine.marqueeOpen || this.v.engine.isDragging) this.v.pointer.finish('cancel');
+    if (this.v.engine.marqueeOpen || this.v.engine.isDragging) this.v.finishGesture('cancel');
     this.v.engine.clearSelection();
   }
 
@@ -264,26 +271,26 @@ export class OverlayActions {
   }
 
   togglePenetrationMode(): void {
-    if (this.v.whiteboard) return;
+    if (this.v.whiteboard()) return;
     invoke('toggle_penetration_mode').catch((err) => console.error('Failed to toggle penetration mode:', err));
   }
 
   toggleWhiteboard(): void {
-    if (this.v.whiteboard) this.exitWhiteboardMode();
+    if (this.v.whiteboard()) this.exitWhiteboardMode();
     else void this.enterWhiteboardMode();
   }
 
   async enterWhiteboardMode(fromDefaultEntry = false): Promise<void> {
     const v = this.v;
-    if (v.whiteboard) return;
-    if (!(await this.leaveClickThrough()) || v.whiteboard) return;
-    const keep = v.whiteboardPreserveDrawings || (fromDefaultEntry && v.preserveDrawings && v.engine.canClear());
+    if (v.whiteboard()) return;
+    if (!(await this.leaveClickThrough()) || v.whiteboard()) return;
+    const keep = v.whiteboardPreserveDrawings() || (fromDefaultEntry && v.preserveDrawings() && v.engine.canClear());
     if (!keep) {
       v.engine.hardReset();
       journal.session('canvas hard reset', { reason: 'whiteboard-entry' });
     }
-    v.whiteboard = true;
-    v.text.close();
+    v.setWhiteboard(true);
+    v.closeTextBox();
     invoke('set_whiteboard_mode', { active: true }).catch((err) => console.error('Failed to sync whiteboard mode:', err));
     v.engine.currentTool = 'pen';
     journal.session('whiteboard entered', { fromDefaultEntry });
@@ -294,11 +301,11 @@ export class OverlayActions {
 
   exitWhiteboardMode(): void {
     const v = this.v;
-    if (!v.whiteboard) return;
-    v.whiteboard = false;
+    if (!v.whiteboard()) return;
+    v.setWhiteboard(false);
     invoke('set_whiteboard_mode', { active: false }).catch((err) => console.error('Failed to sync whiteboard mode:', err));
-    v.text.close();
-    if (!v.whiteboardPreserveDrawings) {
+    v.closeTextBox();
+    if (!v.whiteboardPreserveDrawings()) {
       v.engine.hardReset();
       journal.session('canvas hard reset', { reason: 'whiteboard-exit' });
     }
@@ -311,18 +318,18 @@ export class OverlayActions {
   // ---- copying ----
 
   copy(reason: CopyReason): void {
-    if (this.v.whiteboard) void this.copyWhiteboard(reason);
+    if (this.v.whiteboard()) void this.copyWhiteboard(reason);
     else void this.copyScreen(reason);
   }
 
   async copyScreen(reason: CopyReason = 'unknown'): Promise<void> {
     const v = this.v;
-    if (v.copyInProgress) {
+    if (this.copyInProgress) {
       journal.record('copy', 'copyScreen skipped', { reason, cause: 'already-copying' }, 'warn');
       return;
     }
     journal.record('copy', 'copyScreen invoked', { reason });
-    v.copyInProgress = true;
+    this.copyInProgress = true;
     v.setCopying(true);
     v.toast.stopTimer();
     try {
@@ -339,13 +346,13 @@ export class OverlayActions {
       v.toast.showMessage(t('overlay.copyFailed'));
     } finally {
       v.setCopying(false);
-      v.copyInProgress = false;
+      this.copyInProgress = false;
     }
   }
 
   async copyWhiteboard(reason: CopyReason = 'unknown'): Promise<void> {
     const v = this.v;
-    if (v.copyInProgress) {
+    if (this.copyInProgress) {
       journal.record('copy', 'copyWhiteboard skipped', { reason, cause: 'already-copying' }, 'warn');
       return;
     }
@@ -355,7 +362,7 @@ export class OverlayActions {
       return;
     }
     journal.record('copy', 'copyWhiteboard invoked', { reason });
-    v.copyInProgress = true;
+    this.copyInProgress = true;
     try {
       await invoke('copy_whiteboard', { dataUrl });
       journal.record('copy', 'clipboard tip shown', { type: 'whiteboard', reason });
@@ -365,7 +372,7 @@ export class OverlayActions {
       journal.record('copy', 'copyWhiteboard failed', { reason, error: errorText(err) }, 'error');
       v.toast.showMessage(t('overlay.copyFailed'));
     } finally {
-      v.copyInProgress = false;
+      this.copyInProgress = false;
     }
   }
 
@@ -374,8 +381,8 @@ export class OverlayActions {
   /** Commits an open text box and asks the host to leave drawing; the host's mode change follows. */
   exitDrawing(reason: Reason): void {
     journal.action('exit drawing', { reason });
-    this.v.text.commit();
-    this.v.text.close();
+    this.v.commitTextBox();
+    this.v.closeTextBox();
     invoke('exit_drawing').catch((err) => console.error('Failed to exit drawing:', err));
   }
 }

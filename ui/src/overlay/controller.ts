@@ -1,23 +1,23 @@
-// The overlay view's state: the mode the host announces, the configuration it
-// reads, the cursor it shows, and the wiring of host events to the engine.
-import { signal } from '@preact/signals';
-import { DEFAULT_CONFIG, readConfig } from '../shared/config';
-import { emit, invoke, listen, type Unlisten } from '../shared/host';
+// The overlay view's composition root: builds the engine, the pointer, the
+// mode machine, the cursor policy and the links to the host and the toolbar,
+// wires host and key events to them, and tears them down.
+import { invoke, listen, type Unlisten } from '../shared/host';
 import { journal } from '../shared/journal';
 import { t } from '../shared/i18n';
-import type { OverlayMode, OverlayToolbarState, PointerPosition } from '../shared/protocol';
+import type { OverlayToolbarState } from '../shared/protocol';
 import { ViewTheme } from '../shared/theme';
 import { OverlayActions } from './actions';
-import { moveCursorApplies, spriteFor, spriteShown, systemCursor, type SpriteLook } from './cursor';
+import { AppliedConfig } from './appliedConfig';
+import { CursorPolicy } from './cursorPolicy';
 import { Engine } from './engine/engine';
 import { StampCounters } from './engine/stamps';
-import { toolLineWidth } from './engine/tools';
 import { normalizeTextOutline } from './engine/text-style';
 import type { TextOutline } from './engine/types';
 import { CopyArming, keyDown, keyUp, modifierFromKeyDown, type KeyOps } from './keys';
 import { OverlayLayout, windowViewport } from './layout';
 import { LiveCursorLink } from './liveCursor';
 import { LiveInkLink, liveInkStyle } from './liveInk';
+import { OverlayModes } from './modes';
 import { PointerInput } from './pointer';
 import { TextTool } from './textTool';
 import { Toast } from './toast';
@@ -34,75 +34,30 @@ export interface OverlayElements {
   sprite: HTMLElement;
 }
 
-/** What the component renders. */
-export interface OverlayViewState {
-  drawingMode: boolean;
-  /** The view takes pointer input (outside click-through, where the host passes input on). */
-  interactive: boolean;
-  cursor: string;
-  sprite: SpriteLook | null;
-  /** The white board lies under the drawings. */
-  whiteboard: boolean;
-  /** A screen capture runs: the text box, the toast and the cursor are hidden. */
-  copying: boolean;
-}
-
-function isPointerPosition(v: unknown): v is PointerPosition {
-  const p = v as PointerPosition | null;
-  return !!p && [p.x, p.y, p.screenX, p.screenY].every((n) => typeof n === 'number' && Number.isFinite(n));
-}
-
-function sameView(a: OverlayViewState, b: OverlayViewState): boolean {
-  const sa = a.sprite;
-  const sb = b.sprite;
-  const spriteSame = sa === sb || (!!sa && !!sb && sa.kind === sb.kind && sa.size === sb.size && sa.color === sb.color);
-  return (
-    a.drawingMode === b.drawingMode &&
-    a.interactive === b.interactive &&
-    a.cursor === b.cursor &&
-    a.whiteboard === b.whiteboard &&
-    a.copying === b.copying &&
-    spriteSame
-  );
-}
-
 export class OverlayController {
   readonly engine: Engine;
   readonly layout: OverlayLayout;
   readonly pointer: PointerInput;
+  readonly modes: OverlayModes;
+  readonly cursor: CursorPolicy;
+  readonly config: AppliedConfig;
   readonly toast = new Toast();
   readonly text: TextTool;
   /** Stamp counters: they run on across clears, undo and modes for the life of the view. */
   readonly stamps = new StampCounters();
   readonly liveInk = new LiveInkLink();
   readonly liveCursor = new LiveCursorLink(() => this.refreshCursor());
-  readonly view = signal<OverlayViewState>({ drawingMode: false, interactive: true, cursor: 'default', sprite: null, whiteboard: false, copying: false });
   readonly actions: OverlayActions;
   readonly popup: ToolbarPopup;
   readonly toolbarLink: ToolbarLink;
   readonly arming = new CopyArming();
 
-  penStyle = DEFAULT_CONFIG.general.penCursorStyle;
-  crosshairStyle = DEFAULT_CONFIG.general.crosshairCursorStyle;
-  preserveDrawings = DEFAULT_CONFIG.general.preserveDrawings;
-  whiteboardPreserveDrawings = DEFAULT_CONFIG.general.whiteboardPreserveDrawings;
-  whiteboard = false;
-  copyInProgress = false;
-
-  private mode: OverlayMode = 'hidden';
-  private copying = false;
-  private defaultEntryMode = DEFAULT_CONFIG.general.defaultEntryMode;
-  private modeWaiters: (() => void)[] = [];
-  private cursorReady = true;
-  /** Counts entries into drawing mode, so that the late answer of an earlier one is left alone. */
-  private entries = 0;
-  private dragMode = DEFAULT_CONFIG.general.dragMode;
   private readonly widthSaver: WidthSaver;
   private readonly theme = new ViewTheme();
   private unlisteners: Unlisten[] = [];
   private stopped = false;
 
-  constructor(private readonly els: OverlayElements) {
+  constructor(els: OverlayElements) {
     this.engine = new Engine(els.history, els.preview, {
       createSurface: (w, h) => {
         const c = document.createElement('canvas');
@@ -123,10 +78,10 @@ export class OverlayController {
     this.layout = new OverlayLayout(this.engine);
     this.text = new TextTool({
       engine: this.engine,
-      interactive: () => this.mode === 'drawing',
+      interactive: () => this.modes.drawing,
       now: () => performance.now(),
       openChanged: () => {
-        this.pointer.textBoxChanged();
+        this.pointer.gestures.textBoxChanged();
         this.refreshCursor();
         this.toolbarLink.sync();
       },
@@ -141,18 +96,18 @@ export class OverlayController {
       layout: this.layout,
       preview: els.preview,
       history: els.history,
-      drawingMode: () => this.mode === 'drawing',
-      hidden: () => this.mode === 'hidden',
-      nextModeChange: (timeoutMs) => this.nextModeChange(timeoutMs),
-      penetration: () => this.mode === 'penetration',
-      dragMode: () => this.dragMode,
+      drawingMode: () => this.modes.drawing,
+      hidden: () => !this.modes.visible,
+      nextModeChange: (timeoutMs) => this.modes.nextChange(timeoutMs),
+      penetration: () => this.modes.penetration,
+      dragMode: () => this.config.dragMode,
       textBoxOpen: () => this.text.isOpen,
       commitTextBox: () => this.text.commit(),
       closeTextBox: () => this.text.close(),
       doubleClick: (x, y) => this.text.doubleClick(x, y),
       placeStamp: (x, y) => this.placeStamp(x, y),
       refreshCursor: () => this.refreshCursor(),
-      moveSprite: (x, y) => this.moveSprite(x, y),
+      moveSprite: (x, y) => this.cursor.moveSprite(x, y),
       widthChanged: (step) => {
         const tool = this.engine.currentTool;
         this.toast.showWidth(step, tool === 'text' || tool === 'stamp' ? 'textSizes' : 'widths');
@@ -167,9 +122,20 @@ export class OverlayController {
       },
       liveInkArmed: () => this.liveInk.armed,
     });
-    this.actions = new OverlayActions(this);
+    this.cursor = new CursorPolicy({
+      engine: this.engine,
+      liveCursor: this.liveCursor,
+      hover: this.pointer.hover,
+      toolbar: this.pointer.toolbar,
+      sprite: els.sprite,
+      mode: () => this.modes.mode,
+      whiteboard: () => this.modes.whiteboard,
+      textBoxOpen: () => this.text.isOpen,
+      dragMode: () => this.config.dragMode,
+      modifierHeld: () => this.pointer.modifierHeld,
+    });
     this.popup = new ToolbarPopup({
-      overlayVisible: () => this.mode !== 'hidden',
+      overlayVisible: () => this.modes.visible,
       layoutReady: () => this.layout.ready,
       settleLayout: () => this.layout.settle(),
       lastPointer: () => ({ client: { ...this.pointer.lastClient }, screen: { ...this.pointer.lastScreen } }),
@@ -178,12 +144,58 @@ export class OverlayController {
         this.pointer.toolbar.dragging = false;
       },
     });
+    this.config = new AppliedConfig({
+      engine: this.engine,
+      cursorStyles: this.cursor.styles,
+      applyToolbarVisibility: (v) => this.popup.apply(v),
+      applyTheme: (config) => this.theme.applyConfig(config),
+      applied: () => this.refreshCursor(),
+    });
+    this.modes = new OverlayModes({
+      engine: this.engine,
+      layout: this.layout,
+      pointer: this.pointer,
+      popup: this.popup,
+      cursor: this.cursor,
+      preserveDrawings: () => this.config.preserveDrawings,
+      defaultEntryMode: () => this.config.defaultEntryMode,
+      closeTextBox: () => this.text.close(),
+      flushWidths: () => this.widthSaver.flush(),
+      enterWhiteboard: () => void this.actions.enterWhiteboardMode(true),
+      refreshCursor: () => this.refreshCursor(),
+      syncToolbar: (force) => this.toolbarLink.sync(force),
+      stopped: () => this.stopped,
+    });
+    this.actions = new OverlayActions({
+      engine: this.engine,
+      toast: this.toast,
+      stamps: this.stamps,
+      cursorStyles: this.cursor.styles,
+      gestureInProgress: () => this.pointer.gestures.inProgress(),
+      finishGesture: (how) => this.pointer.gestures.finish(how),
+      commitTextBox: () => this.text.commit(),
+      closeTextBox: () => this.text.close(),
+      whiteboard: () => this.modes.whiteboard,
+      setWhiteboard: (on) => {
+        this.modes.whiteboard = on;
+      },
+      preserveDrawings: () => this.config.preserveDrawings,
+      whiteboardPreserveDrawings: () => this.config.whiteboardPreserveDrawings,
+      setCopying: (on) => {
+        this.cursor.copying = on;
+        this.refreshCursor();
+      },
+      penetration: () => this.modes.penetration,
+      overlayVisible: () => this.modes.visible,
+      refreshCursor: () => this.refreshCursor(),
+      syncState: () => this.toolbarLink.sync(),
+    });
     this.toolbarLink = new ToolbarLink({
       actions: this.actions,
-      overlayVisible: () => this.mode !== 'hidden',
+      overlayVisible: () => this.modes.visible,
       state: () => this.toolbarState(),
       drawing: () => this.engine.isDrawing,
-      whiteboard: () => this.whiteboard,
+      whiteboard: () => this.modes.whiteboard,
       setLineWidth: (step) => {
         this.engine.setLineWidth(step);
         this.widthSaver.schedule();
@@ -202,8 +214,8 @@ export class OverlayController {
       currentColor: e.currentColor,
       lineWidth: e.lineWidth,
       textOutline: { ...this.text.outline },
-      whiteboardMode: this.whiteboard,
-      penetrationMode: this.mode === 'penetration',
+      whiteboardMode: this.modes.whiteboard,
+      penetrationMode: this.modes.penetration,
       canUndo: e.canUndo(),
       canRedo: e.canRedo(),
       canClear: e.canClear(),
@@ -218,26 +230,9 @@ export class OverlayController {
     if (box) this.text.box.value = { ...box, outline: { ...o } };
   }
 
-  penetration(): boolean {
-    return this.mode === 'penetration';
-  }
-
-  overlayVisible(): boolean {
-    return this.mode !== 'hidden';
-  }
-
   /** Closes an open, unpinned toolbar popup. */
   private closePopup(): void {
     if (this.popup.shown && !this.popup.pinned) this.popup.close();
-  }
-
-  setCopying(on: boolean): void {
-    this.copying = on;
-    this.refreshCursor();
-  }
-
-  syncState(): void {
-    this.toolbarLink.sync();
   }
 
   private keyOps(): KeyOps {
@@ -271,12 +266,12 @@ export class OverlayController {
     keyDown(
       e,
       {
-        drawingMode: this.mode === 'drawing',
+        drawingMode: this.modes.drawing,
         popupShown: this.popup.shown,
         pinned: this.popup.pinned,
         textBoxOpen: this.text.isOpen,
         tool: this.engine.currentTool,
-        whiteboard: this.whiteboard,
+        whiteboard: this.modes.whiteboard,
         drawing: this.engine.isDrawing,
       },
       this.arming,
@@ -308,19 +303,19 @@ export class OverlayController {
     window.addEventListener('pagehide', this.onPageHide);
     this.unlisteners.push(listen('overlay-geometry-changed', () => this.layout.onGeometryChanged()));
     try {
-      this.applyConfig(await invoke('get_config'), true);
+      this.config.apply(await invoke('get_config'), true);
     } catch (err) {
       console.error('Failed to get initial config:', err);
     }
     if (this.stopped) return;
     this.unlisteners.push(
-      listen('overlay-mode-changed', (m) => this.onModeChanged(m)),
+      listen('overlay-mode-changed', (m) => this.modes.onChanged(m)),
       listen('clear-drawing', (b) => this.onClearDrawing(b)),
       listen('compositor-missing', () => this.toast.showMessage(t('overlay.noCompositor'), NO_COMPOSITOR_NOTICE_MS)),
-      listen('config-changed', (c) => this.applyConfig(c, false)),
+      listen('config-changed', (c) => this.config.apply(c, false)),
       listen('toolbar-panel-hover', (v) => this.pointer.toolbar.onPanelHover(v)),
       listen('toolbar-dragging', (v) => this.pointer.toolbar.onDragging(v)),
-      listen('toolbar-pointer-up', () => this.pointer.onToolbarPointerUp()),
+      listen('toolbar-pointer-up', () => this.pointer.gestures.onToolbarPointerUp()),
       listen('toolbar-window-closed', () => {
         this.popup.shown = false;
         this.pointer.toolbar.onWindowClosed();
@@ -349,211 +344,37 @@ export class OverlayController {
     this.engine.destroy();
   }
 
-  /** Applies the configuration; widths only at start, later changes keep the user's widths. */
-  applyConfig(config: unknown, withWidths: boolean): void {
-    const g = readConfig(config).general;
-    this.dragMode = g.dragMode;
-    this.penStyle = g.penCursorStyle;
-    this.crosshairStyle = g.crosshairCursorStyle;
-    this.preserveDrawings = g.preserveDrawings;
-    this.whiteboardPreserveDrawings = g.whiteboardPreserveDrawings;
-    this.defaultEntryMode = g.defaultEntryMode;
-    this.popup.apply(g.toolbarVisibility);
-    this.engine.smoothing = g.strokeSmoothing;
-    this.engine.setEraserMode(g.eraserMode);
-    this.engine.setAngleSnapStep(g.angleSnapStep);
-    if (withWidths) this.engine.setLineWidths(g.lineWidths);
-    this.theme.applyConfig(config);
-    this.refreshCursor();
-  }
-
-  /** Resolves after the next mode announcement has been handled, or after the timeout. */
-  nextModeChange(timeoutMs: number): Promise<void> {
-    return new Promise((resolve) => {
-      const done = () => {
-        clearTimeout(timer);
-        this.modeWaiters = this.modeWaiters.filter((w) => w !== done);
-        resolve();
-      };
-      const timer = setTimeout(done, timeoutMs);
-      this.modeWaiters.push(done);
-    });
-  }
-
-  onModeChanged(payload: unknown): void {
-    if (payload !== 'hidden' && payload !== 'drawing' && payload !== 'penetration') return;
-    try {
-      this.applyMode(payload);
-    } finally {
-      for (const wake of [...this.modeWaiters]) wake();
-    }
-  }
-
-  private applyMode(payload: OverlayMode): void {
-    const prev = this.mode;
-    const m: OverlayMode = payload;
-    this.mode = m;
-    journal.session('overlay mode changed', { from: prev, to: m });
-    this.text.close();
-    if (m === 'drawing') {
-      this.cursorReady = false;
-      this.layout.settler.invalidate();
-    } else if (m === 'hidden') {
-      this.cursorReady = true;
-    }
-    this.pointer.listenWindow(m !== 'hidden');
-
-    if (m === 'hidden') {
-      this.pointer.finish('cancel');
-      this.widthSaver.flush();
-      this.pointer.toolbar.clear();
-      this.popup.shown = false;
-      this.whiteboard = false;
-      invoke('set_whiteboard_mode', { active: false }).catch((err) => console.error('Failed to sync whiteboard mode:', err));
-      if (this.preserveDrawings) {
-        this.engine.clearSelection();
-      } else {
-        this.engine.hardReset();
-        journal.session('canvas hard reset', { reason: 'exit-drawing' });
-      }
-      this.engine.releaseGestureSurfaces();
-    } else if (m === 'drawing') {
-      this.pointer.toolbar.clear();
-      if (prev === 'hidden') {
-        if (!this.popup.pinned) this.popup.shown = false;
-        this.engine.currentTool = 'pen';
-        if (this.defaultEntryMode === 'whiteboard') {
-          void this.actions.enterWhiteboardMode(true);
-        } else {
-          this.whiteboard = false;
-          invoke('set_whiteboard_mode', { active: false }).catch((err) => console.error('Failed to sync whiteboard mode:', err));
-        }
-      }
-      void this.finishDrawingEntry(prev);
-    } else {
-      this.pointer.finish('cancel');
-      this.engine.clearSelection();
-    }
-    this.refreshCursor();
-    this.toolbarLink.sync(true);
-  }
-
-  /**
-   * The part of entering drawing mode that waits. The layout settles on its
-   * own (presses wait for it); the sprite does not need it, as it is placed
-   * in window coordinates. With a pointer position already known the cursor
-   * is shown there at once; the host's answer then moves it, unless an event
-   * of the view has reported a newer position meanwhile.
-   */
-  private async finishDrawingEntry(prev: OverlayMode): Promise<void> {
-    const entry = ++this.entries;
-    void this.layout.settle();
-    const seq = this.pointer.positionSeq;
-    if (this.pointer.positionKnown) this.showCursor();
-    let pos: unknown = null;
-    try {
-      pos = await invoke('get_overlay_pointer_position');
-    } catch (err) {
-      console.error('Failed to seed pointer position:', err);
-    }
-    if (this.stopped || entry !== this.entries) return;
-    if (isPointerPosition(pos) && this.pointer.positionSeq === seq) {
-      this.pointer.seed({ x: pos.x, y: pos.y }, { x: pos.screenX, y: pos.screenY });
-    }
-    this.showCursor();
-    emit('overlay-pointer-screen', { ...this.pointer.lastScreen });
-    if (prev !== 'penetration') this.popup.placeAgain();
-  }
-
-  private showCursor(): void {
-    this.cursorReady = true;
-    this.refreshCursor();
-    this.placeSprite();
-  }
-
-  onClearDrawing(payload: unknown): void {
+  /** "clear-drawing": `true` clears as an undoable step, anything else resets the canvas. */
+  private onClearDrawing(payload: unknown): void {
     if (payload === true) {
-      if (this.pointer.gestureInProgress()) this.pointer.finish('end');
+      if (this.pointer.gestures.inProgress()) this.pointer.gestures.finish('end');
       this.engine.clearAll();
       journal.action('canvas cleared', { reason: 'clear-drawing-event' });
     } else {
-      if (this.pointer.gestureInProgress()) this.pointer.finish('cancel');
+      if (this.pointer.gestures.inProgress()) this.pointer.gestures.finish('cancel');
       this.engine.hardReset();
       journal.session('canvas hard reset', { reason: 'clear-drawing-event' });
     }
     this.toolbarLink.sync(true);
   }
 
-  /** Recomputes the system cursor and the sprite from the current state. */
+  /** Recomputes the cursor and the wet ink's style from the current state. */
   refreshCursor(): void {
     if (this.stopped) return;
-    const tool = this.engine.currentTool;
-    const drawingMode = this.mode === 'drawing';
-    const penetration = this.mode === 'penetration';
-    const move = moveCursorApplies({
-      tool,
-      dragging: this.engine.isDragging,
-      marquee: this.engine.marqueeOpen,
-      drawing: this.engine.isDrawing,
-      hovered: this.pointer.hover.hovered,
-      hoversSelected: this.pointer.hover.hoversSelected,
-      dragMode: this.dragMode,
-      modifierHeld: this.pointer.modifierHeld,
-    });
-    const visibility = {
-      drawingMode,
-      cursorReady: this.cursorReady,
-      penetration,
-      textBoxOpen: this.text.isOpen,
-      copying: this.copying,
-      overToolbarPanel: this.pointer.toolbar.overPanel,
-      toolbarDragging: this.pointer.toolbar.dragging,
-      moveCursor: move,
-      tool,
-    };
-    const shown = spriteShown(visibility);
-    const eraserWidth = toolLineWidth('eraser', this.engine.lineWidths.eraser);
-    const styles = { pen: this.penStyle, crosshair: this.crosshairStyle };
-    const look = spriteFor(tool, styles, this.engine.currentColor, eraserWidth);
-    // The host shows the cursor at the pointer itself, from the moment the
-    // overlay is shown: it needs no pointer position from here. While hidden
-    // it holds the look the next entry starts with (entering picks the pen).
-    const hostLook =
-      this.mode === 'hidden'
-        ? spriteFor('pen', styles, this.engine.currentColor, eraserWidth)
-        : spriteShown({ ...visibility, cursorReady: true })
-          ? look
-          : null;
-    this.liveCursor.sync(hostLook);
-    const hostShows = shown && this.liveCursor.shows(look);
-    // While the host's wet ink traces a stroke its tip is the cursor: a drawn
-    // cursor would only trail behind it and redraw the whole view at every move.
-    const traced = this.engine.isTracedStroke;
-    const sprite = shown && !traced && !hostShows ? look : null;
-    const next: OverlayViewState = {
-      drawingMode,
-      // Hidden as far as the view knows, yet a press can arrive: the host shows
-      // the window for drawing before its announcement reaches the view.
-      interactive: !penetration,
-      cursor: traced || hostShows ? 'none' : systemCursor({ penetration, moveCursor: move, tool, spriteShown: !!sprite }),
-      sprite,
-      whiteboard: this.whiteboard,
-      copying: this.copying,
-    };
-    if (!sameView(this.view.value, next)) this.view.value = next;
+    this.cursor.refresh();
     this.syncLiveInk();
   }
 
   private syncLiveInk(): void {
     this.liveInk.sync(
       liveInkStyle({
-        drawingMode: this.mode === 'drawing',
-        penetration: this.mode === 'penetration',
+        drawingMode: this.modes.drawing,
+        penetration: this.modes.penetration,
         tool: this.engine.currentTool,
         color: this.engine.currentColor,
         step: this.engine.lineWidths.stroke,
         textBoxOpen: this.text.isOpen,
-        dragMode: this.dragMode,
+        dragMode: this.config.dragMode,
         smoothing: this.engine.smoothing,
         minDistSq: this.engine.getStrokeSamplingStats().minDistSq,
       }),
@@ -561,7 +382,7 @@ export class OverlayController {
   }
 
   /** A stamp with the next label of the current kind at the point. */
-  placeStamp(x: number, y: number): void {
+  private placeStamp(x: number, y: number): void {
     const kind = this.stamps.kind;
     const label = this.stamps.takeLabel();
     this.engine.addStampAction(label, { x, y });
@@ -570,12 +391,6 @@ export class OverlayController {
 
   /** Puts the sprite's hotspot on the last pointer position. */
   placeSprite(): void {
-    this.moveSprite(this.pointer.lastClient.x, this.pointer.lastClient.y);
-  }
-
-  private moveSprite(x: number, y: number): void {
-    const s = this.view.value.sprite;
-    if (!s) return;
-    this.els.sprite.style.transform = `translate3d(${x - s.hotX}px, ${y - s.hotY}px, 0)`;
+    this.cursor.moveSprite(this.pointer.lastClient.x, this.pointer.lastClient.y);
   }
 }

@@ -62,7 +62,12 @@ const DIGIT_TOOLS: Readonly<Record<string, ToolId>> = {
 /** Tools whose second press cycles something rather than selecting again. */
 const CYCLING_TOOLS = new Set<ToolId>(['pen', 'eraser', 'arrow', 'rect', 'ellipse', 'line', 'laser']);
 
-export const IS_MAC = typeof navigator !== 'undefined' && /Mac/.test(navigator.platform);
+const IS_MAC = typeof navigator !== 'undefined' && /Mac/.test(navigator.platform);
+
+/** Whether the primary modifier is held: Ctrl, or Command on macOS. */
+export function primaryModifierHeld(e: { ctrlKey: boolean; metaKey: boolean }, mac = IS_MAC): boolean {
+  return mac ? e.metaKey : e.ctrlKey;
+}
 
 /**
  * The copy shortcut is armed by a key-down of Ctrl or Command with no
@@ -94,7 +99,7 @@ export class CopyArming {
 export function keyDown(e: KeyInput, s: KeyState, arming: CopyArming, ops: KeyOps, mac = IS_MAC): void {
   if (!s.drawingMode) return;
   const key = e.key.length === 1 ? e.key.toLowerCase() : e.key;
-  const mod = mac ? e.metaKey : e.ctrlKey;
+  const mod = primaryModifierHeld(e, mac);
 
   if ((key === 'Control' || key === 'Meta') && !arming.pointerPressed) arming.armed = true;
   if (key === 'Alt') e.preventDefault();
@@ -207,7 +212,7 @@ export function keyDown(e: KeyInput, s: KeyState, arming: CopyArming, ops: KeyOp
 
 /** Whether a key-down tells that the primary modifier is held (for the move cursor), and its state then. */
 export function modifierFromKeyDown(e: KeyInput, mac = IS_MAC): boolean | null {
-  const mod = mac ? e.metaKey : e.ctrlKey;
+  const mod = primaryModifierHeld(e, mac);
   return e.key === 'Control' || e.key === 'Meta' || mod ? mod : null;
 }
 

@@ -43,13 +43,13 @@ describe('overlay keys', () => {
     const view = await open();
     await view.page.keyboard.press('1');
     expect(await toastText(view)).toBe('Pen · Dot');
-    expect(await overlay(view, (ov) => ov.view.value.sprite?.kind)).toBe('dot');
+    expect(await overlay(view, (ov) => ov.cursor.view.value.sprite?.kind)).toBe('dot');
     await expect.poll(async () => (await calls(view, 'save_general')).at(-1)?.args).toMatchObject({ general: { penCursorStyle: 'dot' } });
 
     const saved = (await calls(view, 'save_general')).at(-1)!.args.general as Record<string, unknown>;
     await view.page.close();
     const next = await open(saved);
-    expect(await overlay(next, (ov) => ov.view.value.sprite?.kind)).toBe('dot');
+    expect(await overlay(next, (ov) => ov.cursor.view.value.sprite?.kind)).toBe('dot');
   });
 
   it('Q with a custom colour jumps to the first palette colour; a custom colour from the toolbar shows its own text', async () => {
@@ -121,7 +121,7 @@ describe('overlay keys', () => {
   it('Escape clears the selection, then leaves the whiteboard, then exits drawing', async () => {
     const view = await open();
     await view.page.keyboard.press('w');
-    await expect.poll(() => overlay(view, (ov) => ov.whiteboard)).toBe(true);
+    await expect.poll(() => overlay(view, (ov) => ov.modes.whiteboard)).toBe(true);
     await mouseDrag(view, [[100, 100], [300, 200]]);
     await waitForActions(view, 1);
     await view.page.evaluate(() => {
@@ -129,9 +129,9 @@ describe('overlay keys', () => {
       e.setSelection([...e.actions]);
     });
     await view.page.keyboard.press('Escape');
-    expect(await overlay(view, (ov) => [ov.engine.selectedActions().length, ov.whiteboard])).toEqual([0, true]);
+    expect(await overlay(view, (ov) => [ov.engine.selectedActions().length, ov.modes.whiteboard])).toEqual([0, true]);
     await view.page.keyboard.press('Escape');
-    expect(await overlay(view, (ov) => ov.whiteboard)).toBe(false);
+    expect(await overlay(view, (ov) => ov.modes.whiteboard)).toBe(false);
     expect(await calls(view, 'exit_drawing')).toHaveLength(0);
     await view.page.keyboard.press('Escape');
     expect(await calls(view, 'exit_drawing')).toHaveLength(1);
@@ -140,7 +140,7 @@ describe('overlay keys', () => {
   it('X on the whiteboard does nothing', async () => {
     const view = await open();
     await view.page.keyboard.press('w');
-    await expect.poll(() => overlay(view, (ov) => ov.whiteboard)).toBe(true);
+    await expect.poll(() => overlay(view, (ov) => ov.modes.whiteboard)).toBe(true);
     await view.page.keyboard.press('x');
     expect(await calls(view, 'toggle_penetration_mode')).toHaveLength(0);
   });
@@ -173,7 +173,7 @@ describe('overlay keys', () => {
     const during = await view.page.evaluate(() => ({
       box: getComputedStyle(document.querySelector('.text-box')!).visibility,
       toast: document.querySelector('.overlay-toast.visible') !== null,
-      sprite: window.__quilletOverlay!.view.value.sprite,
+      sprite: window.__quilletOverlay!.cursor.view.value.sprite,
     }));
     expect(during).toEqual({ box: 'hidden', toast: false, sprite: null });
     await view.releaseCommand('copy_screen');
@@ -211,7 +211,7 @@ describe('overlay keys', () => {
   it('W then Ctrl+C copies the board: a white picture with the drawing on it', async () => {
     const view = await open();
     await view.page.keyboard.press('w');
-    await expect.poll(() => overlay(view, (ov) => ov.whiteboard)).toBe(true);
+    await expect.poll(() => overlay(view, (ov) => ov.modes.whiteboard)).toBe(true);
     expect(await view.page.evaluate(() => getComputedStyle(document.querySelector('.drawing-overlay')!).backgroundColor)).toBe('rgb(255, 255, 255)');
     await mouseDrag(view, [[100, 100], [300, 100]]);
     await waitForActions(view, 1);

@@ -109,7 +109,7 @@ describe('overlay modes and host clear', () => {
         const deliver = (window as unknown as { __fakeHostDeliver: (e: string, p: unknown) => void }).__fakeHostDeliver;
         deliver('overlay-mode-changed', 'drawing');
         const ov = window.__quilletOverlay!;
-        return { shownAtEntry: ov.view.value.sprite !== null, readyAtEntry: ov.layout.ready };
+        return { shownAtEntry: ov.cursor.view.value.sprite !== null, readyAtEntry: ov.layout.ready };
       });
       return { view, ...atEntry };
     }
@@ -178,7 +178,7 @@ describe('overlay modes and host clear', () => {
     await view.page.evaluate((t) => {
       window.__quilletOverlay!.engine.currentTool = t as 'pen';
     }, tool);
-    expect(await view.page.evaluate(() => window.__quilletOverlay!.view.value.sprite?.kind)).toBe(kind);
+    expect(await view.page.evaluate(() => window.__quilletOverlay!.cursor.view.value.sprite?.kind)).toBe(kind);
   });
 });
 

@@ -2,6 +2,7 @@
 // dispatcher offers the states.
 import type { DragMode } from '../../shared/config';
 import type { Engine } from '../engine/engine';
+import type { Action, PointerKind } from '../engine/types';
 import type { OverlayLayout } from '../layout';
 import type { BufferedMove, PointerEnd } from '../pressBuffer';
 
@@ -52,8 +53,49 @@ export type GestureKind = 'idle' | 'pressing' | 'drawing' | 'shape' | 'rightEras
  */
 export type GestureEnd = 'end' | 'cancel';
 
+/** The modifiers held at a press; `primary` is Ctrl, or Command on macOS. */
+export interface Modifiers {
+  primary: boolean;
+  shift: boolean;
+  alt: boolean;
+}
+
+/** A press as the DOM reported it. */
+export interface Press {
+  pointerId: number;
+  /** 0 the primary button, 2 the secondary one. */
+  button: number;
+  x: number;
+  y: number;
+  /** Normalised pressure. */
+  pressure: number;
+  pointerType: PointerKind;
+  mods: Modifiers;
+}
+
+/** A press under way, as the dispatcher runs it. */
+export interface PressRun {
+  /** The press must stop: a later press or a forced end superseded it, or the mode or the state no longer takes it. */
+  stale(): boolean;
+  /** The host traces a stroke this press starts as wet ink (it was armed when the press came). */
+  readonly traceable: boolean;
+}
+
 export interface Gesture {
   readonly kind: GestureKind;
+  /**
+   * Whether a press of `button` can start here; asked when it comes and
+   * again once the layout is ready. A state without its own rule takes
+   * presses as no gesture does (another pointer pressing while one runs).
+   */
+  takesPress?(button: number): boolean;
+  /**
+   * A press taken here, once the layout is ready and the popup closed: it
+   * starts what it begins and says whether it went on (false when it went
+   * stale while it waited). A state without its own rule starts it as no
+   * gesture does.
+   */
+  press?(p: Press, run: PressRun): Promise<boolean>;
   /**
    * A move of the pointer; `replayed` for moves kept while the press waited
    * (they are past: no hover). True when the move ended the gesture.
@@ -81,7 +123,15 @@ export interface GestureContext {
   feed(m: BufferedMove): void;
   /** Looks for the hovered action at the next frame (when hover matters). */
   scheduleHover(x: number, y: number): void;
+  /** The hovered action, if it is still in the scene (an undo or erase since the lookup may have removed it). */
+  hoveredAction(): Action | null;
+  /** Moves on to another gesture state. */
+  become(g: Gesture): void;
+  /** Holds the pointer on the preview layer; a pointer already gone is left alone. */
+  capture(pointerId: number): void;
   releaseCapture(): void;
+  /** Raw pointer updates feed the stroke from now on, where the platform has them. */
+  subscribeRaw(): void;
   /** What every primary release ends with: raw updates off, press forgotten, cursor refreshed, live ink let go. */
   afterRelease(): void;
 }
@@ -89,6 +139,23 @@ export interface GestureContext {
 /** A release of another pointer than the captured one, which a captured gesture ignores. */
 export function otherPointer(ctx: GestureContext, e: PointerEnd): boolean {
   return ctx.capturedId !== null && e.pointerId !== ctx.capturedId;
+}
+
+/** A move with no gesture under way: it looks for a hovered action, unless it is past (replayed). */
+export function hoverMove(ctx: GestureContext, m: BufferedMove, replayed: boolean): void {
+  if (!replayed) ctx.scheduleHover(m.x, m.y);
+}
+
+/**
+ * A release with no gesture under way: a press that took the capture and
+ * then went stale (or started nothing) still holds it, and this lets it go;
+ * else the press is forgotten.
+ */
+export function releaseResting(ctx: GestureContext, e: PointerEnd): boolean {
+  if (ctx.capturedId !== null) return releaseWith(ctx, e, () => {});
+  ctx.pressPos = null;
+  ctx.host.gestureEnded();
+  return false;
 }
 
 /** A primary release of a gesture holding the pointer: capture released, the gesture's own ending, then the common tail. */

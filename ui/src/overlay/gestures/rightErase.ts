@@ -3,10 +3,28 @@
 import { journal } from '../../shared/journal';
 import type { ToolId } from '../engine/types';
 import type { BufferedMove, PointerEnd } from '../pressBuffer';
-import type { Gesture, GestureContext } from './gesture';
+import type { Gesture, GestureContext, Press } from './gesture';
 
 /** The right button's bit in `PointerEvent.buttons`. */
 const RIGHT_BUTTON = 2;
+
+/**
+ * Starts erasing with the right button: a drag or a marquee under way is
+ * dropped, the eraser replaces the tool, and its stroke starts at the press.
+ */
+export function startRightErase(ctx: GestureContext, p: Press): void {
+  const { engine } = ctx;
+  engine.cancelDrag();
+  engine.closeMarquee();
+  const toolBefore = engine.currentTool;
+  ctx.become(new RightErase(ctx, p.pointerId, toolBefore));
+  ctx.pressPos = { x: p.x, y: p.y };
+  engine.selectTool('eraser', true);
+  ctx.capture(p.pointerId);
+  engine.startDraw({ x: p.x, y: p.y, pressure: p.pressure }, p.pointerType);
+  journal.record('pointer', 'rmb erase start', { toolBefore });
+  ctx.host.refreshCursor();
+}
 
 export class RightErase implements Gesture {
   readonly kind = 'rightErase';
@@ -17,6 +35,11 @@ export class RightErase implements Gesture {
     readonly pointerId: number,
     readonly toolBefore: ToolId,
   ) {}
+
+  /** A second right-button press while erasing is ignored; a primary one starts as with no gesture. */
+  takesPress(button: number): boolean {
+    return button === 0;
+  }
 
   /**
    * A move without the right button held ends the erase: with a chord (the

@@ -6,9 +6,10 @@ import { Idle } from './idle';
 export class TextEditing extends Idle {
   override readonly kind = 'textEditing';
 
-  /** A primary press on the overlay commits the box. */
-  press(): void {
+  /** A primary press on the overlay commits the box (the right button's press is not taken while it is open). */
+  override press(): Promise<boolean> {
     this.ctx.host.commitTextBox();
+    return Promise.resolve(true);
   }
 
   /** Ending commits the box; cancelling closes it and loses its content, as leaving drawing mode does. */

@@ -27,22 +27,23 @@ function view(options: { preserveDrawings?: boolean; whiteboardPreserveDrawings?
   const mode = { current: options.penetration ? 'penetration' : 'drawing' };
   const v = {
     engine,
-    pointer: {
-      gestureInProgress: () => gesture,
-      finish: (how: string) => {
-        pointerCalls.push(`finish(${how}) with ${engine.actions.length} actions`);
-        gesture = false;
-      },
+    gestureInProgress: () => gesture,
+    finishGesture: (how: string) => {
+      pointerCalls.push(`finish(${how}) with ${engine.actions.length} actions`);
+      gesture = false;
     },
-    text: { close: vi.fn(), commit: vi.fn() },
+    commitTextBox: vi.fn(),
+    closeTextBox: vi.fn(),
     toast: new Toast(),
     stamps: new StampCounters(),
-    penStyle: 'pen' as const,
-    crosshairStyle: 'crosshair' as const,
-    preserveDrawings: options.preserveDrawings ?? false,
-    whiteboardPreserveDrawings: options.whiteboardPreserveDrawings ?? true,
-    whiteboard: false,
-    copyInProgress: false,
+    cursorStyles: { pen: 'pen', crosshair: 'crosshair' },
+    preserveDrawings: () => options.preserveDrawings ?? false,
+    whiteboardPreserveDrawings: () => options.whiteboardPreserveDrawings ?? true,
+    board: false,
+    whiteboard: () => v.board,
+    setWhiteboard: (on: boolean) => {
+      v.board = on;
+    },
     setCopying: vi.fn(),
     penetration: () => mode.current === 'penetration',
     overlayVisible: () => mode.current !== 'hidden',
@@ -109,11 +110,11 @@ describe('choosing a tool', () => {
     const { actions, engine, v } = view();
     engine.currentTool = 'pen';
     actions.chooseTool('pen', 'keyboard');
-    expect(v.penStyle).toBe('dot');
+    expect(v.cursorStyles.pen).toBe('dot');
     expect(v.toast.current.value?.text).toBe('Pen · Dot');
     engine.currentTool = 'laser';
     actions.chooseTool('laser', 'toolbar');
-    expect(v.crosshairStyle).toBe('dot');
+    expect(v.cursorStyles.crosshair).toBe('dot');
     expect(v.toast.current.value?.text).toBe('Laser · Dot');
     engine.currentTool = 'eraser';
     actions.chooseTool('eraser', 'keyboard');
@@ -155,7 +156,7 @@ describe('choosing a tool', () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     actions.chooseTool('pen', 'keyboard');
     await vi.waitFor(() => expect(error).toHaveBeenCalledWith('Failed to save pen cursor style:', 'no config'));
-    expect(v.penStyle).toBe('dot');
+    expect(v.cursorStyles.pen).toBe('dot');
     expect(logged('pen cursor style save failed').at(-1)).toMatchObject({ level: 'error', detail: { style: 'dot', error: 'no config' } });
     error.mockRestore();
   });
@@ -186,7 +187,7 @@ describe('whiteboard keep-or-wipe', () => {
     const { actions, engine, v } = view({ preserveDrawings: preserve, whiteboardPreserveDrawings: wbPreserve });
     stroke(engine, 'pen', [[10, 10], [200, 200]]);
     await actions.enterWhiteboardMode(fromDefault);
-    expect(v.whiteboard).toBe(true);
+    expect(v.board).toBe(true);
     expect(engine.actions.length).toBe(keptIn ? 1 : 0);
     expect(invoked).toContainEqual(['set_whiteboard_mode', { active: true }]);
     expect(v.toast.current.value?.text).toBe('Whiteboard is ready');
@@ -208,7 +209,7 @@ describe('whiteboard keep-or-wipe', () => {
     mode.current = 'hidden';
     answer();
     await entering;
-    expect(v.whiteboard).toBe(false);
+    expect(v.board).toBe(false);
     expect(engine.actions).toHaveLength(1);
     expect(invoked.map(([c]) => c)).toEqual(['exit_penetration_mode']);
     expect(logged('canvas hard reset')).toHaveLength(resets);
@@ -219,7 +220,7 @@ describe('whiteboard keep-or-wipe', () => {
     await actions.enterWhiteboardMode();
     expect(invoked.map(([c]) => c).slice(0, 2)).toEqual(['exit_penetration_mode', 'set_whiteboard_mode']);
     actions.togglePenetrationMode();
-    expect(v.whiteboard).toBe(true);
+    expect(v.board).toBe(true);
     expect(invoked.map(([c]) => c)).not.toContain('toggle_penetration_mode');
   });
 });
@@ -235,7 +236,8 @@ describe('copying', () => {
     expect(invoked.filter(([c]) => c === 'copy_screen')).toHaveLength(1);
     expect(logged('copyScreen skipped').at(-1)).toMatchObject({ category: 'copy', level: 'warn', detail: { reason: 'keyboard', cause: 'already-copying' } });
     expect(v.setCopying).toHaveBeenLastCalledWith(false);
-    expect(v.copyInProgress).toBe(false);
+    await actions.copyScreen('keyboard');
+    expect(invoked.filter(([c]) => c === 'copy_screen')).toHaveLength(2);
     expect(v.toast.current.value?.text).toBe('Copied to clipboard');
     vi.unstubAllGlobals();
   });
