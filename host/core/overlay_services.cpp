@@ -97,8 +97,8 @@ void OverlayServices::start() {
     shortcuts.register_all();
 }
 
-void OverlayServices::general_saved(const GeneralConfig& general) {
-    bool always = general.toolbar_visibility == ToolbarVisibility::Always;
+void OverlayServices::toolbar_visibility_changed(ToolbarVisibility visibility) {
+    bool always = visibility == ToolbarVisibility::Always;
     ports_.loop.run_sync([&] {
         if (state_.overlay_mode() != OverlayMode::Hidden) toolbar.synchronise(always);
     });
