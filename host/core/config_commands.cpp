@@ -33,14 +33,18 @@ void add_config_commands(CommandCatalogue& catalogue, ConfigCommandDeps deps) {
         if (!decoded) return Error{decoded.error()};
         GeneralConfig general = std::move(decoded).value();
         normalise_general(general);
+        bool visibility_changed = false;
         AppConfig saved = d->state->with_config([&](AppConfig& live) {
             keep_file_only(general, live.general);
+            visibility_changed = live.general.toolbar_visibility != general.toolbar_visibility;
             live.general = general;
             discard(d->store->save(live), ConfigStore::kFailureIsLogged);
             return live;
         });
         broadcast(*d->events, saved);
         for (auto* e : d->effects) e->general_saved(saved.general);
+        if (visibility_changed)
+            for (auto* e : d->effects) e->toolbar_visibility_changed(saved.general.toolbar_visibility);
         spdlog::info("General config saved");
         return nlohmann::ordered_json(nullptr);
     });

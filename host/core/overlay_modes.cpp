@@ -116,6 +116,8 @@ void OverlayModes::on_window_event(std::string_view label, WindowEvent event) {
         case WindowEvent::FocusLost:
             if (overlay) on_focus_lost();
             break;
+        case WindowEvent::ViewRestarted:
+            break;
     }
 }
 

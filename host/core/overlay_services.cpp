@@ -98,15 +98,18 @@ OverlayServices::OverlayServices(AppState& state, PlatformPorts ports, ConfigSto
 
 void OverlayServices::start() {
     ports_.windows.set_event_handler([this](std::string_view label, WindowEvent event) {
-        run_guarded("window event", [&] { modes.on_window_event(label, event); });
+        run_guarded("window event", [&] {
+            modes.on_window_event(label, event);
+            shortcuts.on_window_event(label, event);
+        });
     });
     overlay.place_on_cursor_monitor();
     fallback.start();
     shortcuts.register_all();
 }
 
-void OverlayServices::general_saved(const GeneralConfig& general) {
-    bool always = general.toolbar_visibility == ToolbarVisibility::Always;
+void OverlayServices::toolbar_visibility_changed(ToolbarVisibility visibility) {
+    bool always = visibility == ToolbarVisibility::Always;
     ports_.loop.run_sync([&] {
         if (state_.overlay_mode() != OverlayMode::Hidden) toolbar.synchronise(always);
     });
@@ -196,6 +199,15 @@ void OverlayServices::add_commands(CommandCatalogue& catalogue) {
         if (!decoded) return Error{decoded.error()};
         auto saved = shortcuts.save(decoded.value());
         return Json{{"ok", saved.ok}, {"failed", saved.failed}};
+    });
+
+    catalogue.add("suspend_global_shortcuts", [this](const CommandCall& call) -> Result<Json> {
+        shortcuts.suspend(call.caller);
+        return Json(nullptr);
+    });
+    catalogue.add("resume_global_shortcuts", [this](const CommandCall&) -> Result<Json> {
+        shortcuts.resume();
+        return Json(nullptr);
     });
 
     catalogue.add("copy_screen", [this](const CommandCall&) -> Result<Json> {

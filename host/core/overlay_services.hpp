@@ -34,8 +34,9 @@ public:
     void start();
     void add_commands(CommandCatalogue& catalogue);
 
-    // save_general while the overlay is shown re-places the toolbar.
-    void general_saved(const GeneralConfig& general) override;
+    void general_saved(const GeneralConfig&) override {}
+    // A new toolbar visibility while the overlay is shown re-places the toolbar.
+    void toolbar_visibility_changed(ToolbarVisibility visibility) override;
     void locale_saved(bool) override {}
     void theme_applied(ThemePreference) override {}
 

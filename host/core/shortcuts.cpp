@@ -55,6 +55,11 @@ std::vector<std::string> validate_shortcuts(const Shortcuts& shortcuts, bool chi
 }
 
 void ShortcutService::register_all() {
+    std::lock_guard serial(mutex_);
+    if (!suspended_by_) register_bindings();
+}
+
+void ShortcutService::register_bindings() {
     Shortcuts shortcuts = state_.config().shortcuts;
     if (auto dropped = hotkeys_.unregister_all(); !dropped)
         spdlog::warn("Failed to unregister shortcuts: {}", dropped.error());
@@ -74,7 +79,7 @@ void ShortcutService::register_all() {
 }
 
 SaveShortcutsResult ShortcutService::save(const Shortcuts& shortcuts) {
-    std::lock_guard serial(save_mutex_);
+    std::lock_guard serial(mutex_);
     bool chinese = state_.tray_chinese;
     auto errors = validate_shortcuts(shortcuts, chinese);
     if (!errors.empty()) return {false, std::move(errors)};
@@ -94,10 +99,42 @@ SaveShortcutsResult ShortcutService::save(const Shortcuts& shortcuts) {
         live.shortcuts = shortcuts;
         discard(store_.save(live), ConfigStore::kFailureIsLogged);
     });
-    register_all();
+    if (!suspended_by_) {
+        register_bindings();
+    } else if (auto dropped = hotkeys_.unregister_all(); !dropped) {
+        spdlog::warn("Failed to unregister shortcuts: {}", dropped.error());
+    }
     if (warnings.empty()) spdlog::info("Shortcuts saved successfully");
     else spdlog::warn("Shortcuts saved with OS registration warnings: {}", fmt::join(warnings, ", "));
     return {true, std::move(warnings)};
+}
+
+void ShortcutService::suspend(const std::string& view) {
+    std::lock_guard serial(mutex_);
+    if (!suspended_by_) {
+        if (auto dropped = hotkeys_.unregister_all(); !dropped)
+            spdlog::warn("Failed to unregister shortcuts: {}", dropped.error());
+        spdlog::info("Global shortcuts suspended by the {} view", view);
+    }
+    suspended_by_ = view;
+}
+
+void ShortcutService::resume() {
+    std::lock_guard serial(mutex_);
+    resume_held();
+}
+
+void ShortcutService::resume_held() {
+    if (!suspended_by_) return;
+    suspended_by_.reset();
+    spdlog::info("Global shortcuts resumed");
+    register_bindings();
+}
+
+void ShortcutService::on_window_event(std::string_view label, WindowEvent event) {
+    if (event != WindowEvent::CloseRequested && event != WindowEvent::ViewRestarted) return;
+    std::lock_guard serial(mutex_);
+    if (suspended_by_ == label) resume_held();
 }
 
 void ShortcutService::on_hotkey(ShortcutAction action, KeyState key) {

@@ -3,6 +3,7 @@
 // registration with the system, and what each hotkey does.
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "config_store.hpp"
 #include "overlay_modes.hpp"
 #include "platform/global_hotkeys.hpp"
+#include "platform/window_service.hpp"
 
 namespace quillet {
 
@@ -33,21 +35,36 @@ public:
                     ConfigStore& store)
         : state_(state), hotkeys_(hotkeys), modes_(modes), events_(events), store_(store) {}
 
-    // Replaces every registered hotkey with the bindings of the live configuration.
+    // Replaces every registered hotkey with the bindings of the live configuration
+    // (none while suspended).
     void register_all();
     // save_shortcuts: validates; when valid, tries the bindings with the system,
-    // stores and writes them and registers them for real.
+    // stores and writes them and registers them for real (once resumed, when suspended).
     SaveShortcutsResult save(const Shortcuts& shortcuts);
+    // suspend_global_shortcuts from a view (the settings view while it records a
+    // binding): every hotkey is released, so the combination reaches that view,
+    // until it resumes them, its window closes or its view restarts.
+    void suspend(const std::string& view);
+    // resume_global_shortcuts: the stored bindings are registered again.
+    void resume();
+    // Window events (event-loop thread): the suspending view's window closing or its view restarting resumes.
+    void on_window_event(std::string_view label, WindowEvent event);
     // A hotkey's handler; runs on the event-loop thread.
     void on_hotkey(ShortcutAction action, KeyState state);
 
 private:
+    // Both with the mutex held.
+    void register_bindings();
+    void resume_held();
+
     AppState& state_;
     GlobalHotkeys& hotkeys_;
     OverlayModes& modes_;
     EventSink& events_;
     ConfigStore& store_;
-    std::mutex save_mutex_;  // one save at a time, so trial and real registrations do not interleave
+    // One registration change at a time, so trial and real registrations and suspensions do not interleave.
+    std::mutex mutex_;
+    std::optional<std::string> suspended_by_;  // the view that suspended the hotkeys
 };
 
 }  // namespace quillet

@@ -27,7 +27,9 @@ struct WindowDefinition {
     bool hide_on_close = true;  // a close request hides the window
 };
 
-enum class WindowEvent { CloseRequested, FocusGained, FocusLost, ScaleChanged };
+// ViewRestarted: the window's page began loading afresh, or the process that ran it ended;
+// whatever its view held is gone.
+enum class WindowEvent { CloseRequested, FocusGained, FocusLost, ScaleChanged, ViewRestarted };
 
 class WindowService {
 public:

@@ -162,3 +162,61 @@ TEST_F(ShortcutServiceTest, ClearHotkeyEmitFailureIsLogged) {
 }
 
 }  // namespace
+
+class SuspendedShortcutsTest : public ShortcutServiceTest {
+protected:
+    SuspendedShortcutsTest() { services.add_commands(catalogue); }
+    void call(const std::string& caller, const std::string& command) {
+        EXPECT_TRUE(catalogue.dispatch(caller, command, "{}").ok()) << command;
+    }
+    bool any_registered() const { return !hotkeys.registered.empty(); }
+    CommandCatalogue catalogue;
+};
+
+TEST_F(SuspendedShortcutsTest, EveryWayOutOfRecordingRegistersTheBindingsAgain) {
+    struct Case {
+        const char* way_out;
+        std::function<void()> act;
+    };
+    std::vector<Case> cases{
+        {"resume command", [&] { call("settings", "resume_global_shortcuts"); }},
+        {"settings window closed", [&] { windows.fire("settings", WindowEvent::CloseRequested); }},
+        {"settings view restarted", [&] { windows.fire("settings", WindowEvent::ViewRestarted); }},
+    };
+    for (const auto& c : cases) {
+        call("settings", "suspend_global_shortcuts");
+        EXPECT_FALSE(any_registered()) << c.way_out;
+        EXPECT_FALSE(hotkeys.send(hotkey("Ctrl+Shift+D"), KeyState::Pressed)) << c.way_out << ": the key reaches the recorder";
+        // Other windows' events and the settings window's focus leave the suspension alone.
+        windows.fire("overlay", WindowEvent::ViewRestarted);
+        windows.fire("toolbar", WindowEvent::CloseRequested);
+        windows.fire("settings", WindowEvent::FocusLost);
+        services.shortcuts.register_all();
+        EXPECT_FALSE(any_registered()) << c.way_out;
+        c.act();
+        EXPECT_TRUE(hotkeys.is_registered(hotkey("Ctrl+Shift+D"))) << c.way_out;
+        EXPECT_TRUE(hotkeys.is_registered(hotkey("Ctrl+Shift+C"))) << c.way_out;
+        EXPECT_TRUE(hotkeys.is_registered(hotkey("Ctrl+Shift+X"))) << c.way_out;
+    }
+    EXPECT_TRUE(logs.contains("info: Global shortcuts suspended by the settings view"));
+    EXPECT_TRUE(logs.contains("info: Global shortcuts resumed"));
+}
+
+TEST_F(SuspendedShortcutsTest, SavesWhileSuspendedAreCheckedAndStoredAndRegisteredOnlyOnResume) {
+    call("settings", "suspend_global_shortcuts");
+    // The bound toggle combination recorded for clearing too: the duplicate is reported.
+    auto duplicate = save({"Ctrl+Shift+D", "Ctrl+Shift+D", "Ctrl+Shift+X"});
+    EXPECT_FALSE(duplicate.ok);
+    EXPECT_THAT(duplicate.failed, ElementsAre("Duplicate shortcut: Toggle annotation and Clear annotations"));
+    hotkeys.taken_elsewhere = {hotkey("Ctrl+Alt+Q")};
+    auto saved = save({"F8", "Ctrl+Alt+Q", "Ctrl+Shift+X"});
+    EXPECT_TRUE(saved.ok);
+    EXPECT_THAT(saved.failed, ElementsAre("Clear annotations: Ctrl+Alt+Q")) << "the trial still asks the system";
+    EXPECT_EQ(state.config().shortcuts, (Shortcuts{"F8", "Ctrl+Alt+Q", "Ctrl+Shift+X"}));
+    EXPECT_FALSE(any_registered()) << "still suspended: the trial registrations are dropped";
+    call("settings", "resume_global_shortcuts");
+    EXPECT_TRUE(hotkeys.is_registered(hotkey("F8")));
+    EXPECT_TRUE(hotkeys.is_registered(hotkey("Ctrl+Shift+X")));
+    hotkeys.send(hotkey("F8"), KeyState::Pressed);
+    EXPECT_EQ(state.overlay_mode(), OverlayMode::Drawing);
+}

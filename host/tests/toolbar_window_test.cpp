@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "core/config_commands.hpp"
 #include "overlay_fixture.hpp"
 
 using namespace quillet;
@@ -191,16 +192,30 @@ TEST_F(ToolbarWindowTest, RaiseRestacksOnlyAVisibleToolbarOverlayFirst) {
                                            "raise_topmost overlay", "raise_topmost toolbar"));
 }
 
-TEST_F(ToolbarWindowTest, SavingGeneralSettingsReplacesTheToolbarOnlyWhileShown) {
-    GeneralConfig always = default_general();
-    always.toolbar_visibility = ToolbarVisibility::Always;
-    services.general_saved(always);
-    EXPECT_FALSE(windows.exists("toolbar"));
+TEST_F(ToolbarWindowTest, SaveGeneralReplacesTheToolbarOnlyWhenItsVisibilityChangesWhileShown) {
+    CommandCatalogue catalogue;
+    add_config_commands(catalogue, ConfigCommandDeps{&state, &events, &config_store, {&services}});
+    auto save = [&](const std::function<void(GeneralConfig&)>& change) {
+        AppConfig config = state.config();
+        change(config.general);
+        auto general = nlohmann::json::parse(config_compact_text(config))["general"];
+        EXPECT_TRUE(catalogue.dispatch("overlay", "save_general", nlohmann::json{{"general", general}}.dump()).ok());
+    };
+    auto visibility = [](ToolbarVisibility v) { return [v](GeneralConfig& g) { g.toolbar_visibility = v; }; };
+
+    save(visibility(ToolbarVisibility::Always));
+    EXPECT_FALSE(windows.exists("toolbar")) << "hidden overlay: nothing to place";
+    save(visibility(ToolbarVisibility::Space));
     toolbar_view_drawn();
     modes.toggle_drawing();
-    services.general_saved(always);
+    services.toolbar.popup({true, 100.0, 100.0, std::nullopt});
+    ASSERT_TRUE(toolbar().visible);
+    // A width or cursor-style save carries the same visibility: the open popup stays.
+    save([](GeneralConfig& g) { g.pen_cursor_style = PenCursorStyle::Dot; });
     EXPECT_TRUE(toolbar().visible);
-    services.general_saved(default_general());
+    save(visibility(ToolbarVisibility::Always));
+    EXPECT_TRUE(toolbar().visible);
+    save(visibility(ToolbarVisibility::Space));
     EXPECT_FALSE(toolbar().visible);
 }
 

@@ -105,6 +105,11 @@ void QtWindowService::watch(WebWindow* window) {
     connect(handle, &QWindow::activeChanged, this, [this, handle, label] {
         report(label, handle->isActive() ? WindowEvent::FocusGained : WindowEvent::FocusLost);
     });
+    // A reload or a renderer that ended takes the view's state with it.
+    QWebEnginePage* page = window->view()->page();
+    connect(page, &QWebEnginePage::loadStarted, this, [this, label] { report(label, WindowEvent::ViewRestarted); });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this, label](QWebEnginePage::RenderProcessTerminationStatus, int) { report(label, WindowEvent::ViewRestarted); });
     auto last_scale = std::make_shared<double>(handle->devicePixelRatio());
     connect(handle, &QWindow::screenChanged, this, [this, handle, label, last_scale](QScreen*) {
         double scale = handle->devicePixelRatio();

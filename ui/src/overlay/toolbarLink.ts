@@ -14,6 +14,25 @@ import { isToolId } from './engine/tools';
 /** A colour as the toolbar sends it: "#" and six hexadecimal digits, in either case. */
 const COLOR_PATTERN = /^#[0-9a-fA-F]{6}$/;
 
+/**
+ * Longest an action waits for the one before it to finish. Actions start in
+ * arrival order, but a host call that never answers must not hold every
+ * later click; a normal answer takes milliseconds.
+ */
+export const ACTION_WAIT_MS = 2000;
+
+/** Resolves once `work` settles, or after `ms`, whichever comes first. */
+function settledWithin(work: Promise<unknown>, ms: number): Promise<void> {
+  return new Promise((resolve) => {
+    const timer = setTimeout(resolve, ms);
+    const done = () => {
+      clearTimeout(timer);
+      resolve();
+    };
+    work.then(done, done);
+  });
+}
+
 const PLAIN_ACTIONS = new Set(['undo', 'redo', 'clearAll', 'toggleWhiteboard', 'copy', 'togglePin', 'exitDrawing', 'togglePenetration']);
 
 /** The action a payload holds, or null when its type is unknown or a field is not what the type needs. */
@@ -51,7 +70,10 @@ export interface ToolbarLinkHost {
 export class ToolbarLink {
   private last: OverlayToolbarState | null = null;
   private wasVisible = false;
-  /** Actions run in arrival order; one that leaves click-through first holds the later ones. */
+  /**
+   * Actions start in arrival order; one that leaves click-through first holds
+   * the later ones until it is done, for `ACTION_WAIT_MS` at most.
+   */
   private queue: Promise<void> = Promise.resolve();
 
   constructor(private readonly host: ToolbarLinkHost) {}
@@ -83,8 +105,8 @@ export class ToolbarLink {
       this.sync(true);
       return;
     }
-    const run = () => this.run(action).finally(() => this.sync(true));
-    this.queue = this.queue.then(run, run);
+    const turn = () => settledWithin(this.run(action).finally(() => this.sync(true)), ACTION_WAIT_MS);
+    this.queue = this.queue.then(turn);
   }
 
   private async run(a: ToolbarAction): Promise<void> {

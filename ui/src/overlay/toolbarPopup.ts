@@ -75,6 +75,8 @@ export class ToolbarPopup {
   visibility: ToolbarVisibility = 'space';
   shown = false;
   panelHeight = INITIAL_PANEL_HEIGHT;
+  /** Whether a configured visibility has been applied (the first one always is). */
+  private applied = false;
 
   constructor(private readonly host: PopupHost) {}
 
@@ -136,8 +138,14 @@ export class ToolbarPopup {
     if (this.shown && !this.pinned) void this.open();
   }
 
-  /** The configured visibility, at start and on every configuration change. */
+  /**
+   * The configured visibility, at start and on every configuration change
+   * that changes it. Other saves (a width, a cursor style) leave an open
+   * popup where it is.
+   */
   apply(visibility: ToolbarVisibility): void {
+    if (this.applied && visibility === this.visibility) return;
+    this.applied = true;
     this.visibility = visibility;
     const visible = this.host.overlayVisible();
     if (!this.pinned && !visible) return;

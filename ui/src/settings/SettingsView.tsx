@@ -2,7 +2,7 @@
 // configuration is read when the view opens and followed through
 // "config-changed"; the host can ask for a page with "switch-tab".
 import { CircleHelp, FileText, Info, Keyboard, PenLine, Settings, type LucideIcon } from 'lucide-preact';
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { invoke, listen } from '../shared/host';
 import { t } from '../shared/i18n';
 import { AboutPage } from './AboutPage';
@@ -31,6 +31,12 @@ export interface SettingsViewProps {
 
 export function SettingsView({ initialPage: named }: SettingsViewProps) {
   const [page, setPage] = useState<string>(() => initialPage(named));
+  const content = useRef<HTMLDivElement>(null);
+
+  // The pages share one scrolling area: each opens at its top, not where the previous one was left.
+  useLayoutEffect(() => {
+    if (content.current) content.current.scrollTop = 0;
+  }, [page]);
 
   useEffect(() => checkWhenWindowShown(updates), []);
 
@@ -90,7 +96,7 @@ export function SettingsView({ initialPage: named }: SettingsViewProps) {
         </div>
         <SettingsSidebarFooter />
       </nav>
-      <div class="st-content">
+      <div class="st-content" ref={content}>
         {page === 'general' && <GeneralPage />}
         {page === 'shortcuts' && <ShortcutsPage />}
         {page === 'help' && <HelpPage />}

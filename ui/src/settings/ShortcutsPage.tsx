@@ -5,12 +5,14 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { SHORTCUT_FIELDS, type Shortcuts } from '../shared/config';
 import { invoke } from '../shared/host';
 import { t } from '../shared/i18n';
-import { readKeyPress } from './recorder';
+import { readKeyPress, ShortcutSuspension } from './recorder';
 import { bindings, takeBindings } from './state';
 
 type BindingKey = keyof Shortcuts;
 const BINDING_KEYS = Object.keys(SHORTCUT_FIELDS) as BindingKey[];
 const DEFAULT_BINDINGS: Shortcuts = { toggleDrawing: 'Ctrl+Shift+D', clearDrawing: 'Ctrl+Shift+C', togglePenetration: 'Ctrl+Shift+X' };
+/** The host's global shortcuts, held off while a card records. */
+const suspension = new ShortcutSuspension((command) => invoke(command));
 /** How long a message stays on the page. */
 export const MESSAGE_MS = 3000;
 
@@ -101,6 +103,29 @@ export function ShortcutsPage() {
     window.addEventListener('keydown', handler, { capture: true });
     return () => window.removeEventListener('keydown', handler, { capture: true });
   }, []);
+
+  // While a card records, the global shortcuts are off so that a bound
+  // combination reaches the recorder. Every end of recording turns them back
+  // on: a recorded or cleared binding, Escape, Cancel, another page, the view
+  // going away, and the window losing the keyboard (the keys no longer come here).
+  const recording = target !== null;
+  useEffect(() => {
+    if (!recording) return;
+    suspension.hold();
+    const stop = () => {
+      recordingTarget.current = null;
+      setTarget(null);
+      setPreview('');
+    };
+    const onHidden = () => document.visibilityState === 'hidden' && stop();
+    window.addEventListener('blur', stop);
+    document.addEventListener('visibilitychange', onHidden);
+    return () => {
+      window.removeEventListener('blur', stop);
+      document.removeEventListener('visibilitychange', onHidden);
+      suspension.release();
+    };
+  }, [recording]);
 
   return (
     <div class="st-page" data-page="shortcuts">

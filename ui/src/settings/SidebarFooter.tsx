@@ -1,5 +1,6 @@
-// The line under the page buttons: version, open source, licence. Three
-// presses on the version start the credits roll.
+// The lines under the page buttons: the version, then open source and the
+// licence (one line of both is wider than the sidebar). Three presses on the
+// version start the credits roll.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { t } from '../shared/i18n';
 import {
@@ -85,10 +86,11 @@ export function SettingsSidebarFooter() {
         <button type="button" class={`st-version${state === 'shake' ? ' shake' : ''}`} onMouseDown={press}>
           {' '}v{APP_VERSION}
         </button>
-        <span class="st-dot">·</span>
-        <span>{t('settings.sidebarOpenSource')}</span>
-        <span class="st-dot">·</span>
-        <span>MIT</span>
+        <span class="st-licence">
+          {t('settings.sidebarOpenSource')}
+          <span class="st-dot">·</span>
+          MIT
+        </span>
       </footer>
     </div>
   );

@@ -1,7 +1,8 @@
 // The shortcut recorder's reading of one key press: what a press means while a
 // binding is being recorded. The names it records are the ones the host's
 // binding parser knows; a key it has no name for is passed over, so a recorded
-// binding is never refused for its syntax.
+// binding is never refused for its syntax. While it records, the host's global
+// shortcuts are suspended, so a combination that is already bound reaches it.
 
 /** The parts of a key press the recorder reads. */
 export interface KeyPress {
@@ -85,4 +86,41 @@ export function readKeyPress(press: KeyPress): Reading {
   const name = keyName(press.key);
   if (name === null) return { kind: 'ignore' };
   return { kind: 'record', binding: [...held, name].join('+') };
+}
+
+type SuspensionCommand = 'suspend_global_shortcuts' | 'resume_global_shortcuts';
+
+/**
+ * Holds the host's global shortcuts off while a binding is recorded. The
+ * calls go out one after another, so a resume never overtakes the suspend
+ * before it; a failed call is logged and the next one still goes out.
+ */
+export class ShortcutSuspension {
+  private held = false;
+  private calls: Promise<void> = Promise.resolve();
+
+  constructor(private readonly call: (command: SuspensionCommand) => Promise<unknown>) {}
+
+  /** Recording starts. */
+  hold(): void {
+    if (this.held) return;
+    this.held = true;
+    this.send('suspend_global_shortcuts', 'Failed to suspend global shortcuts:');
+  }
+
+  /** Recording ends, whichever way. */
+  release(): void {
+    if (!this.held) return;
+    this.held = false;
+    this.send('resume_global_shortcuts', 'Failed to resume global shortcuts:');
+  }
+
+  private send(command: SuspensionCommand, failure: string): void {
+    this.calls = this.calls.then(() =>
+      this.call(command).then(
+        () => {},
+        (err) => console.error(failure, err),
+      ),
+    );
+  }
 }

@@ -104,6 +104,9 @@ export const COMMANDS = {
   save_line_widths: command<{ lineWidths: LineWidthsConfig }>(),
   save_locale: command<{ locale: string }>(),
   save_shortcuts: command<{ shortcuts: Shortcuts }, { ok: boolean; failed: string[] }>(),
+  /** Releases every global hotkey while the calling view records a binding, until it resumes them, closes or restarts. */
+  suspend_global_shortcuts: command(),
+  resume_global_shortcuts: command(),
   apply_app_theme: command<{ preference: ThemePreference }>(),
   /** The desktop's dark/light setting as the host reads it, or null when it cannot tell. */
   get_system_theme: command<NoArgs, 'dark' | 'light' | null>(),

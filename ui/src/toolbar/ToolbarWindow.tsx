@@ -19,9 +19,13 @@ const DRAG_SUPPRESSION_MS = 1600;
 const suppress = (durationMs: number) => void invoke('suppress_penetration', { durationMs }).catch(() => {});
 const logFailure = (what: string) => (err: unknown) => console.error(`${what}:`, err);
 
+/** Input types that take typed text; a colour input, a checkbox or a slider does not. */
+const TEXT_INPUT_TYPES = new Set(['text', 'search', 'email', 'url', 'tel', 'password', 'number']);
+
 /** Focus in a control that takes typing: the toolbar's keys stay out of its way. */
 function typingTarget(target: EventTarget | null): boolean {
-  return target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement || target instanceof HTMLSelectElement;
+  if (target instanceof HTMLInputElement) return TEXT_INPUT_TYPES.has(target.type);
+  return target instanceof HTMLTextAreaElement || target instanceof HTMLSelectElement;
 }
 
 /** Moves the window to the remembered position of a pinned toolbar, kept on the monitor. */

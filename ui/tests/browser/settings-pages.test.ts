@@ -7,7 +7,13 @@ useChromium();
 async function openPage(page: string, options: ViewOptions = {}): Promise<ViewUnderTest> {
   const view = await openView(`#settings/${page}`, {
     ...options,
-    answers: { save_shortcuts: { ok: true, failed: [] }, is_portable: false, ...(options.answers ?? {}) },
+    answers: {
+      save_shortcuts: { ok: true, failed: [] },
+      suspend_global_shortcuts: null,
+      resume_global_shortcuts: null,
+      is_portable: false,
+      ...(options.answers ?? {}),
+    },
   });
   await view.page.waitForSelector(`.st-page[data-page="${page}"]`);
   await view.waitForListener('switch-tab');
@@ -48,6 +54,27 @@ describe('Shortcuts page', () => {
     await view.page.keyboard.press('Escape');
     expect(await shown(view, 'toggleDrawing')).toBe('Ctrl+Shift+D');
     expect(await shortcutSaves(view)).toEqual([]);
+  });
+
+  it.each<[string, (view: ViewUnderTest) => Promise<unknown>]>([
+    ['a binding is recorded', (view) => view.page.keyboard.press('Control+Shift+D')],
+    ['the binding is cleared', (view) => view.page.keyboard.press('Backspace')],
+    ['Escape', (view) => view.page.keyboard.press('Escape')],
+    ['Cancel, after Edit moved to another card', async (view) => {
+      await view.page.click(`${card('clearDrawing')} button`);
+      await view.page.click(`${card('clearDrawing')} button`);
+    }],
+    ['another page opens', (view) => view.page.click('[data-tab="help"]')],
+    ['the window loses the keyboard', (view) => view.page.evaluate(() => window.dispatchEvent(new Event('blur')))],
+  ])('recording holds the global shortcuts off until %s', async (_, end) => {
+    const view = await openPage('shortcuts');
+    const suspension = async () =>
+      (await view.calls()).map((c) => c.command).filter((c) => c === 'suspend_global_shortcuts' || c === 'resume_global_shortcuts');
+    await view.page.click(`${card('toggleDrawing')} button`);
+    await expect.poll(suspension).toEqual(['suspend_global_shortcuts']);
+    await end(view);
+    await expect.poll(suspension).toEqual(['suspend_global_shortcuts', 'resume_global_shortcuts']);
+    expect(await view.page.$('.st-shortcut.recording')).toBeNull();
   });
 
   it('Backspace alone clears the binding and saves it empty', async () => {

@@ -42,7 +42,7 @@ describe('settings frame', () => {
     ]);
     expect(await view.page.getAttribute('.st-tab[aria-selected="true"]', 'data-tab')).toBe('diagnostics');
     expect(await view.page.isVisible('[data-page="diagnostics"] textarea')).toBe(true);
-    expect(await view.page.textContent('.st-sidebar-footer')).toBe(' v2.10.1·Open source·MIT');
+    expect(await view.page.textContent('.st-sidebar-footer')).toBe(' v2.10.1Open source·MIT');
   });
 
   it('three presses on the version roll the credits; with no supporters the roll thanks every supporter', async () => {
@@ -75,6 +75,53 @@ describe('settings frame', () => {
     await view.page.waitForTimeout(200);
     expect(await view.page.getAttribute('[data-setting="theme"] [aria-checked="true"]', 'data-value')).toBe('dark');
     expect(await view.page.evaluate(() => (window as unknown as { __fakeHostListening: Set<string> }).__fakeHostListening.has('switch-tab'))).toBe(false);
+  });
+});
+
+describe('settings layout', () => {
+  it('buttons use the face of the labels beside them', async () => {
+    const view = await openSettings();
+    const faces = (selectors: string[]) =>
+      view.page.evaluate((all) => all.map((s) => [s, getComputedStyle(document.querySelector(s)!).fontFamily]), selectors);
+    const label = await view.page.$eval('.st-label', (e) => getComputedStyle(e).fontFamily);
+    const general = await faces(['.st-tab', '.st-segment', '.st-dropdown-button']);
+    await view.page.click('[data-tab="shortcuts"]');
+    await view.page.waitForSelector('.st-button');
+    const shortcuts = await faces(['.st-button']);
+    expect([...general, ...shortcuts]).toEqual([
+      ['.st-tab', label],
+      ['.st-segment', label],
+      ['.st-dropdown-button', label],
+      ['.st-button', label],
+    ]);
+  });
+
+  it('the sidebar footer fits inside the sidebar', async () => {
+    const view = await openSettings();
+    const overflow = await view.page.evaluate(() => {
+      const sidebar = document.querySelector('.st-sidebar')!;
+      const right = sidebar.getBoundingClientRect().right - parseFloat(getComputedStyle(sidebar).paddingRight);
+      const parts = [...document.querySelectorAll('.st-sidebar-footer > *')];
+      return parts.map((p) => Math.max(0, Math.ceil(p.getBoundingClientRect().right - right)));
+    });
+    expect(overflow).toEqual([0, 0]);
+  });
+
+  it('each page opens at its top, whichever way it is chosen', async () => {
+    const view = await openSettings('#settings/help');
+    await view.page.waitForSelector('[data-page="help"]');
+    const scrollTop = () => view.page.$eval('.st-content', (e) => e.scrollTop);
+    const scrollToBottom = () => view.page.$eval('.st-content', (e) => (e.scrollTop = e.scrollHeight));
+    await scrollToBottom();
+    expect(await scrollTop()).toBeGreaterThan(0);
+    await view.page.click('[data-tab="general"]');
+    await view.page.waitForSelector('[data-page="general"]');
+    expect(await scrollTop()).toBe(0);
+    await scrollToBottom();
+    expect(await scrollTop()).toBeGreaterThan(0);
+    await view.hostEvent('switch-tab', 'help');
+    await view.page.waitForSelector('[data-page="help"]');
+    expect(await scrollTop()).toBe(0);
   });
 });
 

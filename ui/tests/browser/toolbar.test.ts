@@ -186,6 +186,53 @@ describe('clicks', () => {
   });
 });
 
+describe('the custom colour input', () => {
+  it('does not keep Ctrl+C and Space from the toolbar while it has the focus', async () => {
+    const view = await openToolbar();
+    await view.page.focus('.tb-custom-color input');
+    await view.page.keyboard.press('Control+c');
+    expect(await emittedOf(view, 'toolbar-action')).toEqual([{ type: 'copy' }]);
+    await view.page.keyboard.press('Space');
+    await expect.poll(() => emittedOf(view, 'toolbar-window-closed')).toEqual([null]);
+  });
+});
+
+describe('looks', () => {
+  const fontOf = (view: ViewUnderTest, selector: string) =>
+    view.page.$eval(selector, (e) => getComputedStyle(e).fontFamily);
+
+  it('every button uses the face of the panel\'s text, and each tool name keeps clear of its cell', async () => {
+    const view = await openToolbar();
+    await view.page.click('.tb-footer');
+    await view.page.waitForSelector('.tb-cell');
+    const face = await fontOf(view, '.tb-header');
+    for (const selector of ['.tb-button', '.tb-cell', '.tb-footer', '.tb-width']) expect(await fontOf(view, selector), selector).toBe(face);
+    const labels = await view.page.$$eval('.tb-cell', (cells) =>
+      cells.map((cell) => {
+        const label = cell.querySelector('.tb-cell-label') as HTMLElement;
+        const c = cell.getBoundingClientRect();
+        const l = label.getBoundingClientRect();
+        return { name: label.textContent, inset: Math.min(l.left - c.left, c.right - l.right), cut: label.scrollWidth > label.clientWidth };
+      }),
+    );
+    for (const { name, inset, cut } of labels) {
+      expect(inset, `${name} inset`).toBeGreaterThanOrEqual(2);
+      expect(cut, `${name} cut`).toBe(false);
+    }
+  });
+
+  it('the pointer over the active button leaves its highlight on', async () => {
+    const view = await openToolbar();
+    const active = '.tb-tools .tb-button.active';
+    const background = () => view.page.$eval(active, (e) => getComputedStyle(e).backgroundColor);
+    const resting = await background();
+    await view.page.hover(active);
+    expect(await background()).toBe(resting);
+    await view.page.hover('.tb-tools .tb-button:not(.active)');
+    expect(await view.page.$eval('.tb-tools .tb-button:not(.active):hover', (e) => getComputedStyle(e).backgroundColor)).not.toBe(resting);
+  });
+});
+
 describe('reports to the overlay', () => {
   it('fits the window to the panel and reports its height; hover and presses are reported', async () => {
     const view = await openToolbar();

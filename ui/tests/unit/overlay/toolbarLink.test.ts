@@ -11,7 +11,7 @@ vi.mock('../../../src/shared/host', () => ({
   listen: () => () => {},
 }));
 
-const { readToolbarAction, ToolbarLink } = await import('../../../src/overlay/toolbarLink');
+const { ACTION_WAIT_MS, readToolbarAction, ToolbarLink } = await import('../../../src/overlay/toolbarLink');
 const { placePanel } = await import('../../../src/overlay/toolbarPopup');
 const { journal } = await import('../../../src/shared/journal');
 import type { OverlayToolbarState } from '../../../src/shared/protocol';
@@ -120,6 +120,32 @@ describe('state synchronisation', () => {
     l.onAction({ type: 'selectTool', tool: 'eraser' });
     await vi.waitFor(() => expect(syncs()).toBe(1));
     expect(order).toEqual(steps);
+  });
+
+  it('a host call that never answers holds later actions only for the bounded wait, and they keep their order', async () => {
+    vi.useFakeTimers();
+    try {
+      const { l, actions } = link();
+      const order: string[] = [];
+      // Leaving click-through never answers.
+      actions.leaveClickThrough.mockImplementation(() => new Promise(() => order.push('left click-through asked')));
+      actions.chooseTool.mockImplementation(() => void order.push('chose'));
+      actions.undo.mockImplementation(() => void order.push('undo'));
+      l.onAction({ type: 'selectTool', tool: 'eraser' });
+      l.onAction({ type: 'undo' });
+      l.onAction({ type: 'selectTool', tool: 'pen' });
+      await vi.advanceTimersByTimeAsync(ACTION_WAIT_MS - 1);
+      expect(order).toEqual(['left click-through asked']);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(order).toEqual(['left click-through asked', 'undo', 'left click-through asked']);
+      await vi.advanceTimersByTimeAsync(ACTION_WAIT_MS);
+      expect(actions.chooseTool).not.toHaveBeenCalled();
+      l.onAction({ type: 'undo' });
+      await vi.advanceTimersByTimeAsync(ACTION_WAIT_MS);
+      expect(order.at(-1)).toBe('undo');
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });
 

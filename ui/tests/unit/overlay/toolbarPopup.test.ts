@@ -93,3 +93,23 @@ describe('opening the popup', () => {
     expect(invoked.filter(([c]) => c === 'set_toolbar_popup').map(([, a]) => a)).toEqual([{ visible: false, x: null, y: null }]);
   });
 });
+
+describe('applying the configured visibility', () => {
+  it('at start, then only when the visibility changes: an open popup survives other saves', async () => {
+    const { p } = popup(true);
+    const visibleCalls = () => invoked.filter(([c]) => c === 'set_toolbar_visible').map(([, a]) => a);
+    p.apply('space');
+    expect(visibleCalls()).toEqual([{ visible: false }]);
+    await p.open();
+    // A width or cursor-style save broadcasts the same visibility.
+    p.apply('space');
+    p.apply('space');
+    expect(p.shown).toBe(true);
+    expect(visibleCalls()).toEqual([{ visible: false }]);
+    p.apply('always');
+    expect(p.shown).toBe(false);
+    expect(visibleCalls()).toEqual([{ visible: false }, { visible: true }]);
+    p.apply('always');
+    expect(visibleCalls()).toHaveLength(2);
+  });
+});
