@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "common/printable_text.hpp"
 #include "update_install.hpp"
 
 namespace quillet {
@@ -60,7 +61,7 @@ Result<std::optional<UpdateOffer>> Updater::fetch_offer() {
 Result<std::optional<UpdateOffer>> Updater::check() {
     auto offer = fetch_offer();
     if (!offer) {
-        spdlog::warn("Update check failed: {}", offer.error());
+        spdlog::warn("Update check failed: {}", printable_text(offer.error()));
         return offer;
     }
     {
@@ -115,7 +116,7 @@ Status Updater::download_and_install() {
         result = install(*offer);
         installing_ = false;
     }
-    if (!result) spdlog::warn("Update install failed: {}", result.error());
+    if (!result) spdlog::warn("Update install failed: {}", printable_text(result.error()));
     return result;
 }
 
