@@ -16,6 +16,7 @@ add_library(quillet_win32 STATIC
   host/platform/win32/screen_capture.cpp
   host/platform/win32/screens.cpp
   host/platform/win32/system_error.cpp
+  host/platform/win32/system_locale.cpp
   host/platform/win32/taskbar_hints.cpp
   host/platform/win32/thread_name.cpp
   host/platform/win32/tool_window.cpp

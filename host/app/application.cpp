@@ -6,6 +6,7 @@
 #include <spdlog/spdlog.h>
 
 #include "common/path_text.hpp"
+#include "common/printable_text.hpp"
 #include "core/app_commands.hpp"
 #include "core/config_store.hpp"
 #include "core/diagnostics_record.hpp"
@@ -100,7 +101,7 @@ Result<Unit> Application::start() {
 
     auto log_dir = locations_.log_dir();
     if (!log_dir) return Error{"initializing rolling file appender failed"};
-    spdlog::info("Diagnostic log directory: {}", path_text(log_dir.value()));
+    spdlog::info("Diagnostic log directory: {}", printable_text(path_text(log_dir.value())));
     spdlog::info(locations_.portable() ? "Starting Quillet (portable mode)" : "Starting Quillet");
     spdlog::info("Render path: {} scene graph ({})", render_path_name(render_path_.path), render_path_.reason);
 
@@ -123,7 +124,7 @@ Result<Unit> Application::start() {
     system_theme_ = std::make_unique<SystemTheme>(*os_.system_theme, *windows_);
     shutdown_ = std::make_unique<Shutdown>(gate_, overlay_->confinement, loop_, [](int code) { QCoreApplication::exit(code); });
     settings_ = std::make_unique<SettingsWindow>(SettingsWindowPorts{*window_service_, *window_icons_, *windows_, loop_}, state_,
-                                                 [this] { return system_theme_->scheme(); });
+                                                 [this] { return system_theme_->scheme(); }, [this] { return system_theme_->panel(); });
     tray_icon_ = std::make_unique<QtTrayIcon>();
     tray_ = std::make_unique<Tray>(*tray_icon_, state_, loop_,
                                    TrayActions{[this] { overlay_->modes.toggle_drawing(); },
@@ -166,10 +167,10 @@ UpdaterSettings Application::updater_settings() const {
     if (auto url = env("QUILLET_UPDATE_MANIFEST_URL"); url && !url->empty()) {
         settings.manifest_url = *url;
         settings.hosts.hosts = {QUrl(QString::fromStdString(*url)).host().toLower().toStdString()};
-        spdlog::info("Update manifest from QUILLET_UPDATE_MANIFEST_URL: {}", *url);
+        spdlog::info("Update manifest from QUILLET_UPDATE_MANIFEST_URL: {}", printable_text(*url));
     }
     if (auto ca = env("QUILLET_UPDATE_CA_FILE"); ca && !ca->empty())
-        spdlog::info("Updates also trust the certificates in QUILLET_UPDATE_CA_FILE: {}", *ca);
+        spdlog::info("Updates also trust the certificates in QUILLET_UPDATE_CA_FILE: {}", printable_text(*ca));
     return settings;
 }
 
@@ -194,18 +195,18 @@ void Application::create_window_table() {
 Result<Unit> Application::setup() {
     AppConfig config = config_store_->load();
     state_.tray_chinese = decide_tray_chinese(config.general.locale, env("LANG"), env("LANGUAGE"),
-                                              system_locale_.ui_language_is_chinese());
+                                              os_.system_locale->ui_language_is_chinese());
     bool auto_start = config.general.auto_start;
     state_.set_config(std::move(config));
     autostart_->sync(auto_start);
 
     overlay_->start();
     system_theme_->start();
-    // The panel's colour is the desktop's dark/light setting: the tray glyph and the settings window's icons follow it.
-    tray_->start(system_theme_->scheme());
-    system_theme_->on_change([this](ColorScheme scheme) {
-        tray_->panel_changed(scheme);
-        settings_->desktop_changed(scheme);
+    // The tray glyph and the settings window's taskbar icon follow the panel's colour; its title-bar icon the apps' setting.
+    tray_->start(system_theme_->panel());
+    system_theme_->on_change([this](ColorScheme scheme, ColorScheme panel) {
+        tray_->panel_changed(panel);
+        settings_->desktop_changed(scheme, panel);
     });
     guard_.serve([this](const std::string& request) { on_second_launch(request); });
     return ok_status();

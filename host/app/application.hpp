@@ -32,7 +32,6 @@
 #include "platform/qt/live_ink.hpp"
 #include "platform/qt/opener.hpp"
 #include "platform/qt/save_dialog.hpp"
-#include "platform/qt/system_locale.hpp"
 #include "platform/qt/tray_icon.hpp"
 #include "platform/qt/update_transport.hpp"
 #include "platform/qt/window_icons.hpp"
@@ -92,7 +91,6 @@ private:
     QtEventLoop loop_;
     QtOpener opener_{loop_};
     QtSaveDialog save_dialog_{loop_};
-    QtSystemLocale system_locale_;
     std::vector<ConfigEffects*> config_effects_;
     std::unique_ptr<WindowRegistry> windows_;
     std::unique_ptr<QtWindowService> window_service_;

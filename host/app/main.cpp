@@ -107,7 +107,7 @@ int main(int argc, char* argv[]) {
 
     // One Quillet per user: a later launch hands its request to the running
     // one and ends here, before the toolkit, a window or the web engine starts.
-    auto instance_system = quillet::make_instance_system(quillet::instance_folder(env("XDG_RUNTIME_DIR"), log_dir.value().parent_path()));
+    auto instance_system = quillet::make_instance_system(quillet::instance_folders(env("XDG_RUNTIME_DIR"), log_dir.value().parent_path()));
     quillet::SingleInstanceGuard guard(*instance_system);
     if (guard.start(launch_request(argc, argv)) != quillet::InstanceState::Primary) {
         quillet::shutdown_logging();

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/path_text.hpp"
+#include "common/printable_text.hpp"
 #include "common/utf8.hpp"
 
 namespace quillet {
@@ -17,7 +18,7 @@ AppConfig ConfigStore::load() {
         return default_config();
     }
     if (file.outcome != FileRead::Outcome::Read) {
-        spdlog::warn("Config file unreadable ({}), using defaults: {}", path_text(path_), file.error);
+        spdlog::warn("Config file unreadable ({}), using defaults: {}", printable_text(path_text(path_)), file.error);
         replaces_unread_file_ = true;
         return default_config();
     }
@@ -28,10 +29,10 @@ AppConfig ConfigStore::load() {
     auto parsed = parse_app_config(file.text);
     AppConfig config;
     if (parsed) {
-        spdlog::info("Loaded config from {}", path_text(path_));
+        spdlog::info("Loaded config from {}", printable_text(path_text(path_)));
         config = std::move(parsed).value();
     } else {
-        spdlog::warn("Config file corrupted ({}), using defaults: {}", path_text(path_), parsed.error());
+        spdlog::warn("Config file corrupted ({}), using defaults: {}", printable_text(path_text(path_)), parsed.error());
         config = default_config();
     }
     normalise_loaded(config);
@@ -50,11 +51,11 @@ Status ConfigStore::save(const AppConfig& config) {
     }
     auto written = files_.replace(path_, text);
     if (!written) {
-        spdlog::warn("Failed to write config to {}: {}", path_text(path_), written.error());
+        spdlog::warn("Failed to write config to {}: {}", printable_text(path_text(path_)), written.error());
         return written;
     }
     if (replaces_unread_file_.exchange(false))
-        spdlog::warn("Replaced config file {} that could not be read at start-up", path_text(path_));
+        spdlog::warn("Replaced config file {} that could not be read at start-up", printable_text(path_text(path_)));
     return written;
 }
 

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "common/path_text.hpp"
+#include "common/printable_text.hpp"
 #include "diagnostic_event.hpp"
 #include "issue_report.hpp"
 #include "log_tail.hpp"
@@ -37,7 +38,7 @@ Result<nlohmann::ordered_json> Diagnostics::export_to_file(std::optional<std::st
     auto text = diagnostics_text(record);
     auto written = deps_.files.write_export(path, text);
     if (!written) return Error{written.error()};
-    spdlog::info("Exported diagnostics to {}", path_text(path));
+    spdlog::info("Exported diagnostics to {}", printable_text(path_text(path)));
     return nlohmann::ordered_json(path_text(path));
 }
 

@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "common/printable_text.hpp"
+
 namespace quillet {
 
 namespace {
@@ -160,7 +162,9 @@ spdlog::level::level_enum toolkit_log_level(ToolkitSeverity severity, std::strin
 }
 
 void log_toolkit_message(spdlog::level::level_enum level, std::string_view category, std::string_view text) {
-    std::string line = category.empty() || category == "default" ? std::string(text) : fmt::format("{}: {}", category, text);
+    // The views' console messages come this way too: their text is theirs, so it is written out printably.
+    std::string line = category.empty() || category == "default" ? printable_text(text)
+                                                                 : fmt::format("{}: {}", printable_text(category), printable_text(text));
     {
         std::lock_guard lock(early().mutex);
         if (!early().logging_started) {

@@ -58,7 +58,7 @@ void SettingsWindow::set_icons() {
         spdlog::warn("Failed to update settings window icons: {}", small.error());
         return;
     }
-    auto large = icons_.set_large_icon(kSettingsLabel, glyph_for_panel(desktop));
+    auto large = icons_.set_large_icon(kSettingsLabel, glyph_for_panel(panel_()));
     if (!large) spdlog::warn("Failed to update settings window icons: {}", large.error());
 }
 
@@ -71,9 +71,9 @@ void SettingsWindow::set_title_bar_icon(ThemePreference theme, ColorScheme deskt
     if (!set) spdlog::warn("Failed to update settings title-bar icon: {}", set.error());
 }
 
-void SettingsWindow::desktop_changed(ColorScheme scheme) {
+void SettingsWindow::desktop_changed(ColorScheme scheme, ColorScheme panel) {
     if (!windows_.exists(kSettingsLabel)) return;
-    auto set = icons_.set_large_icon(kSettingsLabel, glyph_for_panel(scheme));
+    auto set = icons_.set_large_icon(kSettingsLabel, glyph_for_panel(panel));
     if (!set) spdlog::warn("Failed to update settings taskbar icon: {}", set.error());
     ThemePreference theme = state_.config().general.theme;
     if (theme == ThemePreference::System) set_title_bar_icon(theme, scheme);

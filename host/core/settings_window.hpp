@@ -46,10 +46,10 @@ struct SettingsWindowPorts {
 
 class SettingsWindow : public ConfigEffects {
 public:
-    // `desktop` answers the desktop's dark/light setting, which is also the panel's colour.
-    SettingsWindow(SettingsWindowPorts ports, AppState& state, std::function<ColorScheme()> desktop)
+    // `desktop` answers the desktop's dark/light setting for apps, `panel` the panel's (taskbar's) colour.
+    SettingsWindow(SettingsWindowPorts ports, AppState& state, std::function<ColorScheme()> desktop, std::function<ColorScheme()> panel)
         : windows_(ports.windows), icons_(ports.icons), events_(ports.events), loop_(ports.loop), state_(state),
-          desktop_(std::move(desktop)) {}
+          desktop_(std::move(desktop)), panel_(std::move(panel)) {}
 
     // On the event-loop thread (tray menu). An existing window is brought to
     // the front and, with a page, told to switch to it; a closed (hidden) one
@@ -64,8 +64,8 @@ public:
     // On the event-loop thread: an existing window's title-bar icon becomes the glyph for the theme.
     void refresh_title_bar_icon(ThemePreference theme);
     // On the event-loop thread, when the desktop's dark/light setting changed: the taskbar icon
-    // follows the panel and, with the theme "system", the title-bar icon follows the app's theme.
-    void desktop_changed(ColorScheme scheme);
+    // follows the panel and, with the theme "system", the title-bar icon follows the apps' setting.
+    void desktop_changed(ColorScheme scheme, ColorScheme panel);
 
     // reveal_settings_window.
     void add_commands(CommandCatalogue& catalogue);
@@ -85,6 +85,7 @@ private:
     EventLoop& loop_;
     AppState& state_;
     std::function<ColorScheme()> desktop_;
+    std::function<ColorScheme()> panel_;
 };
 
 }  // namespace quillet

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "common/printable_text.hpp"
 #include "config_store.hpp"
 #include "guarded.hpp"
 #include "hotkey_text.hpp"
@@ -71,7 +72,7 @@ void ShortcutService::register_bindings() {
                                                               })
                                    : Status{Error{hotkey.error()}};
         if (!registered) {
-            spdlog::warn("Failed to register {} shortcut: {}", b.name, registered.error());
+            spdlog::warn("Failed to register {} shortcut: {}", b.name, printable_text(registered.error()));
         } else if (b.action != ShortcutAction::ClearDrawing) {
             spdlog::info("Registered {} shortcut: {}", b.name, b.text);
         }

@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include "app_paths.hpp"
+#include "common/printable_text.hpp"
 
 namespace quillet {
 
@@ -23,7 +24,7 @@ std::string wait_text(const LockWait& wait) {
         case LockWait::Outcome::TimedOut: return "timed out";
         case LockWait::Outcome::Failed: break;
     }
-    return "failed: " + wait.error;
+    return "failed: " + printable_text(wait.error);
 }
 
 }  // namespace
@@ -37,22 +38,29 @@ std::string instance_request_text(const std::string& current_dir, const std::vec
     return current_dir + "|" + joined;
 }
 
-std::filesystem::path instance_folder(const std::optional<std::string>& runtime_dir, const std::filesystem::path& state_dir) {
+std::vector<std::filesystem::path> instance_folders(const std::optional<std::string>& runtime_dir,
+                                                    const std::filesystem::path& state_dir) {
+    std::vector<std::filesystem::path> folders;
     if (runtime_dir && !runtime_dir->empty() && std::filesystem::path(*runtime_dir).is_absolute())
-        return std::filesystem::path(*runtime_dir) / kAppIdentifier;
-    return state_dir / "instance";
+        folders.push_back(std::filesystem::path(*runtime_dir) / kAppIdentifier);
+    folders.push_back(state_dir / "instance");
+    return folders;
 }
 
 InstanceState SingleInstanceGuard::start(const std::string& request) {
     auto claim = system_.claim_lock();
     if (!claim) {
-        spdlog::warn("single-instance: CreateMutexW failed ({})", claim.error());
+        spdlog::warn("single-instance: {} failed ({})", system_.lock_call(), printable_text(claim.error()));
         return InstanceState::Primary;
     }
     if (claim.value() == LockClaim::Owned) return become_primary();
 
     switch (system_.send_request(request, kInstanceRequestTimeout)) {
         case Delivery::Delivered: return InstanceState::Forwarding;
+        case Delivery::Refused:
+            // The primary answered: it is alive, so it is left alone, and this launch ends.
+            spdlog::warn("single-instance: primary refused the request ({} bytes); exiting", request.size());
+            return InstanceState::Ended;
         case Delivery::NoAnswer:
             spdlog::info("single-instance: primary did not respond within {}ms; taking over", kInstanceRequestTimeout.count());
             return take_over();
@@ -66,18 +74,23 @@ InstanceState SingleInstanceGuard::take_over() {
     int pid = system_.primary_pid();
     if (pid == 0 || pid == system_.own_pid()) return wait_for_lock();
 
+    // One hold on the process for the check and the end: a pid reused in
+    // between cannot turn the end onto another process.
+    if (auto opened = system_.open_process(pid); !opened) {
+        spdlog::warn("single-instance: OpenProcess({}) failed ({})", pid, printable_text(opened.error()));
+        return wait_for_lock();
+    }
     auto own = system_.own_executable();
-    auto theirs = system_.executable_of(pid);
+    auto theirs = system_.opened_executable();
     if (!own || !theirs) {
         spdlog::warn("single-instance: could not resolve image for pid {}", pid);
+        system_.close_process();
         return wait_for_lock();
     }
     if (!same_path(theirs.value(), own.value(), system_.paths_ignore_case())) {
-        spdlog::warn("single-instance: refusing to terminate pid {} ({} != {})", pid, theirs.value(), own.value());
-        return wait_for_lock();
-    }
-    if (auto opened = system_.open_process(pid); !opened) {
-        spdlog::warn("single-instance: OpenProcess({}) failed ({})", pid, opened.error());
+        spdlog::warn("single-instance: refusing to terminate pid {} ({} != {})", pid, printable_text(theirs.value()),
+                     printable_text(own.value()));
+        system_.close_process();
         return wait_for_lock();
     }
     spdlog::info("single-instance: terminating hung primary pid {}", pid);
@@ -86,7 +99,7 @@ InstanceState SingleInstanceGuard::take_over() {
         system_.close_process();
         system_.pause(kInstanceExitPause);
     } else {
-        spdlog::warn("single-instance: TerminateProcess({}) failed ({})", pid, ended.error());
+        spdlog::warn("single-instance: TerminateProcess({}) failed ({})", pid, printable_text(ended.error()));
         system_.close_process();
     }
     return wait_for_lock();
@@ -103,7 +116,7 @@ InstanceState SingleInstanceGuard::become_primary() {
     // Without its channel the primary still holds the lock: later launches
     // then wait for it and end, and never start a second copy.
     if (auto published = system_.publish(); !published)
-        spdlog::warn("single-instance: could not open the request channel ({})", published.error());
+        spdlog::warn("single-instance: could not open the request channel ({})", printable_text(published.error()));
     else published_ = true;
     return InstanceState::Primary;
 }

@@ -29,9 +29,11 @@ enum class InstanceState {
 // What a launch sends: its current directory, then "|" and each argument.
 std::string instance_request_text(const std::string& current_dir, const std::vector<std::string>& args);
 
-// Where the lock and the channel live: the user's runtime folder when it is
-// set and absolute, else the "instance" folder inside `state_dir`.
-std::filesystem::path instance_folder(const std::optional<std::string>& runtime_dir, const std::filesystem::path& state_dir);
+// Where the lock and the channel may live, in order: the user's runtime folder
+// when it is set and absolute, then the "instance" folder inside `state_dir`
+// (used when the first belongs to another user).
+std::vector<std::filesystem::path> instance_folders(const std::optional<std::string>& runtime_dir,
+                                                    const std::filesystem::path& state_dir);
 
 class SingleInstanceGuard {
 public:

@@ -33,11 +33,13 @@ ColorScheme scheme_from_palette(const PaletteColours& palette) {
 }
 
 SystemThemeDecision decide_system_theme(const SystemThemeReadings& readings) {
+    SystemThemeDecision decision{scheme_from_palette(readings.palette), SystemThemeOrigin::Palette};
     if (readings.portal) {
         auto scheme = scheme_from_portal(*readings.portal);
-        if (scheme != ColorScheme::Unknown) return {scheme, SystemThemeOrigin::Portal};
+        if (scheme != ColorScheme::Unknown) decision = {scheme, SystemThemeOrigin::Portal};
     }
-    return {scheme_from_palette(readings.palette), SystemThemeOrigin::Palette};
+    decision.panel = readings.panel ? scheme_from_portal(*readings.panel) : decision.scheme;
+    return decision;
 }
 
 nlohmann::ordered_json scheme_json(ColorScheme scheme) {
@@ -68,9 +70,12 @@ void SystemTheme::update(bool settled) {
         spdlog::info("System theme source: {}", origin_name(decision.origin));
     }
     auto previous = scheme_.exchange(decision.scheme);
-    if (previous == decision.scheme || decision.scheme == ColorScheme::Unknown) return;
-    spdlog::info("System theme is {}", decision.scheme == ColorScheme::Dark ? "dark" : "light");
-    if (listener_) listener_(decision.scheme);
+    auto previous_panel = panel_.exchange(decision.panel);
+    bool scheme_changed = previous != decision.scheme && decision.scheme != ColorScheme::Unknown;
+    bool panel_changed = previous_panel != decision.panel && decision.panel != ColorScheme::Unknown;
+    if (scheme_changed) spdlog::info("System theme is {}", decision.scheme == ColorScheme::Dark ? "dark" : "light");
+    if ((scheme_changed || panel_changed) && listener_) listener_(decision.scheme, decision.panel);
+    if (!scheme_changed) return;
     auto sent = events_.emit_all(kSystemThemeEvent, scheme_json(decision.scheme));
     if (!sent) spdlog::warn("Failed to emit {}: {}", kSystemThemeEvent, sent.error());
 }

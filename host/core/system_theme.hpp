@@ -27,11 +27,13 @@ ColorScheme scheme_from_portal(uint32_t value);
 ColorScheme scheme_from_palette(const PaletteColours& palette);
 
 struct SystemThemeDecision {
-    ColorScheme scheme = ColorScheme::Unknown;
+    ColorScheme scheme = ColorScheme::Unknown;  // the apps' setting: the views and the settings window's title bar
     SystemThemeOrigin origin = SystemThemeOrigin::Palette;
+    ColorScheme panel = ColorScheme::Unknown;   // the panel's colour: the tray glyph and the taskbar icon
 };
 
 // The portal decides when it has answered with a preference; otherwise the palette does.
+// The panel has its own reading where the system keeps one, else it is the same.
 SystemThemeDecision decide_system_theme(const SystemThemeReadings& readings);
 
 // "dark", "light", or null for Unknown.
@@ -48,8 +50,9 @@ public:
     void add_commands(CommandCatalogue& catalogue);
 
     ColorScheme scheme() const { return scheme_.load(); }
-    // Also told of every later change, on the event-loop thread (the tray's glyph follows it).
-    void on_change(std::function<void(ColorScheme)> listener) { listener_ = std::move(listener); }
+    ColorScheme panel() const { return panel_.load(); }
+    // Also told of every later change of either, on the event-loop thread (the tray's glyph follows the panel).
+    void on_change(std::function<void(ColorScheme scheme, ColorScheme panel)> listener) { listener_ = std::move(listener); }
 
 private:
     void update(bool settled);
@@ -57,8 +60,9 @@ private:
     SystemThemeSource& source_;
     EventSink& events_;
     std::atomic<ColorScheme> scheme_{ColorScheme::Unknown};
+    std::atomic<ColorScheme> panel_{ColorScheme::Unknown};
     std::optional<SystemThemeOrigin> logged_origin_;
-    std::function<void(ColorScheme)> listener_;
+    std::function<void(ColorScheme, ColorScheme)> listener_;
 };
 
 }  // namespace quillet

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "common/printable_text.hpp"
+
 namespace quillet {
 
 namespace {
@@ -16,13 +18,13 @@ std::string_view head(std::string_view text, size_t max_bytes = kClipBytes) {
 }  // namespace
 
 std::string clip_text(std::string_view text, size_t max_bytes) {
-    if (text.size() <= max_bytes) return std::string(text);
-    return fmt::format("{}... ({} bytes)", head(text, max_bytes), text.size());
+    if (text.size() <= max_bytes) return printable_text(text);
+    return fmt::format("{}... ({} bytes)", printable_text(head(text, max_bytes)), text.size());
 }
 
 std::string quote_clipped(std::string_view text, char open, char close) {
-    if (text.size() <= kClipBytes) return fmt::format("{}{}{}", open, text, close);
-    return fmt::format("{}{}...{} ({} bytes)", open, head(text), close, text.size());
+    if (text.size() <= kClipBytes) return fmt::format("{}{}{}", open, printable_text(text), close);
+    return fmt::format("{}{}...{} ({} bytes)", open, printable_text(head(text)), close, text.size());
 }
 
 }  // namespace quillet

@@ -1,6 +1,7 @@
 #pragma once
 // Shortening texts that come from outside (file values, command arguments)
-// before they go into a message or the log.
+// before they go into a message or the log; their control characters are
+// written out as printable_text() does.
 
 #include <string>
 #include <string_view>

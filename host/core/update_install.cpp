@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include "common/path_text.hpp"
+#include "common/printable_text.hpp"
 
 namespace quillet {
 
@@ -26,7 +27,7 @@ Status check_install_folder(UpdateFiles& files, const std::filesystem::path& exe
 Status install_build(UpdateFiles& files, const InstallPlan& plan, std::string_view bytes) {
     auto undo = [&](const std::string& what) -> Status {
         if (auto removed = files.remove(plan.staged); !removed)
-            spdlog::warn("Failed to remove the unfinished update {}: {}", path_text(plan.staged), removed.error());
+            spdlog::warn("Failed to remove the unfinished update {}: {}", printable_text(path_text(plan.staged)), removed.error());
         return Error{what};
     };
     if (auto written = files.write_executable(plan.staged, bytes); !written)

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "common/printable_text.hpp"
 #include "update_install.hpp"
 #include "update_release.hpp"
 
@@ -81,8 +82,8 @@ Result<std::optional<UpdateOffer>> Updater::check(bool quiet) {
     bool unreachable = false;
     auto offer = fetch_offer(unreachable);
     if (!offer) {
-        if (quiet && unreachable) spdlog::debug("Quiet update check failed: {}", offer.error());
-        else spdlog::warn("Update check failed: {}", offer.error());
+        if (quiet && unreachable) spdlog::debug("Quiet update check failed: {}", printable_text(offer.error()));
+        else spdlog::warn("Update check failed: {}", printable_text(offer.error()));
         return offer;
     }
     {
@@ -138,7 +139,7 @@ Status Updater::download_and_install() {
         result = install(*offer);
         installing_ = false;
     }
-    if (!result) spdlog::warn("Update install failed: {}", result.error());
+    if (!result) spdlog::warn("Update install failed: {}", printable_text(result.error()));
     return result;
 }
 

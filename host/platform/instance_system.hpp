@@ -6,10 +6,12 @@
 // thread before any window or web view exists.
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/result.hpp"
 
@@ -17,10 +19,15 @@ namespace quillet {
 
 enum class LockClaim { Owned, Held };
 
+// The longest request text a primary takes; a longer one is refused (a
+// directory and a command line are far shorter).
+inline constexpr size_t kMaxInstanceRequestBytes = 64 * 1024;
+
 enum class Delivery {
     Delivered,  // the primary took the request
+    Refused,    // the primary answered that it will not take it (too long, or too many waiting)
     NoPrimary,  // no channel to the holder of the lock exists
-    NoAnswer,   // the channel exists but the primary did not take the request in time
+    NoAnswer,   // the channel exists but the primary answered nothing in time
 };
 
 struct LockWait {
@@ -36,19 +43,23 @@ public:
     // Tries to take the lock without waiting. Fails with the system's text
     // when the lock cannot be made at all (the caller then runs unguarded).
     virtual Result<LockClaim> claim_lock() = 0;
+    // The system call that makes the lock, as the log names it when claim_lock() fails.
+    virtual std::string lock_call() const = 0;
     // While another process holds the lock: hands `text` to it and waits up to
-    // `timeout` for its receipt.
+    // `timeout` for its answer.
     virtual Delivery send_request(const std::string& text, std::chrono::milliseconds timeout) = 0;
     // The process id the holder of the lock published; 0 when there is none.
     virtual int primary_pid() = 0;
     virtual int own_pid() = 0;
-    // The full path of this process's executable, or of process `pid`'s; errors carry the system's text.
+    // The full path of this process's executable; errors carry the system's text.
     virtual Result<std::string> own_executable() = 0;
-    virtual Result<std::string> executable_of(int pid) = 0;
     // Whether executable paths compare without regard to ASCII letter case on this system.
     virtual bool paths_ignore_case() const = 0;
-    // Takes hold of process `pid` for the three calls below; errors carry the system's text.
+    // Takes hold of process `pid` for the four calls below, so that all of them
+    // reach that one process even if its id is reused; errors carry the system's text.
     virtual Status open_process(int pid) = 0;
+    // The full path of the opened process's executable; errors carry the system's text.
+    virtual Result<std::string> opened_executable() = 0;
     // Ends the opened process at once; it cannot refuse or delay it.
     virtual Status terminate_process() = 0;
     // Returns when the opened process has ended, or after `timeout`.
@@ -67,7 +78,8 @@ public:
 };
 
 // Called once from main, before the application object: this OS's objects,
-// kept in `folder` (made private to the user when the lock is first claimed).
-std::unique_ptr<InstanceSystem> make_instance_system(const std::filesystem::path& folder);
+// kept in the first of `folders` that is, or can be made, private to the user
+// (when the lock is first claimed).
+std::unique_ptr<InstanceSystem> make_instance_system(const std::vector<std::filesystem::path>& folders);
 
 }  // namespace quillet

@@ -10,6 +10,7 @@
 #include "native_windows.hpp"
 #include "screen_capture.hpp"
 #include "screens.hpp"
+#include "system_locale.hpp"
 #include "system_theme_source.hpp"
 #include "taskbar_hints.hpp"
 
@@ -22,6 +23,7 @@ struct OsServices {
     std::unique_ptr<ScreenCapture> screen_capture;
     std::unique_ptr<CompositorWatch> compositor;
     std::unique_ptr<SystemThemeSource> system_theme;
+    std::unique_ptr<SystemLocale> system_locale;
     std::unique_ptr<TaskbarHints> taskbar_hints;
     std::unique_ptr<NativeWindows> native_windows;
 };

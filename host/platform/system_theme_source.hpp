@@ -23,6 +23,9 @@ struct SystemThemeReadings {
     // The portal's colour-scheme value (0 no preference, 1 dark, 2 light); none while no portal has answered.
     std::optional<uint32_t> portal;
     PaletteColours palette;
+    // The panel's (taskbar's) own setting in the same values, where the system keeps one apart
+    // from the apps' setting; none where the panel follows the apps' setting.
+    std::optional<uint32_t> panel;
 };
 
 class SystemThemeSource {

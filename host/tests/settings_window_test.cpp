@@ -23,7 +23,9 @@ struct SettingsFixture : ::testing::Test {
     FakeWindowIcons icons;
     AppState state;
     ColorScheme desktop = ColorScheme::Dark;
-    SettingsWindow settings{SettingsWindowPorts{windows, icons, events, loop}, state, [this] { return desktop; }};
+    ColorScheme panel = ColorScheme::Dark;
+    SettingsWindow settings{SettingsWindowPorts{windows, icons, events, loop}, state, [this] { return desktop; },
+                            [this] { return panel; }};
     CommandCatalogue catalogue;
 
     void SetUp() override { settings.add_commands(catalogue); }
@@ -137,18 +139,22 @@ TEST_F(SettingsFixture, TitleFollowsTheSavedLocaleOnTheEventLoop) {
 TEST_F(SettingsFixture, TitleBarIconFollowsTheAppThemeAndTaskbarIconThePanel) {
     using enum ThemePreference;
     using G = TrayGlyph;
+    using S = ColorScheme;
     struct Case {
         ThemePreference theme;
-        ColorScheme desktop;
+        ColorScheme desktop, panel;
         TrayGlyph small, large;
     };
-    for (const Case& c : {Case{Light, ColorScheme::Dark, G::Black, G::White}, Case{Dark, ColorScheme::Light, G::White, G::Black},
-                          Case{System, ColorScheme::Light, G::Black, G::Black}, Case{System, ColorScheme::Dark, G::White, G::White},
-                          Case{System, ColorScheme::Unknown, G::White, G::White}}) {
+    for (const Case& c : {Case{Light, S::Dark, S::Dark, G::Black, G::White}, Case{Dark, S::Light, S::Light, G::White, G::Black},
+                          Case{System, S::Light, S::Light, G::Black, G::Black}, Case{System, S::Dark, S::Dark, G::White, G::White},
+                          Case{System, S::Unknown, S::Unknown, G::White, G::White},
+                          // Light apps on a dark taskbar (the Windows default) and the other way round.
+                          Case{System, S::Light, S::Dark, G::Black, G::White}, Case{System, S::Dark, S::Light, G::White, G::Black}}) {
         windows.windows.clear();
         icons.icons.clear();
         set_theme(c.theme);
         desktop = c.desktop;
+        panel = c.panel;
         settings.open(std::nullopt);
         EXPECT_EQ(window_icons().small, c.small) << static_cast<int>(c.theme) << " " << static_cast<int>(c.desktop);
         EXPECT_EQ(window_icons().large, c.large) << static_cast<int>(c.theme) << " " << static_cast<int>(c.desktop);
@@ -172,14 +178,17 @@ TEST_F(SettingsFixture, IconsFollowSavedThemesAndDesktopChanges) {
     loop.advance(0ms);
     EXPECT_EQ(window_icons().small, TrayGlyph::White);
 
-    // A fixed theme keeps its title-bar icon when the desktop turns light; the taskbar icon follows.
-    settings.desktop_changed(ColorScheme::Light);
+    // A fixed theme keeps its title-bar icon when the desktop turns light; the taskbar icon follows the panel.
+    settings.desktop_changed(ColorScheme::Light, ColorScheme::Light);
     EXPECT_EQ(window_icons().small, TrayGlyph::White);
     EXPECT_EQ(window_icons().large, TrayGlyph::Black);
-    // With "system" both follow the desktop.
+    // With "system" the title-bar icon follows the apps' setting and the taskbar icon the panel.
     set_theme(ThemePreference::System);
-    settings.desktop_changed(ColorScheme::Dark);
+    settings.desktop_changed(ColorScheme::Dark, ColorScheme::Dark);
     EXPECT_EQ(window_icons().small, TrayGlyph::White);
+    EXPECT_EQ(window_icons().large, TrayGlyph::White);
+    settings.desktop_changed(ColorScheme::Light, ColorScheme::Dark);
+    EXPECT_EQ(window_icons().small, TrayGlyph::Black);
     EXPECT_EQ(window_icons().large, TrayGlyph::White);
 }
 
@@ -191,7 +200,7 @@ TEST_F(SettingsFixture, IconFailuresAreLoggedAndTheWindowStays) {
     EXPECT_TRUE(log.contains("warn: Failed to update settings window icons: cannot load :/icons/tray-white.png"));
     settings.refresh_title_bar_icon(ThemePreference::Light);
     EXPECT_TRUE(log.contains("warn: Failed to update settings title-bar icon: cannot load :/icons/tray-white.png"));
-    settings.desktop_changed(ColorScheme::Light);
+    settings.desktop_changed(ColorScheme::Light, ColorScheme::Light);
     EXPECT_TRUE(log.contains("warn: Failed to update settings taskbar icon: cannot load :/icons/tray-white.png"));
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/single_instance_request.hpp"
+#include "log_capture.hpp"
 #include "overlay_fixture.hpp"
 
 using namespace quillet;
@@ -21,6 +22,13 @@ TEST_F(SecondLaunchTest, EachRequestIsJournalledAndTogglesDrawingWhateverItsText
     for (const auto& e : state.journal.entries()) journal.push_back(e.category + "/" + e.message + "/" + e.detail->dump());
     EXPECT_THAT(journal, ElementsAre("session/toggle drawing requested/{\"reason\":\"second-instance\"}",
                                      "session/toggle drawing requested/{\"reason\":\"second-instance\"}"));
+}
+
+TEST_F(SecondLaunchTest, ARequestIsLoggedOnOneLineWithItsControlCharactersWrittenOut) {
+    test_support::LogCapture log;
+    spdlog::default_logger()->set_level(spdlog::level::debug);
+    answer_second_launch(state, modes, "/w|q|\x1b[2J\ninfo: forged");
+    EXPECT_TRUE(log.contains("debug: Second launch request: /w|q|\\x1b[2J\\ninfo: forged")) << ::testing::PrintToString(log.lines());
 }
 
 }  // namespace

@@ -30,8 +30,10 @@ void hung_same(FakeInstanceSystem& s) {
     s.primary_exe = s.own_exe;
 }
 
-const Calls kTerminated = {"claim_lock", "send_request", "executable_of 42", "open_process 42", "terminate_process",
-                           "wait_process_exit 8000", "close_process", "pause 50", "wait_for_lock 8000"};
+// The process is opened once: its executable is checked and it is ended through that one hold.
+const Calls kTerminated = {"claim_lock",        "send_request",          "open_process 42", "opened_executable", "terminate_process",
+                           "wait_process_exit 8000", "close_process", "pause 50",        "wait_for_lock 8000"};
+const Calls kLeftAlone = {"claim_lock", "send_request", "open_process 42", "opened_executable", "close_process", "wait_for_lock 8000"};
 const std::string kNoAnswer = "info: single-instance: primary did not respond within 5000ms; taking over";
 const std::string kNoWindow = "warn: single-instance: mutex held but SI window missing; attempting takeover";
 const std::string kTimedOut = "warn: single-instance: could not acquire mutex after takeover attempt (timed out); exiting";
@@ -53,6 +55,14 @@ const GuardCase kGuardCases[] = {
      InstanceState::Forwarding,
      {"claim_lock", "send_request"},
      {}},
+    {"held, primary refuses the request: left alone, ends",
+     [](auto& s) {
+         hung_same(s);
+         s.delivery = Delivery::Refused;
+     },
+     InstanceState::Ended,
+     {"claim_lock", "send_request"},
+     {"warn: single-instance: primary refused the request (13 bytes); exiting"}},
     {"held, no channel, lock comes free: primary",
      [](auto& s) {
          s.claim = LockClaim::Held;
@@ -92,17 +102,24 @@ const GuardCase kGuardCases[] = {
          s.primary_exe = "/home/me/copy/quillet";
          s.lock_wait = {Outcome::TimedOut, ""};
      },
-     InstanceState::Ended,
-     {"claim_lock", "send_request", "executable_of 42", "wait_for_lock 8000"},
+     InstanceState::Ended, kLeftAlone,
      {kNoAnswer, "warn: single-instance: refusing to terminate pid 42 (/home/me/copy/quillet != /opt/quillet/quillet)", kTimedOut}},
+    {"hung primary whose path holds a line break: logged on one line",
+     [](auto& s) {
+         hung_same(s);
+         s.primary_exe = "/tmp/q\ninfo: forged\x1b[2J";
+         s.lock_wait = {Outcome::TimedOut, ""};
+     },
+     InstanceState::Ended, kLeftAlone,
+     {kNoAnswer, "warn: single-instance: refusing to terminate pid 42 (/tmp/q\\ninfo: forged\\x1b[2J != /opt/quillet/quillet)",
+      kTimedOut}},
     {"path differing in case only, where case counts: left alone",
      [](auto& s) {
          hung_same(s);
          s.primary_exe = "/opt/Quillet/quillet";
          s.lock_wait = {Outcome::TimedOut, ""};
      },
-     InstanceState::Ended,
-     {"claim_lock", "send_request", "executable_of 42", "wait_for_lock 8000"},
+     InstanceState::Ended, kLeftAlone,
      {kNoAnswer, "warn: single-instance: refusing to terminate pid 42 (/opt/Quillet/quillet != /opt/quillet/quillet)", kTimedOut}},
     {"path differing in case only, where case does not count: ended",
      [](auto& s) {
@@ -133,7 +150,7 @@ const GuardCase kGuardCases[] = {
          s.primary_exe.clear();
      },
      InstanceState::Primary,
-     {"claim_lock", "send_request", "executable_of 42", "wait_for_lock 8000", "publish"},
+     with(kLeftAlone, {"publish"}),
      {kNoAnswer, "warn: single-instance: could not resolve image for pid 42"}},
     {"primary cannot be opened: waits only",
      [](auto& s) {
@@ -141,7 +158,7 @@ const GuardCase kGuardCases[] = {
          s.open_error = "Operation not permitted (os error 1)";
      },
      InstanceState::Primary,
-     {"claim_lock", "send_request", "executable_of 42", "open_process 42", "wait_for_lock 8000", "publish"},
+     {"claim_lock", "send_request", "open_process 42", "wait_for_lock 8000", "publish"},
      {kNoAnswer, "warn: single-instance: OpenProcess(42) failed (Operation not permitted (os error 1))"}},
     {"primary cannot be ended: handle closed, waits",
      [](auto& s) {
@@ -150,7 +167,8 @@ const GuardCase kGuardCases[] = {
          s.lock_wait = {Outcome::TimedOut, ""};
      },
      InstanceState::Ended,
-     {"claim_lock", "send_request", "executable_of 42", "open_process 42", "terminate_process", "close_process", "wait_for_lock 8000"},
+     {"claim_lock", "send_request", "open_process 42", "opened_executable", "terminate_process", "close_process",
+      "wait_for_lock 8000"},
      {kNoAnswer, "info: single-instance: terminating hung primary pid 42",
       "warn: single-instance: TerminateProcess(42) failed (Operation not permitted (os error 1))", kTimedOut}},
     {"channel cannot be opened: still the primary",
@@ -220,21 +238,22 @@ TEST(SingleInstanceTest, RequestTextIsTheDirectoryThenEachArgument) {
         EXPECT_EQ(instance_request_text(c.dir, c.args), c.text) << c.dir;
 }
 
-TEST(SingleInstanceTest, FolderIsTheRuntimeFolderWhenItIsAbsolute) {
+TEST(SingleInstanceTest, FoldersAreTheRuntimeFolderWhenItIsAbsoluteThenTheStateFolder) {
     // An absolute path on this OS: "/run/user/1000" here, "C:/run/user/1000" on Windows.
     const std::string root = std::filesystem::absolute("x").root_name().string();
     const std::filesystem::path state = root + "/home/me/.local/state/com.quillet.app";
+    using Folders = std::vector<std::filesystem::path>;
     struct Case {
         std::optional<std::string> runtime;
-        std::filesystem::path folder;
+        Folders folders;
     };
     for (const auto& c : std::vector<Case>{
-             {root + "/run/user/1000", root + "/run/user/1000/com.quillet.app"},
-             {std::nullopt, state / "instance"},
-             {"", state / "instance"},
-             {"run/user/1000", state / "instance"},
+             {root + "/run/user/1000", {root + "/run/user/1000/com.quillet.app", state / "instance"}},
+             {std::nullopt, {state / "instance"}},
+             {"", {state / "instance"}},
+             {"run/user/1000", {state / "instance"}},
          })
-        EXPECT_EQ(instance_folder(c.runtime, state), c.folder) << c.runtime.value_or("(unset)");
+        EXPECT_EQ(instance_folders(c.runtime, state), c.folders) << c.runtime.value_or("(unset)");
 }
 
 }  // namespace

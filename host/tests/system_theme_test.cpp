@@ -25,9 +25,10 @@ class SystemThemeDecisionTest : public ::testing::TestWithParam<DecisionCase> {}
 
 TEST_P(SystemThemeDecisionTest, DecidesSchemeAndOrigin) {
     const auto& c = GetParam();
-    auto decision = decide_system_theme({c.portal, c.palette});
+    auto decision = decide_system_theme({c.portal, c.palette, std::nullopt});
     EXPECT_EQ(decision.scheme, c.scheme);
     EXPECT_EQ(decision.origin, c.origin);
+    EXPECT_EQ(decision.panel, c.scheme);  // no reading of its own: the panel is the apps' setting
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,6 +98,22 @@ TEST_F(SystemThemeTest, APortalWithoutPreferenceHandsOverToThePaletteAndBack) {
     auto lines = logs.lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "info: System theme source: desktop portal"), 2);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "info: System theme source: Qt palette"), 1);
+}
+
+TEST_F(SystemThemeTest, APanelOfItsOwnMovesOnlyTheListenerAndTheViewsFollowTheApps) {
+    std::vector<std::pair<ColorScheme, ColorScheme>> heard;
+    theme.on_change([&](ColorScheme scheme, ColorScheme panel) { heard.emplace_back(scheme, panel); });
+    theme.start();
+    EXPECT_EQ(theme.panel(), ColorScheme::Light);  // no reading of its own: the panel is the apps' setting
+    source.portal(2u);
+    source.panel(1u);  // light apps on a dark taskbar
+    EXPECT_EQ(answer(), "light");
+    EXPECT_EQ(theme.panel(), ColorScheme::Dark);
+    source.portal(1u);
+    source.panel(2u);
+    using S = ColorScheme;
+    EXPECT_EQ(heard, (std::vector<std::pair<S, S>>{{S::Light, S::Light}, {S::Light, S::Dark}, {S::Dark, S::Dark}, {S::Dark, S::Light}}));
+    EXPECT_EQ(announced(), (std::vector<nlohmann::ordered_json>{"light", "dark"}));
 }
 
 TEST_F(SystemThemeTest, AFailedAnnouncementIsLoggedAndTheReadingKept) {

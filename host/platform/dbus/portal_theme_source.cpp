@@ -39,7 +39,8 @@ PortalThemeSource::PortalThemeSource() = default;
 
 SystemThemeReadings PortalThemeSource::read() {
     QPalette palette = QGuiApplication::palette();
-    return {portal_, {rgb(palette.color(QPalette::Window)), rgb(palette.color(QPalette::WindowText))}};
+    // The desktop portal states one setting: the panel follows it.
+    return {portal_, {rgb(palette.color(QPalette::Window)), rgb(palette.color(QPalette::WindowText))}, std::nullopt};
 }
 
 void PortalThemeSource::watch(std::function<void()> handler) {

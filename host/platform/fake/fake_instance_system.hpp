@@ -16,6 +16,7 @@ public:
         if (!claim_error.empty()) return Error{claim_error};
         return claim;
     }
+    std::string lock_call() const override { return "CreateMutexW"; }
     Delivery send_request(const std::string& text, std::chrono::milliseconds timeout) override {
         calls.push_back("send_request");
         sent.push_back(text);
@@ -25,16 +26,16 @@ public:
     int primary_pid() override { return primary; }
     int own_pid() override { return own; }
     Result<std::string> own_executable() override { return own_exe; }
-    Result<std::string> executable_of(int pid) override {
-        calls.push_back("executable_of " + std::to_string(pid));
-        if (primary_exe.empty()) return Error{"No such file or directory (os error 2)"};
-        return primary_exe;
-    }
     bool paths_ignore_case() const override { return ignore_case; }
     Status open_process(int pid) override {
         calls.push_back("open_process " + std::to_string(pid));
         if (!open_error.empty()) return Error{open_error};
         return ok_status();
+    }
+    Result<std::string> opened_executable() override {
+        calls.push_back("opened_executable");
+        if (primary_exe.empty()) return Error{"No such file or directory (os error 2)"};
+        return primary_exe;
     }
     Status terminate_process() override {
         calls.push_back("terminate_process");

@@ -20,6 +20,11 @@ public:
         readings_.portal = value;
         if (handler_) handler_();
     }
+    // The panel's own setting changes (none: the panel follows the apps' setting).
+    void panel(std::optional<uint32_t> value) {
+        readings_.panel = value;
+        if (handler_) handler_();
+    }
     // The toolkit's palette changes.
     void palette(PaletteColours palette) {
         readings_.palette = palette;

@@ -13,6 +13,7 @@
 #include <spdlog/spdlog.h>
 
 #include "asset_scheme.hpp"
+#include "common/printable_text.hpp"
 #include "ink_trail.hpp"
 
 namespace quillet {
@@ -53,14 +54,14 @@ GuardedPage::GuardedPage(QWebEngineProfile* profile, QUrl home, QObject* parent)
     : QWebEnginePage(profile, parent), home_(std::move(home)) {
     connect(this, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
         if (url.isEmpty() || is_app_origin(url)) return;
-        spdlog::warn("Blocked navigation to {}", url.toString().toStdString());
+        spdlog::warn("Blocked navigation to {}", printable_text(url.toString().toStdString()));
         setUrl(home_);
     });
 }
 
 bool GuardedPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
     if (is_app_origin(url)) return true;
-    spdlog::warn("Blocked navigation to {}", url.toString().toStdString());
+    spdlog::warn("Blocked navigation to {}", printable_text(url.toString().toStdString()));
     return false;
 }
 

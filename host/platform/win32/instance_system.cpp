@@ -1,6 +1,8 @@
 #include "instance_system.hpp"
 
+#include <algorithm>
 #include <fmt/format.h>
+#include <string_view>
 
 #include "system_error.hpp"
 
@@ -14,6 +16,11 @@ constexpr wchar_t kMutexName[] = L"com.quillet.app-sim";
 constexpr wchar_t kClassName[] = L"com.quillet.app-sic";
 constexpr wchar_t kWindowTitle[] = L"com.quillet.app-siw";
 constexpr ULONG_PTR kRequestTag = 1542;
+// The window's answers to a request.
+constexpr LRESULT kTaken = 1;
+constexpr LRESULT kRefused = 2;
+// Requests waiting for the primary to serve; each is a drawing toggle, so more add nothing.
+constexpr size_t kMaxQueuedRequests = 16;
 // Posted to the primary's own window: deliver the queued requests.
 constexpr UINT kDeliver = WM_APP + 1;
 constexpr DWORD kImagePathChars = 1024;
@@ -56,7 +63,7 @@ Delivery Win32InstanceSystem::send_request(const std::string& text, std::chrono:
     if (!SendMessageTimeoutW(primary, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
                              static_cast<UINT>(timeout.count()), &answer))
         return Delivery::NoAnswer;
-    return Delivery::Delivered;
+    return answer == static_cast<DWORD_PTR>(kRefused) ? Delivery::Refused : Delivery::Delivered;
 }
 
 int Win32InstanceSystem::primary_pid() {
@@ -70,19 +77,18 @@ int Win32InstanceSystem::own_pid() { return static_cast<int>(GetCurrentProcessId
 
 Result<std::string> Win32InstanceSystem::own_executable() { return image_of(GetCurrentProcess()); }
 
-Result<std::string> Win32InstanceSystem::executable_of(int pid) {
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
-    if (!process) return Error{os_error(GetLastError())};
-    auto image = image_of(process);
-    CloseHandle(process);
-    return image;
-}
-
 Status Win32InstanceSystem::open_process(int pid) {
     close_process();
+    // Every right the takeover needs on one handle: the image is checked and
+    // the process ended through it, so a reused pid cannot come in between.
     process_ = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid));
     if (!process_) return Error{os_error(GetLastError())};
     return ok_status();
+}
+
+Result<std::string> Win32InstanceSystem::opened_executable() {
+    if (!process_) return Error{os_error(ERROR_INVALID_HANDLE)};
+    return image_of(process_);
 }
 
 Status Win32InstanceSystem::terminate_process() {
@@ -121,8 +127,10 @@ Status Win32InstanceSystem::publish() {
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return Error{os_error(GetLastError())};
     // Never shown and never in the taskbar, but FindWindowW finds it.
     window_ = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT, kClassName, kWindowTitle,
-                              0, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+                              0, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!window_) return Error{os_error(GetLastError())};
+    // Set here, not from a creation message: another process may send WM_NCCREATE with a pointer of its choosing.
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrW(window_, GWL_STYLE, WS_POPUP | WS_VISIBLE);
     return ok_status();
 }
@@ -140,23 +148,20 @@ void Win32InstanceSystem::deliver() {
 }
 
 LRESULT CALLBACK Win32InstanceSystem::procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
     auto* self = reinterpret_cast<Win32InstanceSystem*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     switch (message) {
         case WM_COPYDATA: {
             const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
-            if (!self || !data || data->dwData != kRequestTag || !data->lpData) return 1;
-            // The text up to its NUL (or the block's end when the sender left it out).
+            if (!self || !data || data->dwData != kRequestTag || !data->lpData) return kTaken;
+            // The text up to its NUL (or the block's end when the sender left it out), within the limit.
             const char* bytes = static_cast<const char*>(data->lpData);
-            std::string text(bytes, data->cbData);
-            if (auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
-            self->queued_.push_back(std::move(text));
+            std::string_view block(bytes, std::min<size_t>(data->cbData, kMaxInstanceRequestBytes + 1));
+            std::string_view text = block.substr(0, block.find('\0'));
+            if (text.size() > kMaxInstanceRequestBytes || self->queued_.size() >= kMaxQueuedRequests) return kRefused;
+            self->queued_.emplace_back(text);
             // Handled after this message returns: the sender has its receipt first.
             if (self->on_request_) PostMessageW(hwnd, kDeliver, 0, 0);
-            return 1;
+            return kTaken;
         }
         case kDeliver:
             if (self) self->deliver();
@@ -171,7 +176,7 @@ LRESULT CALLBACK Win32InstanceSystem::procedure(HWND hwnd, UINT message, WPARAM 
 
 }  // namespace win32
 
-std::unique_ptr<InstanceSystem> make_instance_system(const std::filesystem::path&) {
+std::unique_ptr<InstanceSystem> make_instance_system(const std::vector<std::filesystem::path>&) {
     // Named kernel objects live in the user's session: no folder is needed.
     return std::make_unique<win32::Win32InstanceSystem>();
 }

@@ -1,15 +1,15 @@
 #include "message_window.hpp"
 
-#include <memory>
+#include <atomic>
 
 namespace quillet::win32 {
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"com.quillet.app-message";
-// wparam 0, lparam a std::function<void()>* the window takes over.
+// Posted: run the posted work that is waiting. Its parameters mean nothing.
 constexpr UINT kRunPosted = WM_APP + 1;
-// wparam 0, lparam a const std::function<void()>* the sender keeps.
+// Sent: run the waiting work of run_sync(). Its parameters mean nothing.
 constexpr UINT kRunSync = WM_APP + 2;
 
 }  // namespace
@@ -29,26 +29,29 @@ ATOM MessageWindow::register_class() {
 MessageWindow::MessageWindow(Handler handler) : handler_(std::move(handler)) {
     if (!register_class()) return;
     thread_ = GetCurrentThreadId();
-    hwnd_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), this);
+    hwnd_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+    // Set here, not from a creation message: another process may send WM_NCCREATE with a pointer of its choosing.
+    if (hwnd_) SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 MessageWindow::~MessageWindow() {
     if (!hwnd_) return;
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    // Work that never ran goes with the queues; wake-ups still queued for the window are dropped with it.
     DestroyWindow(hwnd_);
-    // Posted work that never ran is dropped with its window.
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, kRunPosted, kRunPosted, PM_REMOVE)) {
-        if (msg.hwnd == hwnd_) delete reinterpret_cast<std::function<void()>*>(msg.lParam);
-    }
 }
 
 bool MessageWindow::post(std::function<void()> fn) {
     if (!hwnd_) return false;
-    auto owned = std::make_unique<std::function<void()>>(std::move(fn));
-    if (!PostMessageW(hwnd_, kRunPosted, 0, reinterpret_cast<LPARAM>(owned.get()))) return false;
-    owned.release();  // the window deletes it once run
-    return true;
+    uint64_t id = 0;
+    {
+        std::lock_guard lock(mutex_);
+        id = ++next_id_;
+        posted_.push_back({id, std::move(fn)});
+    }
+    if (PostMessageW(hwnd_, kRunPosted, 0, 0)) return true;
+    // Not queued after all, unless an earlier wake-up has taken it already.
+    return !withdraw(posted_, id);
 }
 
 bool MessageWindow::run_sync(const std::function<void()>& fn) {
@@ -57,27 +60,49 @@ bool MessageWindow::run_sync(const std::function<void()>& fn) {
         fn();
         return true;
     }
+    std::atomic<bool> ran = false;
+    uint64_t id = 0;
+    {
+        std::lock_guard lock(mutex_);
+        id = ++next_id_;
+        sync_.push_back({id, [&] {
+                             fn();
+                             ran = true;
+                         }});
+    }
     DWORD_PTR answer = 0;
-    return SendMessageTimeoutW(hwnd_, kRunSync, 0, reinterpret_cast<LPARAM>(&fn), SMTO_NORMAL, INFINITE, &answer) != 0 &&
-           answer == 1;
+    bool answered = SendMessageTimeoutW(hwnd_, kRunSync, 0, 0, SMTO_NORMAL, INFINITE, &answer) != 0;
+    // The job refers to this frame: it must not stay queued once this call returns.
+    if (!answered) withdraw(sync_, id);
+    return answered && ran;
+}
+
+void MessageWindow::run_queued(std::deque<Job>& queue) {
+    std::deque<Job> jobs;
+    {
+        std::lock_guard lock(mutex_);
+        jobs.swap(queue);
+    }
+    for (auto& job : jobs)
+        if (job.fn) job.fn();
+}
+
+bool MessageWindow::withdraw(std::deque<Job>& queue, uint64_t id) {
+    std::lock_guard lock(mutex_);
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
+        if (it->id != id) continue;
+        queue.erase(it);
+        return true;
+    }
+    return false;
 }
 
 LRESULT CALLBACK MessageWindow::procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
     auto* self = reinterpret_cast<MessageWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (message == kRunPosted) {
-        std::unique_ptr<std::function<void()>> fn(reinterpret_cast<std::function<void()>*>(lparam));
-        if (self && fn && *fn) (*fn)();
+    // A wake-up from anywhere (another process too) only runs this process's own queued work.
+    if (message == kRunPosted || message == kRunSync) {
+        if (self) self->run_queued(message == kRunPosted ? self->posted_ : self->sync_);
         return 0;
-    }
-    if (message == kRunSync) {
-        const auto* fn = reinterpret_cast<const std::function<void()>*>(lparam);
-        if (!fn) return 0;
-        (*fn)();
-        return 1;
     }
     if (self && self->handler_) {
         if (auto answer = self->handler_(message, wparam, lparam)) return *answer;

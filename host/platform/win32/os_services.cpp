@@ -7,6 +7,7 @@
 #include "registry_theme_source.hpp"
 #include "screen_capture.hpp"
 #include "screens.hpp"
+#include "system_locale.hpp"
 #include "taskbar_hints.hpp"
 
 namespace quillet {
@@ -19,6 +20,7 @@ OsServices make_os_services() {
     services.screen_capture = std::make_unique<win32::Win32ScreenCapture>();
     services.compositor = std::make_unique<win32::Win32CompositorWatch>();
     services.system_theme = std::make_unique<win32::RegistryThemeSource>();
+    services.system_locale = std::make_unique<win32::Win32SystemLocale>();
     services.taskbar_hints = std::make_unique<win32::Win32TaskbarHints>();
     services.native_windows = std::make_unique<win32::Win32NativeWindows>();
     return services;

@@ -39,6 +39,8 @@ bool read_taskbar_is_light() {
     return taskbar_is_light(high_contrast_on(), system_colour(COLOR_MENU), read_dword(L"SystemUsesLightTheme"));
 }
 
+bool read_apps_are_light() { return read_dword(L"AppsUseLightTheme").value_or(0) != 0; }
+
 RegistryThemeSource::RegistryThemeSource() = default;
 
 RegistryThemeSource::~RegistryThemeSource() {
@@ -51,8 +53,9 @@ RegistryThemeSource::~RegistryThemeSource() {
 
 SystemThemeReadings RegistryThemeSource::read() {
     SystemThemeReadings readings;
-    readings.portal = read_taskbar_is_light() ? 2u : 1u;
+    readings.portal = read_apps_are_light() ? 2u : 1u;
     readings.palette = {system_colour(COLOR_WINDOW), system_colour(COLOR_WINDOWTEXT)};
+    readings.panel = read_taskbar_is_light() ? 2u : 1u;
     return readings;
 }
 
@@ -66,11 +69,11 @@ void RegistryThemeSource::watch(std::function<void()> handler) {
         return;
     }
     stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    bool light = read_taskbar_is_light();
-    watcher_ = std::thread([this, key, light] { run_watcher(key, light); });
+    Settings settings{read_taskbar_is_light(), read_apps_are_light()};
+    watcher_ = std::thread([this, key, settings] { run_watcher(key, settings); });
 }
 
-void RegistryThemeSource::run_watcher(HKEY key, bool light) {
+void RegistryThemeSource::run_watcher(HKEY key, Settings settings) {
     set_thread_name(L"windows-tray-theme");
     HANDLE changed = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     for (;;) {
@@ -83,9 +86,9 @@ void RegistryThemeSource::run_watcher(HKEY key, bool light) {
             break;
         }
         // Read after arming: a change made before the notification was asked for is seen here.
-        bool now = read_taskbar_is_light();
-        if (now != light) {
-            light = now;
+        Settings now{read_taskbar_is_light(), read_apps_are_light()};
+        if (now != settings) {
+            settings = now;
             window_.post([this] { handler_(); });
         }
         HANDLE events[] = {changed, stop_};

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <thread>
+#include <utility>
 
 #include "message_window.hpp"
 #include "platform/system_theme_source.hpp"
@@ -17,13 +18,15 @@ inline constexpr wchar_t kPersonalizeKey[] = L"Software\\Microsoft\\Windows\\Cur
 bool taskbar_is_light(bool high_contrast, Rgb menu_colour, std::optional<DWORD> system_uses_light_theme);
 // The same, read from the system now.
 bool read_taskbar_is_light();
+// Whether apps are light: the registry's AppsUseLightTheme is non-zero (zero or missing: dark).
+bool read_apps_are_light();
 
-// The taskbar's light/dark setting, reported in the readings' portal slot (1
-// dark, 2 light) since it is the desktop's own statement, with the window and
-// text system colours as the palette. A thread named "windows-tray-theme"
-// waits for changes under the Personalize key and reports a change of the
-// taskbar's setting (changes of the key's other values are not reported).
-// Create on the event-loop thread.
+// The apps' light/dark setting, reported in the readings' portal slot (1
+// dark, 2 light) since it is the desktop's own statement, the taskbar's in the
+// panel slot, with the window and text system colours as the palette. A
+// thread named "windows-tray-theme" waits for changes under the Personalize
+// key and reports a change of either setting (changes of the key's other
+// values are not reported). Create on the event-loop thread.
 class RegistryThemeSource : public SystemThemeSource {
 public:
     RegistryThemeSource();
@@ -33,7 +36,9 @@ public:
     void watch(std::function<void()> handler) override;
 
 private:
-    void run_watcher(HKEY key, bool light);
+    // The two settings, taskbar first, as the watcher compares them.
+    using Settings = std::pair<bool, bool>;
+    void run_watcher(HKEY key, Settings settings);
 
     MessageWindow window_;
     std::function<void()> handler_;

@@ -1,6 +1,7 @@
 #include "platform/os_services.hpp"
 
 #include "platform/dbus/portal_theme_source.hpp"
+#include "platform/qt/system_locale.hpp"
 
 #include "compositor_watch.hpp"
 #include "cursor_clip.hpp"
@@ -22,6 +23,7 @@ OsServices make_os_services() {
     services.screen_capture = std::make_unique<x11::X11ScreenCapture>(display);
     services.compositor = std::make_unique<x11::X11CompositorWatch>();
     services.system_theme = std::make_unique<dbus::PortalThemeSource>();
+    services.system_locale = std::make_unique<QtSystemLocale>();
     services.taskbar_hints = std::make_unique<x11::X11TaskbarHints>();
     services.native_windows = std::make_unique<x11::X11NativeWindows>();
     return services;

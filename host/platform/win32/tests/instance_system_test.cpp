@@ -29,6 +29,18 @@ int forward_role(const std::vector<std::string>& args) {
     return system.send_request(text, 5000ms) == Delivery::Delivered ? 0 : 4;
 }
 
+// A later launch whose request is `args[0]` bytes long: 0 taken, 5 refused, 4 no answer.
+int forward_bytes_role(const std::vector<std::string>& args) {
+    Win32InstanceSystem system;
+    auto claim = system.claim_lock();
+    if (!claim || claim.value() != LockClaim::Held || args.empty()) return 3;
+    switch (system.send_request(std::string(std::stoul(args[0]), 'x'), 5000ms)) {
+        case Delivery::Delivered: return 0;
+        case Delivery::Refused: return 5;
+        default: return 4;
+    }
+}
+
 // A primary whose thread never reads its messages again.
 int hung_primary_role(const std::vector<std::string>&) {
     Win32InstanceSystem system;
@@ -41,6 +53,7 @@ int hung_primary_role(const std::vector<std::string>&) {
 }
 
 const test_support::RegisterChildRole kForward("forward", forward_role);
+const test_support::RegisterChildRole kForwardBytes("forward-bytes", forward_bytes_role);
 const test_support::RegisterChildRole kHungPrimary("hung-primary", hung_primary_role);
 
 std::string lower(std::string s) {
@@ -101,13 +114,13 @@ TEST(Win32InstanceSystem, AHungPrimaryOfTheSameExecutableIsEndedAndItsMutexArriv
     EXPECT_EQ(claim.value(), LockClaim::Held);
 
     EXPECT_EQ(second.send_request("C:\\|again", 1000ms), Delivery::NoAnswer);
+    // One handle for the check and the end.
+    ASSERT_TRUE(second.open_process(hung.pid()).ok());
     auto own = second.own_executable();
-    auto theirs = second.executable_of(hung.pid());
+    auto theirs = second.opened_executable();
     ASSERT_TRUE(own.ok()) << own.error();
     ASSERT_TRUE(theirs.ok()) << theirs.error();
     EXPECT_EQ(lower(theirs.value()), lower(own.value()));
-
-    ASSERT_TRUE(second.open_process(hung.pid()).ok());
     ASSERT_TRUE(second.terminate_process().ok());
     second.wait_process_exit(8000ms);
     second.close_process();
@@ -132,8 +145,10 @@ TEST(Win32InstanceSystem, APrimaryFromAnotherPathReportsThatPathAndKeepsTheMutex
         ASSERT_TRUE(second.claim_lock().ok());
         EXPECT_EQ(second.send_request("C:\\|again", 1000ms), Delivery::NoAnswer);
 
+        ASSERT_TRUE(second.open_process(hung.pid()).ok());
         auto own = second.own_executable();
-        auto theirs = second.executable_of(hung.pid());
+        auto theirs = second.opened_executable();
+        second.close_process();
         ASSERT_TRUE(own.ok() && theirs.ok());
         EXPECT_NE(lower(theirs.value()), lower(own.value()));
         EXPECT_EQ(lower(theirs.value()), lower(utf8(copy)));
@@ -143,6 +158,46 @@ TEST(Win32InstanceSystem, APrimaryFromAnotherPathReportsThatPathAndKeepsTheMutex
     }
     DeleteFileW(copy.c_str());
     RemoveDirectoryW(folder.c_str());
+}
+
+TEST(Win32InstanceSystem, AnOverlongRequestIsRefusedWithAnAnswerAndThePrimaryServesOn) {
+    Win32InstanceSystem primary;
+    ASSERT_EQ(primary.claim_lock().value(), LockClaim::Owned);
+    ASSERT_TRUE(primary.publish().ok());
+    std::vector<size_t> sizes;
+    primary.serve([&](const std::string& text) { sizes.push_back(text.size()); });
+
+    struct Case {
+        size_t bytes;
+        DWORD code;  // 0 taken, 5 refused
+    };
+    for (const auto& c : {Case{65'536, 0}, Case{65'537, 5}, Case{70'000, 5}, Case{10, 0}}) {
+        ChildProcess later(test_support::own_executable_path(), "forward-bytes", {std::to_string(c.bytes)});
+        ASSERT_TRUE(later.started());
+        ASSERT_TRUE(pump_until([&] { return !later.running(); }, 10s)) << c.bytes;
+        EXPECT_EQ(later.exit_code(0), c.code) << c.bytes;
+    }
+    test_support::pump_for(100ms);
+    EXPECT_EQ(sizes, (std::vector<size_t>{65'536, 10}));
+}
+
+TEST(Win32InstanceSystem, RequestsWaitingForThePrimaryToServeAreBounded) {
+    Win32InstanceSystem primary;
+    ASSERT_EQ(primary.claim_lock().value(), LockClaim::Owned);
+    ASSERT_TRUE(primary.publish().ok());
+    // Not serving yet: requests are kept until it does, up to a bound; the rest are answered as refused.
+    Win32InstanceSystem sender;
+    std::vector<Delivery> answers;
+    for (int i = 0; i < 20; ++i) answers.push_back(sender.send_request("C:\\|" + std::to_string(i), 1000ms));
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), Delivery::Delivered), 16);
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), Delivery::Refused), 4);
+    EXPECT_EQ(answers.back(), Delivery::Refused);
+
+    std::vector<std::string> requests;
+    primary.serve([&](const std::string& text) { requests.push_back(text); });
+    ASSERT_TRUE(pump_until([&] { return requests.size() == 16; }));
+    EXPECT_EQ(requests.front(), "C:\\|0");
+    EXPECT_EQ(requests.back(), "C:\\|15");
 }
 
 }  // namespace

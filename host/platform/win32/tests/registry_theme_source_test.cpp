@@ -48,6 +48,7 @@ public:
     ~Personalize() {
         RegDeleteValueW(key_, L"SystemUsesLightTheme");
         RegDeleteValueW(key_, L"AppsUseLightTheme");
+        RegDeleteValueW(key_, L"ColorPrevalence");
         RegCloseKey(key_);
     }
     void set(const wchar_t* name, DWORD value) {
@@ -58,9 +59,32 @@ private:
     HKEY key_ = nullptr;
 };
 
-TrayGlyph glyph_of(RegistryThemeSource& source) { return glyph_for_panel(decide_system_theme(source.read()).scheme); }
+TrayGlyph glyph_of(RegistryThemeSource& source) { return glyph_for_panel(decide_system_theme(source.read()).panel); }
+ColorScheme apps_of(RegistryThemeSource& source) { return decide_system_theme(source.read()).scheme; }
 
-TEST(Win32RegistryThemeSource, TheTaskbarValueSwapsTheGlyphAndOtherValuesDoNot) {
+TEST(Win32RegistryThemeSource, TheAppsFollowTheirOwnValueAndTheGlyphTheTaskbars) {
+    struct Case {
+        std::optional<DWORD> apps, taskbar;
+        ColorScheme scheme;
+        TrayGlyph glyph;
+    };
+    const Case cases[] = {
+        {1, 0, ColorScheme::Light, TrayGlyph::White},  // Windows' default: light apps, dark taskbar
+        {0, 1, ColorScheme::Dark, TrayGlyph::Black},
+        {1, 1, ColorScheme::Light, TrayGlyph::Black},
+        {std::nullopt, std::nullopt, ColorScheme::Dark, TrayGlyph::White},  // missing counts as dark
+    };
+    for (const auto& c : cases) {
+        Personalize personalize;
+        if (c.apps) personalize.set(L"AppsUseLightTheme", *c.apps);
+        if (c.taskbar) personalize.set(L"SystemUsesLightTheme", *c.taskbar);
+        RegistryThemeSource source;
+        EXPECT_EQ(apps_of(source), c.scheme) << "apps " << c.apps.value_or(99) << ", taskbar " << c.taskbar.value_or(99);
+        EXPECT_EQ(glyph_of(source), c.glyph) << "apps " << c.apps.value_or(99) << ", taskbar " << c.taskbar.value_or(99);
+    }
+}
+
+TEST(Win32RegistryThemeSource, BothValuesAreFollowedAndOtherValuesAreNot) {
     Personalize personalize;
     personalize.set(L"SystemUsesLightTheme", 0);
     RegistryThemeSource source;
@@ -73,15 +97,21 @@ TEST(Win32RegistryThemeSource, TheTaskbarValueSwapsTheGlyphAndOtherValuesDoNot) 
     ASSERT_TRUE(pump_until([&] { return reports == 2; })) << "the switch to light was not reported";
     EXPECT_EQ(glyph_of(source), TrayGlyph::Black);
 
-    // The apps' value lives under the same key; the taskbar's setting did not change.
-    personalize.set(L"AppsUseLightTheme", 0);
-    pump_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(reports, 2);
+    // The apps' value lives under the same key: the views follow it, the glyph stays.
+    personalize.set(L"AppsUseLightTheme", 1);
+    ASSERT_TRUE(pump_until([&] { return reports == 3; })) << "the apps' switch to light was not reported";
+    EXPECT_EQ(apps_of(source), ColorScheme::Light);
     EXPECT_EQ(glyph_of(source), TrayGlyph::Black);
 
+    // Another value under the key (the accent colour on the taskbar) changes neither.
+    personalize.set(L"ColorPrevalence", 1);
+    pump_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(reports, 3);
+
     personalize.set(L"SystemUsesLightTheme", 0);
-    ASSERT_TRUE(pump_until([&] { return reports == 3; })) << "the switch back to dark was not reported";
+    ASSERT_TRUE(pump_until([&] { return reports == 4; })) << "the switch back to dark was not reported";
     EXPECT_EQ(glyph_of(source), TrayGlyph::White);
+    EXPECT_EQ(apps_of(source), ColorScheme::Light);
 }
 
 }  // namespace
