@@ -5,7 +5,7 @@
 // request is the text, then the end of the sender's writing; the answer is
 // one byte written back: "1" taken, "0" refused (longer than the limit).
 // The folder may once have been open to others: a lock or socket there is
-// trusted only when it is this user's own and closed to everyone else;
+// trusted only when it is this user's own and writable by no one else;
 // anything else at those paths is removed and made afresh.
 
 #include "platform/instance_system.hpp"
@@ -87,9 +87,11 @@ Status private_folder(const fs::path& folder) {
     return ok_status();
 }
 
-// This user's own, of the given type, and closed to everyone else.
+// This user's own, of the given type, and writable by no one else. Readable
+// by others is fine: a socket a running copy of an older build made under the
+// usual umask (0755) must still be reached, or the later launch would take it away.
 bool trusted(const struct stat& st, mode_t type) {
-    return (st.st_mode & S_IFMT) == type && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+    return (st.st_mode & S_IFMT) == type && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0;
 }
 
 // Takes away whatever is at `path` in the user's private folder: a file, a
