@@ -24,7 +24,7 @@ const host = sources('host', ['.cpp', '.hpp'], ['tests', 'bench', 'fuzz', join('
 const views = sources('ui/src', ['.ts', '.tsx']);
 
 /** Names the host registers commands under. */
-const hostCommands = matches(host, /\b(?:add|on_loop)\(\s*"([a-z][a-z0-9_]*)"/g);
+const hostCommands = matches(host, /\b(?:add|add_slow|on_loop)\(\s*"([a-z][a-z0-9_]*)"/g);
 
 /** Events the host emits, by literal or through a named constant. */
 const hostEvents = (() => {
