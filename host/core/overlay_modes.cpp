@@ -116,6 +116,11 @@ void OverlayModes::on_window_event(std::string_view label, WindowEvent event) {
         case WindowEvent::FocusLost:
             if (overlay) on_focus_lost();
             break;
+        case WindowEvent::FocusReleased:
+            // A window of the app (the colour dialog, say) gave the focus up by closing: while
+            // drawing it comes back to the overlay instead of falling to the application beneath.
+            if (state_.overlay_mode() == OverlayMode::Drawing) windows_.focus(kOverlayLabel);
+            break;
     }
 }
 

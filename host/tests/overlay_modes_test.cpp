@@ -358,6 +358,25 @@ TEST_F(OverlayModesTest, ClosingTheToolbarOnlyHidesIt) {
     EXPECT_EQ(state.overlay_mode(), OverlayMode::Drawing);
 }
 
+TEST_F(OverlayModesTest, FocusGivenUpByAClosingWindowReturnsToTheOverlayOnlyWhileDrawing) {
+    struct Case {
+        const char* mode;
+        void (OverlayModes::*enter)();
+        bool overlay_focused;
+    };
+    for (auto [mode, enter, overlay_focused] :
+         {Case{"drawing", nullptr, true}, Case{"click-through", &OverlayModes::enter_penetration, false},
+          Case{"hidden", &OverlayModes::exit_drawing, false}}) {
+        modes.toggle_drawing();
+        if (enter) (modes.*enter)();
+        // The colour dialog of the toolbar took the focus, then closed with it.
+        windows.focus("toolbar");
+        windows.fire("toolbar", WindowEvent::FocusReleased);
+        EXPECT_EQ(overlay().focused, overlay_focused) << mode;
+        modes.exit_drawing();
+    }
+}
+
 TEST_F(OverlayModesTest, FocusAndScaleEventsReapplyTransparencyToTheOverlayOnly) {
     for (auto event : {WindowEvent::FocusGained, WindowEvent::ScaleChanged}) {
         trace.clear();
