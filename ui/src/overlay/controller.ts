@@ -288,14 +288,21 @@ export class OverlayController {
     window.addEventListener('keydown', this.onKeyDown);
     window.addEventListener('keyup', this.onKeyUp);
     this.unlisteners.push(listen('overlay-geometry-changed', () => this.layout.onGeometryChanged()));
+    // Listening for the mode before asking for the configuration: the host holds a drawing toggle
+    // made while this view was starting until that request, and announces it then. It is applied
+    // once the configuration is in.
+    let early: unknown[] | null = [];
+    this.unlisteners.push(listen('overlay-mode-changed', (m) => (early ? early.push(m) : this.onModeChanged(m))));
     try {
       this.applyConfig(await invoke('get_config'), true);
     } catch (err) {
       console.error('Failed to get initial config:', err);
     }
     if (this.stopped) return;
+    const missed = early;
+    early = null;
+    for (const m of missed) this.onModeChanged(m);
     this.unlisteners.push(
-      listen('overlay-mode-changed', (m) => this.onModeChanged(m)),
       listen('clear-drawing', (b) => this.onClearDrawing(b)),
       listen('compositor-missing', () => this.toast.showMessage(t('overlay.noCompositor'), NO_COMPOSITOR_NOTICE_MS)),
       listen('config-changed', (c) => this.applyConfig(c, false)),
