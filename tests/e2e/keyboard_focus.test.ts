@@ -15,19 +15,20 @@ import { eventually, type XDisplay } from './x11';
 /** A private display with a compositor and, when asked, openbox managing its windows. */
 async function displayWith(windowManager: boolean): Promise<OwnDisplay> {
   const own = await PrivateDisplay.start({ compositor: true });
-  if (!windowManager) return own;
   const env = { ...process.env, DISPLAY: own.display };
-  const openbox = spawn('openbox', ['--sm-disable'], { env, stdio: 'ignore' });
-  // Openbox names the work area once it is through its start; a window mapped before that may be left unmanaged.
-  const managed = () => {
+  const rootHas = (property: string, text: string) => () => {
     try {
-      const root = execFileSync('xprop', ['-root', '_NET_WORKAREA'], { env, timeout: 15_000 }).toString();
-      return root.includes('CARDINAL') ? true : undefined;
+      return execFileSync('xprop', ['-root', property], { env, timeout: 15_000 }).toString().includes(text) ? true : undefined;
     } catch {
       return undefined;
     }
   };
-  await eventually(managed, 'openbox to manage the display', 15_000);
+  // A loaded machine may take a while before the new server takes clients.
+  await eventually(rootHas('_XKB_RULES_NAMES', 'STRING'), 'the display to take clients', 15_000);
+  if (!windowManager) return own;
+  const openbox = spawn('openbox', ['--sm-disable'], { env, stdio: 'ignore' });
+  // Openbox names the work area once it is through its start; a window mapped before that may be left unmanaged.
+  await eventually(rootHas('_NET_WORKAREA', 'CARDINAL'), 'openbox to manage the display', 15_000);
   return {
     display: own.display,
     stop: async () => {
@@ -114,6 +115,8 @@ async function drawing(x: XDisplay, windowManager: boolean, options: StartOption
   const { app, bridge, overlay, port } = started;
   // The hotkey's Ctrl and Shift went to the slide before the grab took the D.
   const slideKeys = slide.presses();
+  // The toolbar window is made at the first activation; its view is up once it asks for the configuration.
+  await app.waitFor('Command get_config from toolbar');
   const toolbarView = await HostBridge.attach(port, 'quillet://app/index.html#toolbar');
   onTestFinished(() => toolbarView.close());
 
