@@ -60,6 +60,9 @@ BridgeHandlers Application::bridge_handlers() {
         auto pass = gate_.enter();
         if (!pass) return Error{"Quillet is shutting down"};
         auto result = commands_.dispatch(caller, command, args);
+        // The overlay view asks for the configuration once it listens for the mode.
+        if (caller == kOverlayLabel && command == "get_config")
+            loop_.post_after(std::chrono::milliseconds{0}, [this] { overlay_->modes.overlay_view_started(); });
         if (!result) return Error{result.error()};
         return result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     };

@@ -1,10 +1,19 @@
 #include "overlay_modes.hpp"
 
+#include <utility>
+
 #include <spdlog/spdlog.h>
 
 namespace quillet {
 
 void OverlayModes::toggle_drawing() {
+    if (!view_started_) {
+        // Announced now, the switch would reach no view: the overlay would cover the screen and take
+        // the mouse with nothing drawn on it, and the press would seem lost. A second press cancels it.
+        toggle_waiting_ = !toggle_waiting_;
+        spdlog::info("Drawing toggle waits for the overlay view");
+        return;
+    }
     if (state_.overlay_mode() != OverlayMode::Hidden) {
         exit_drawing();
         return;
@@ -35,6 +44,12 @@ void OverlayModes::toggle_drawing() {
     confinement_.apply();
     announce(OverlayMode::Drawing);
     spdlog::info("Drawing mode activated");
+}
+
+void OverlayModes::overlay_view_started() {
+    if (view_started_) return;
+    view_started_ = true;
+    if (std::exchange(toggle_waiting_, false)) toggle_drawing();
 }
 
 void OverlayModes::exit_drawing() {
@@ -115,6 +130,11 @@ void OverlayModes::on_window_event(std::string_view label, WindowEvent event) {
             break;
         case WindowEvent::FocusLost:
             if (overlay) on_focus_lost();
+            break;
+        case WindowEvent::FocusReleased:
+            // A window of the app (the colour dialog, say) gave the focus up by closing: while
+            // drawing it comes back to the overlay instead of falling to the application beneath.
+            if (state_.overlay_mode() == OverlayMode::Drawing) windows_.focus(kOverlayLabel);
             break;
         case WindowEvent::ViewRestarted:
             break;

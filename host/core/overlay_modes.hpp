@@ -28,8 +28,12 @@ public:
           fallback_(fallback), events_(events), loop_(loop) {}
 
     // Hidden: shows the overlay over the monitor under the cursor, takes the
-    // mouse and confines the cursor. Otherwise: exit drawing.
+    // mouse and confines the cursor. Otherwise: exit drawing. Before the
+    // overlay view has started, the toggle waits for it.
     void toggle_drawing();
+    // Called on the event loop once the overlay view listens for the mode (it
+    // then asks for the configuration): a drawing toggle that came before runs now.
+    void overlay_view_started();
     void exit_drawing();
     void enter_penetration();
     void exit_penetration();
@@ -55,6 +59,8 @@ private:
     CompositorFallback& fallback_;
     EventSink& events_;
     EventLoop& loop_;
+    bool view_started_ = false;
+    bool toggle_waiting_ = false;
 };
 
 }  // namespace quillet

@@ -33,6 +33,9 @@ void ToolbarWindow::ensure() {
     definition.title = "Quillet";
     definition.logical_width = toolbar::kWindowLogicalWidth;
     definition.logical_height = toolbar::kWindowLogicalHeight;
+    // Using the toolbar leaves the keyboard with the overlay while drawing, and with the
+    // presenter's application in click-through mode.
+    definition.takes_focus = false;
     auto created = windows_.create(definition);
     if (!created) {
         spdlog::warn("Failed to create toolbar window: {}", created.error());

@@ -25,11 +25,17 @@ struct WindowDefinition {
     bool transparent = true;   // per-pixel transparency, no decorations, no taskbar entry
     bool always_on_top = true;
     bool hide_on_close = true;  // a close request hides the window
+    // false: clicks and the window manager never give it the keyboard focus, so using it leaves
+    // the focus where it was (its own dialogs still take it while they are open)
+    bool takes_focus = true;
 };
 
+// FocusGained and FocusLost: the window, or a dialog of its own, took or lost the keyboard focus.
+// FocusReleased: the window or a dialog of its own had the focus and was hidden or closed, and no
+// other window of the app took it over (the window system then hands it to some other application).
 // ViewRestarted: the window's page began loading afresh, or the process that ran it ended;
 // whatever its view held is gone.
-enum class WindowEvent { CloseRequested, FocusGained, FocusLost, ScaleChanged, ViewRestarted };
+enum class WindowEvent { CloseRequested, FocusGained, FocusLost, FocusReleased, ScaleChanged, ViewRestarted };
 
 class WindowService {
 public:

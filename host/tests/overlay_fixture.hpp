@@ -24,11 +24,13 @@ namespace quillet::test_support {
 
 class OverlayFixture : public ::testing::Test {
 protected:
-    OverlayFixture() {
+    // view_started: the overlay view has started listening (else drawing toggles wait for it).
+    explicit OverlayFixture(bool view_started = true) {
         screens.monitor_list = {{{0, 0, 1920, 1080}, true, 1.0}};
         screens.cursor = PhysicalPoint{960, 540};
         EXPECT_TRUE(windows.create({"overlay", "index.html", "Quillet", 800, 600}).ok());
         services.start();
+        if (view_started) services.modes.overlay_view_started();
         trace.clear();
     }
 

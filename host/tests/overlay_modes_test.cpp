@@ -358,6 +358,57 @@ TEST_F(OverlayModesTest, ClosingTheToolbarOnlyHidesIt) {
     EXPECT_EQ(state.overlay_mode(), OverlayMode::Drawing);
 }
 
+struct ViewStartCase {
+    const char* name;
+    int presses;  // drawing toggles while the overlay view is starting
+    OverlayMode expected;
+};
+
+class OverlayViewStarting : public test_support::OverlayFixture, public ::testing::WithParamInterface<ViewStartCase> {
+protected:
+    OverlayViewStarting() : OverlayFixture(false) {}
+};
+
+TEST_P(OverlayViewStarting, DrawingTogglesWaitForTheOverlayView) {
+    const auto& c = GetParam();
+    for (int i = 0; i < c.presses; ++i) modes.toggle_drawing();
+    EXPECT_EQ(state.overlay_mode(), OverlayMode::Hidden);
+    EXPECT_FALSE(overlay().visible) << "no overlay over the screen with no view to draw on it";
+    EXPECT_TRUE(events.events().empty()) << "no announcement that no view would hear";
+    modes.overlay_view_started();
+    EXPECT_EQ(state.overlay_mode(), c.expected);
+    EXPECT_EQ(overlay().visible, c.expected == OverlayMode::Drawing);
+    // From now on a toggle acts at once, and the view starting again changes nothing.
+    modes.toggle_drawing();
+    modes.overlay_view_started();
+    EXPECT_EQ(state.overlay_mode(), c.expected == OverlayMode::Drawing ? OverlayMode::Hidden : OverlayMode::Drawing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OverlayViewStarting,
+                         ::testing::Values(ViewStartCase{"OnePressRunsOnceTheViewListens", 1, OverlayMode::Drawing},
+                                           ViewStartCase{"ASecondPressCancelsIt", 2, OverlayMode::Hidden},
+                                           ViewStartCase{"NoPress", 0, OverlayMode::Hidden}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OverlayModesTest, FocusGivenUpByAClosingWindowReturnsToTheOverlayOnlyWhileDrawing) {
+    struct Case {
+        const char* mode;
+        void (OverlayModes::*enter)();
+        bool overlay_focused;
+    };
+    for (auto [mode, enter, overlay_focused] :
+         {Case{"drawing", nullptr, true}, Case{"click-through", &OverlayModes::enter_penetration, false},
+          Case{"hidden", &OverlayModes::exit_drawing, false}}) {
+        modes.toggle_drawing();
+        if (enter) (modes.*enter)();
+        // The colour dialog of the toolbar took the focus, then closed with it.
+        windows.focus("toolbar");
+        windows.fire("toolbar", WindowEvent::FocusReleased);
+        EXPECT_EQ(overlay().focused, overlay_focused) << mode;
+        modes.exit_drawing();
+    }
+}
+
 TEST_F(OverlayModesTest, FocusAndScaleEventsReapplyTransparencyToTheOverlayOnly) {
     for (auto event : {WindowEvent::FocusGained, WindowEvent::ScaleChanged}) {
         trace.clear();

@@ -33,6 +33,7 @@ TEST_F(ToolbarWindowTest, CreatedOnFirstNeedNearTheTopRightOfTheCursorMonitor) {
     EXPECT_EQ(definition.title, "Quillet");
     EXPECT_EQ(definition.logical_width, 340);
     EXPECT_EQ(definition.logical_height, 234);
+    EXPECT_FALSE(definition.takes_focus) << "a click in the toolbar leaves the keyboard where it was";
     EXPECT_EQ(toolbar().position, (PhysicalPoint{1564, 40}));
     EXPECT_TRUE(toolbar().topmost);
     EXPECT_FALSE(toolbar().visible);

@@ -82,6 +82,9 @@ InkTrail::InkTrail(QWidget* window, QWidget* view) : QWidget(window), view_(view
     connect(clear_timer_, &QTimer::timeout, this, &InkTrail::drop_finished);
     raise();
     show();
+    // Made while the window is shown already (the view handed its cursor over after the window
+    // was shown for drawing): the pointer is where it is now, not unknown until it moves.
+    if (window->isVisible()) move_cursor(window->mapFromGlobal(QCursor::pos()).toPointF());
 }
 
 void InkTrail::watch(QObject* object) {

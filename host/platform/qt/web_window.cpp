@@ -74,6 +74,7 @@ WebWindow::WebWindow(const WebWindowOptions& o, QWebEngineProfile* profile, cons
     if (o.always_on_top) flags |= Qt::WindowStaysOnTopHint;
     // A tool window has no taskbar entry.
     if (o.skip_taskbar) flags |= Qt::Tool;
+    if (!o.takes_focus) flags |= Qt::WindowDoesNotAcceptFocus;
     setWindowFlags(flags);
     setWindowTitle(o.title);
     resize(o.logical_size);

@@ -27,6 +27,7 @@ struct WebWindowOptions {
     bool always_on_top = false;
     bool skip_taskbar = false;
     bool hide_on_close = false;  // a close request hides the window instead
+    bool takes_focus = true;     // false: never activated by clicks or the window manager
 };
 
 // Keeps the view on the app's origin: other navigations and new windows are

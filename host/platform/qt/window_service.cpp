@@ -67,7 +67,30 @@ void set_window_flag(QWidget* w, Qt::WindowType flag, bool on) {
 
 }  // namespace
 
+QtWindowService::QtWindowService(WindowRegistry& registry, TaskbarHints& hints, NativeWindows& native)
+    : registry_(registry), hints_(hints), native_(native) {
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &QtWindowService::focus_moved);
+}
+
 WebWindow* QtWindowService::find(std::string_view label) const { return registry_.find(qlabel(label)); }
+
+QString QtWindowService::owner_label(const QWindow* window) const {
+    for (const QWindow* w = window; w; w = w->transientParent() ? w->transientParent() : w->parent())
+        if (auto* web = registry_.find(w)) return web->label();
+    return {};
+}
+
+void QtWindowService::focus_moved(QWindow* now) {
+    disconnect(focus_hidden_);
+    QString owner = owner_label(now);
+    if (owner.isEmpty()) return;
+    // Hidden or closed while it has the focus, a window gives it up, and the window system hands
+    // it to whatever it picks: often another application. (Qt reports no focus change when the
+    // window is destroyed with it.)
+    focus_hidden_ = connect(now, &QWindow::visibleChanged, this, [this, now, owner](bool visible) {
+        if (!visible && QGuiApplication::focusWindow() == now) report(owner, WindowEvent::FocusReleased);
+    });
+}
 
 bool QtWindowService::exists(std::string_view label) const { return find(label) != nullptr; }
 
@@ -83,6 +106,7 @@ Status QtWindowService::create(const WindowDefinition& definition) {
     options.skip_taskbar = definition.transparent;
     options.always_on_top = definition.always_on_top;
     options.hide_on_close = definition.hide_on_close;
+    options.takes_focus = definition.takes_focus;
     options.logical_minimum_size = QSize(static_cast<int>(std::lround(definition.min_logical_width)),
                                          static_cast<int>(std::lround(definition.min_logical_height)));
     auto* window = registry_.create(options);

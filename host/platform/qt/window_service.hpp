@@ -17,8 +17,7 @@ class QtWindowService : public QObject, public WindowService {
 public:
     // `hints` keeps the tool windows (the transparent ones) out of the taskbar and pager; `native`
     // places, raises, blends and hides from captures where the system's own calls do it better than Qt.
-    QtWindowService(WindowRegistry& registry, TaskbarHints& hints, NativeWindows& native)
-        : registry_(registry), hints_(hints), native_(native) {}
+    QtWindowService(WindowRegistry& registry, TaskbarHints& hints, NativeWindows& native);
 
     bool exists(std::string_view label) const override;
     Status create(const WindowDefinition& definition) override;
@@ -55,11 +54,16 @@ private:
     void report(const QString& label, WindowEvent event);
     // Sets a tool window's taskbar hints again (after it was shown or its flags changed).
     void keep_hints(QWidget* window);
+    // The label of the window that this window is, or that it stands over as a dialog; empty for none.
+    QString owner_label(const QWindow* window) const;
+    // Follows the app's focus window, to tell when a window gives the focus up by closing.
+    void focus_moved(QWindow* now);
 
     WindowRegistry& registry_;
     TaskbarHints& hints_;
     NativeWindows& native_;
     std::function<void(std::string_view, WindowEvent)> handler_;
+    QMetaObject::Connection focus_hidden_;  // watches the app's focus window for being hidden
 };
 
 }  // namespace quillet

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QWindow>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
@@ -57,6 +58,12 @@ WebWindow* WindowRegistry::create(const WebWindowOptions& options) {
 WebWindow* WindowRegistry::find(const QString& label) const {
     auto it = windows_.find(label);
     return it == windows_.end() ? nullptr : it->second;
+}
+
+WebWindow* WindowRegistry::find(const QWindow* handle) const {
+    for (const auto& [label, window] : windows_)
+        if (handle && window->windowHandle() == handle) return window;
+    return nullptr;
 }
 
 void WindowRegistry::relay(const QString& event, const QString& payload) {

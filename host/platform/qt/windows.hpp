@@ -9,6 +9,7 @@
 #include "web_window.hpp"
 
 class QWebEngineProfile;
+class QWindow;
 
 namespace quillet {
 
@@ -22,6 +23,8 @@ public:
     // Creates the window for options.label (once); later calls return the existing one.
     WebWindow* create(const WebWindowOptions& options);
     WebWindow* find(const QString& label) const;
+    // The window whose native window this is, or nullptr.
+    WebWindow* find(const QWindow* handle) const;
 
     Status emit_all(std::string_view event, const nlohmann::ordered_json& payload) override;
     Status emit_to(std::string_view label, std::string_view event, const nlohmann::ordered_json& payload) override;

@@ -302,14 +302,21 @@ export class OverlayController {
     window.addEventListener('keyup', this.onKeyUp);
     window.addEventListener('pagehide', this.onPageHide);
     this.unlisteners.push(listen('overlay-geometry-changed', () => this.layout.onGeometryChanged()));
+    // Listening for the mode before asking for the configuration: the host holds a drawing toggle
+    // made while this view was starting until that request, and announces it then. It is applied
+    // once the configuration is in.
+    let early: unknown[] | null = [];
+    this.unlisteners.push(listen('overlay-mode-changed', (m) => (early ? early.push(m) : this.modes.onChanged(m))));
     try {
       this.config.apply(await invoke('get_config'), true);
     } catch (err) {
       console.error('Failed to get initial config:', err);
     }
     if (this.stopped) return;
+    const missed = early;
+    early = null;
+    for (const m of missed) this.modes.onChanged(m);
     this.unlisteners.push(
-      listen('overlay-mode-changed', (m) => this.modes.onChanged(m)),
       listen('clear-drawing', (b) => this.onClearDrawing(b)),
       listen('compositor-missing', () => this.toast.showMessage(t('overlay.noCompositor'), NO_COMPOSITOR_NOTICE_MS)),
       listen('config-changed', (c) => this.config.apply(c, false)),

@@ -16,8 +16,8 @@ import { nextRender, storage } from './frames';
 
 /** What the root exposes to the panel and the panel to the root. */
 export interface PanelLink {
-  /** The last pointer position in the window (client pixels). */
-  pointer: Point;
+  /** The last pointer position in the window (client pixels); none before the pointer has been in it. */
+  pointer: Point | null;
   /** The last known panel height, shared with the root's restore and clamp. */
   panelHeight: { current: number };
   /** Set by the panel: recomputes the hover state from the last pointer position. */
@@ -104,8 +104,9 @@ export function ToolToolbar(props: ToolToolbarProps) {
       return;
     }
     const r = panel.getBoundingClientRect();
-    const { x, y } = link.pointer;
-    reportHover(x >= r.left && x <= r.right && y >= r.top && y <= r.bottom);
+    // A pointer never seen in the window is not over the panel (the panel's corner is the window's).
+    const p = link.pointer;
+    reportHover(!!p && p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom);
   };
 
   const syncStandaloneWindowSize = async () => {

@@ -55,7 +55,7 @@ export function ToolbarWindow() {
   const [visibility, setVisibility] = useState<ToolbarVisibility>('space');
   // Unknown until the host says: the window may be created after drawing started.
   const [mode, setMode] = useState<OverlayMode | null>(null);
-  const link = useRef<PanelLink>({ pointer: { x: 0, y: 0 }, panelHeight: { current: DEFAULT_PANEL_HEIGHT } }).current;
+  const link = useRef<PanelLink>({ pointer: null, panelHeight: { current: DEFAULT_PANEL_HEIGHT } }).current;
   const pinned = visibility === 'always';
   const live = useRef({ pinned, mode });
   live.current = { pinned, mode };

@@ -241,11 +241,14 @@ describe('reports to the overlay', () => {
     const box = (await view.page.$eval('.toolbar-panel', (e) => e.getBoundingClientRect().toJSON())) as DOMRect;
     expect(height).toBe(Math.ceil(box.height));
     expect(await callsOf(view, 'set_toolbar_window_geometry')).toContainEqual({ width: 320, height });
+    // Laid out at the window's corner, the panel is not hovered by a pointer that has never been in the window.
+    expect(box.x + box.y).toBe(0);
+    expect(await emittedOf(view, 'toolbar-panel-hover')).toEqual([false]);
 
     await view.page.mouse.move(box.x + 100, box.y + 40);
-    await expect.poll(() => emittedOf(view, 'toolbar-panel-hover')).toEqual([true]);
+    await expect.poll(() => emittedOf(view, 'toolbar-panel-hover')).toEqual([false, true]);
     await view.page.mouse.move(box.x + 100, box.y + box.height + 50);
-    await expect.poll(() => emittedOf(view, 'toolbar-panel-hover')).toEqual([true, false]);
+    await expect.poll(() => emittedOf(view, 'toolbar-panel-hover')).toEqual([false, true, false]);
 
     await view.page.mouse.move(box.x + 100, box.y + 40);
     await view.page.mouse.down();
