@@ -1,6 +1,8 @@
 #pragma once
 // Where the toolbar window goes: kept inside the overlay's monitor, and the
 // window rectangle of a popup. Logical pixels unless a name says physical.
+// The views go by the same panel size and margin (ui/src/shared/toolbarGeometry.ts);
+// tests/fixtures/toolbar-geometry.json holds them, and the clamp's cases, for both.
 
 #include <chrono>
 #include <optional>

@@ -71,27 +71,19 @@ TEST(Rounding, SaturatesInsteadOfOverflowing) {
     EXPECT_EQ(saturate_i32(int64_t{1} << 40), std::numeric_limits<int32_t>::max());
 }
 
-TEST(ToolbarPlacement, ClampKeepsTheMarginOrPinsToTheTopLeft) {
+// The ordinary cases are in tests/fixtures/toolbar-geometry.json, shared with the views.
+TEST(ToolbarPlacement, ClampTakesNonFiniteCoordinatesToTheEdges) {
     const LogicalBounds monitor{0, 0, 1920, 1080};
     struct Case {
         const char* name;
-        LogicalBounds bounds;
         toolbar::Point p;
-        double h;
         toolbar::Point expected;
     };
     for (const auto& c : {
-             Case{"off the right edge", monitor, {2500, 100}, 234, {1592, 100}},
-             Case{"inside stays", monitor, {100, 100}, 234, {100, 100}},
-             Case{"top-left corner", monitor, {5, 5}, 234, {8, 8}},
-             Case{"below the bottom", monitor, {100, 5000}, 234, {100, 1080 - 234 - 8}},
-             Case{"monitor left of the primary", {-1280, 0, 1280, 1024}, {0, 0}, 234, {-328, 8}},
-             Case{"narrower than 336", {100, 0, 300, 1080}, {500, 50}, 234, {108, 50}},
-             Case{"shorter than the panel", {0, 0, 1920, 200}, {50, 100}, 234, {50, 8}},
-             Case{"NaN goes to the top-left", monitor, {std::nan(""), std::nan("")}, 234, {8, 8}},
-             Case{"infinities clamp", monitor, {1e308 * 10, -1e308 * 10}, 234, {1592, 8}},
+             Case{"NaN goes to the top-left", {std::nan(""), std::nan("")}, {8, 8}},
+             Case{"infinities clamp", {1e308 * 10, -1e308 * 10}, {1592, 8}},
          }) {
-        EXPECT_EQ(toolbar::clamp_into(c.p, c.bounds, c.h), c.expected) << c.name;
+        EXPECT_EQ(toolbar::clamp_into(c.p, monitor, 234), c.expected) << c.name;
     }
 }
 

@@ -5,45 +5,23 @@ import type { ToolbarVisibility } from '../shared/config';
 import { invoke } from '../shared/host';
 import { journal } from '../shared/journal';
 import type { MonitorBounds, PointerPosition } from '../shared/protocol';
-
-/** Width of the toolbar panel, in logical pixels. */
-export const PANEL_WIDTH = 320;
-/** Height of the panel until the toolbar reports its own. */
-export const INITIAL_PANEL_HEIGHT = 234;
-/** Smallest distance between the panel and the monitor's (or overlay's) edge. */
-const EDGE_MARGIN = 12;
+import { DEFAULT_PANEL_HEIGHT, PANEL_WIDTH } from '../shared/toolbarGeometry';
 
 export interface PanelPlace {
   left: number;
   top: number;
 }
 
-function clamp(v: number, lo: number, hi: number): number {
-  return Math.min(Math.max(v, lo), hi);
-}
-
 /**
- * Where the panel of height `h` goes for the pointer at (x, y) in the
- * overlay: centred on it, kept `EDGE_MARGIN` inside the monitor (in screen
- * coordinates) when its bounds are known, else inside the overlay's
- * `viewport` (its own coordinates); the left or top edge wins when the
- * panel does not fit.
+ * Where the panel of height `h` is asked to go for the pointer at (x, y) in
+ * the overlay: centred on it, in screen coordinates when the monitor's
+ * bounds are known, else in the overlay's own. The host keeps it on the
+ * monitor.
  */
-export function placePanel(x: number, y: number, h: number, bounds: MonitorBounds | null, viewport: { width: number; height: number }): PanelPlace {
-  if (bounds) {
-    const ax = bounds.left + x;
-    const ay = bounds.top + y;
-    const minLeft = bounds.left + EDGE_MARGIN;
-    const minTop = bounds.top + EDGE_MARGIN;
-    return {
-      left: clamp(ax - PANEL_WIDTH / 2, minLeft, Math.max(minLeft, bounds.left + bounds.width - PANEL_WIDTH - EDGE_MARGIN)),
-      top: clamp(ay - h / 2, minTop, Math.max(minTop, bounds.top + bounds.height - h - EDGE_MARGIN)),
-    };
-  }
-  return {
-    left: Math.max(EDGE_MARGIN, Math.min(x - PANEL_WIDTH / 2, viewport.width - PANEL_WIDTH - EDGE_MARGIN)),
-    top: Math.max(EDGE_MARGIN, Math.min(y - h / 2, viewport.height - h - EDGE_MARGIN)),
-  };
+export function placePanel(x: number, y: number, h: number, bounds: MonitorBounds | null): PanelPlace {
+  const left = x - PANEL_WIDTH / 2;
+  const top = y - h / 2;
+  return bounds ? { left: bounds.left + left, top: bounds.top + top } : { left, top };
 }
 
 function isBounds(v: unknown): v is MonitorBounds {
@@ -74,7 +52,7 @@ export interface PopupHost {
 export class ToolbarPopup {
   visibility: ToolbarVisibility = 'space';
   shown = false;
-  panelHeight = INITIAL_PANEL_HEIGHT;
+  panelHeight = DEFAULT_PANEL_HEIGHT;
   /** Whether a configured visibility has been applied (the first one always is). */
   private applied = false;
 
@@ -113,12 +91,11 @@ export class ToolbarPopup {
       client = { x: pos.value.x, y: pos.value.y };
       screen = { x: pos.value.screenX, y: pos.value.screenY };
     }
-    // Without bounds the panel is kept inside the overlay instead.
     const bounds: MonitorBounds | null = b.status === 'fulfilled' && isBounds(b.value) ? b.value : null;
     if (!this.shown || this.pinned) return;
     const h = this.panelHeight;
     const viewport = this.host.viewport();
-    const panel = placePanel(client.x, client.y, h, bounds, viewport);
+    const panel = placePanel(client.x, client.y, h, bounds);
     journal.action('toolbar popup opened', {
       pointerClient: client,
       pointerScreen: screen,

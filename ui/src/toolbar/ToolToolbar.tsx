@@ -1,51 +1,30 @@
 // The toolbar panel: action row, tools, palette, widths and, for text, the
 // outline controls. It shows what the root hands it and reports every click;
-// it also fits its window to itself, drags the window and reports hover.
+// its window's fitting, dragging and hover reporting are hooks of their own.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { TextOutline, ToolId } from '../overlay/engine/types';
 import { contrastColor, resolveOutline, translucentColor } from '../overlay/engine/text-style';
-import { invoke } from '../shared/host';
 import { t } from '../shared/i18n';
-import type { MonitorBounds, OverlayToolbarState, ToolbarAction } from '../shared/protocol';
+import type { OverlayToolbarState, ToolbarAction } from '../shared/protocol';
 import { ToolIcon } from '../shared/toolIcons';
 import { Icon } from './icons';
 import { ACTION_BUTTONS, changeOutline, PALETTES, TOOLS, WIDTHS, type ControlEffect } from './model';
-import { adjustForHeight, clampInto, EDGE_MARGIN, MIN_WINDOW_HEIGHT, PANEL_WIDTH, storePosition, type Point } from './placement';
-import { monitorBounds, moveWindow, readWindowGeometry, resizeWindow } from './windowHost';
-import { nextRender, storage } from './frames';
-
-/** What the root exposes to the panel and the panel to the root. */
-export interface PanelLink {
-  /** The last pointer position in the window (client pixels); none before the pointer has been in it. */
-  pointer: Point | null;
-  /** The last known panel height, shared with the root's restore and clamp. */
-  panelHeight: { current: number };
-  /** Set by the panel: recomputes the hover state from the last pointer position. */
-  syncPanelHover?: () => void;
-  /** Set by the panel: fits the window to the panel. */
-  syncStandaloneWindowSize?: () => void;
-}
+import { nextRender } from './frames';
+import { usePanelHover } from './usePanelHover';
+import { useWindowDrag } from './useWindowDrag';
+import { useWindowFit } from './useWindowFit';
 
 export interface ToolToolbarProps {
   state: OverlayToolbarState;
   pinned: boolean;
-  link: PanelLink;
+  /** The last known panel height (logical pixels). */
+  panelHeight: number;
   onAction(action: ToolbarAction): void;
   onTogglePenetration(): void;
   onPanelHover(over: boolean): void;
   onPanelDrag(dragging: boolean): void;
   /** The window was fitted to this panel height. */
   onPanelHeight(height: number): void;
-}
-
-interface Drag {
-  pointerId: number;
-  grab: Point;
-  screen: Point;
-  bounds: MonitorBounds | null;
-  target: Element;
-  frame: number | null;
-  moved: Promise<unknown>;
 }
 
 /** The current swatch's check mark: the swatch's contrast colour, with a halo of the other one. */
@@ -76,65 +55,25 @@ function ToolButton(props: { tool: (typeof TOOLS)[number]; current: ToolId; expa
   );
 }
 
-const logFailure = (what: string) => (err: unknown) => console.error(`${what}:`, err);
-
 export function ToolToolbar(props: ToolToolbarProps) {
-  const { state, pinned, link, onAction, onTogglePenetration } = props;
+  const { state, pinned, onAction, onTogglePenetration } = props;
   const [expanded, setExpanded] = useState(false);
   const panelRef = useRef<HTMLDivElement>(null);
-  const laidOut = useRef(false);
-  const lastHover = useRef<boolean | null>(null);
-  const layoutGen = useRef(0);
-  const drag = useRef<Drag | null>(null);
-  const fitFrame = useRef<number | null>(null);
-  // Handlers read the newest props through this.
-  const live = useRef(props);
-  live.current = props;
-
-  const reportHover = (over: boolean) => {
-    if (lastHover.current === over) return;
-    lastHover.current = over;
-    live.current.onPanelHover(over);
-  };
-
-  const syncPanelHover = () => {
-    const panel = panelRef.current;
-    if (!laidOut.current || !panel) {
-      reportHover(false);
-      return;
-    }
-    const r = panel.getBoundingClientRect();
-    // A pointer never seen in the window is not over the panel (the panel's corner is the window's).
-    const p = link.pointer;
-    reportHover(!!p && p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom);
-  };
-
-  const syncStandaloneWindowSize = async () => {
-    const gen = ++layoutGen.current;
-    await nextRender();
-    const panel = panelRef.current;
-    if (gen !== layoutGen.current || !panel) return;
-    const geometry = await readWindowGeometry().catch(() => null);
-    const oldHeight = geometry && geometry.height >= MIN_WINDOW_HEIGHT ? geometry.height : link.panelHeight.current;
-    const newHeight = Math.ceil(panel.getBoundingClientRect().height);
-    if (newHeight > 0) {
-      link.panelHeight.current = newHeight;
-      live.current.onPanelHeight(newHeight);
-      await resizeWindow(PANEL_WIDTH, newHeight).catch(logFailure('Failed to size toolbar window'));
-    }
-    if (geometry) {
-      const bounds = await monitorBounds();
-      const to = bounds && adjustForHeight({ x: geometry.x, y: geometry.y }, oldHeight, newHeight, bounds);
-      if (to) {
-        await moveWindow(to).catch(logFailure('Failed to move toolbar window'));
-        if (live.current.pinned) storePosition(storage(), to);
-      }
-    }
-    syncPanelHover();
-  };
-
-  link.syncPanelHover = syncPanelHover;
-  link.syncStandaloneWindowSize = () => void syncStandaloneWindowSize();
+  const hover = usePanelHover(panelRef, props.onPanelHover);
+  const fit = useWindowFit(panelRef, {
+    pinned,
+    panelHeight: props.panelHeight,
+    onPanelHeight: props.onPanelHeight,
+    onFitted: hover.sync,
+  });
+  const drag = useWindowDrag({
+    panelHeight: () => panelRef.current?.getBoundingClientRect().height ?? props.panelHeight,
+    onDrag: (dragging) => {
+      if (dragging) hover.report(true);
+      props.onPanelDrag(dragging);
+    },
+    onSettled: hover.sync,
+  });
 
   // Laid out after the first render, and again after every change of pinned
   // (the root remounts the panel then).
@@ -142,108 +81,11 @@ export function ToolToolbar(props: ToolToolbarProps) {
     let stopped = false;
     void nextRender().then(() => {
       if (stopped) return;
-      laidOut.current = true;
-      syncPanelHover();
-      void syncStandaloneWindowSize();
+      hover.laidOut();
+      fit();
     });
-    // Refit one frame after the panel's size changes; changes within a frame count once.
-    let observedHeight: number | null = null;
-    const observer = new ResizeObserver(([entry]) => {
-      // The first report is the mounted size, which the layout above fits already.
-      const height = entry.contentRect.height;
-      const first = observedHeight === null;
-      observedHeight = height;
-      if (first || fitFrame.current !== null) return;
-      fitFrame.current = requestAnimationFrame(() => {
-        fitFrame.current = null;
-        void syncStandaloneWindowSize();
-      });
-    });
-    if (panelRef.current) observer.observe(panelRef.current);
     return () => {
       stopped = true;
-      layoutGen.current++;
-      if (fitFrame.current !== null) cancelAnimationFrame(fitFrame.current);
-      observer.disconnect();
-      endDrag();
-      reportHover(false);
-    };
-  }, []);
-
-  const endDrag = () => {
-    const d = drag.current;
-    if (!d) return;
-    drag.current = null;
-    if (d.frame !== null) cancelAnimationFrame(d.frame);
-    try {
-      if (d.target.hasPointerCapture(d.pointerId)) d.target.releasePointerCapture(d.pointerId);
-    } catch {
-      // The pointer is gone already.
-    }
-    live.current.onPanelDrag(false);
-    void (async () => {
-      await d.moved;
-      const geometry = await readWindowGeometry().catch(() => null);
-      if (geometry) storePosition(storage(), { x: geometry.x, y: geometry.y });
-      await invoke('raise_toolbar').catch(logFailure('Failed to raise toolbar'));
-      syncPanelHover();
-    })();
-  };
-
-  const startDrag = (e: PointerEvent) => {
-    if (e.button !== 0 || drag.current) return;
-    const target = e.currentTarget as Element;
-    const d: Drag = {
-      pointerId: e.pointerId,
-      grab: { x: e.clientX, y: e.clientY },
-      screen: { x: e.screenX, y: e.screenY },
-      bounds: null,
-      target,
-      frame: null,
-      moved: Promise.resolve(),
-    };
-    drag.current = d;
-    reportHover(true);
-    live.current.onPanelDrag(true);
-    try {
-      target.setPointerCapture(e.pointerId);
-    } catch {
-      // Capture is a convenience: moves still reach the window's listener.
-    }
-    e.preventDefault();
-    void monitorBounds().then((b) => {
-      if (drag.current === d) d.bounds = b;
-    });
-  };
-
-  // Window-wide drag moves and ends, and losing the focus ends a drag.
-  useEffect(() => {
-    const onMove = (e: PointerEvent) => {
-      const d = drag.current;
-      if (!d || e.pointerId !== d.pointerId) return;
-      d.screen = { x: e.screenX, y: e.screenY };
-      if (d.frame !== null) return;
-      d.frame = requestAnimationFrame(() => {
-        d.frame = null;
-        if (drag.current !== d) return;
-        const height = panelRef.current?.getBoundingClientRect().height ?? link.panelHeight.current;
-        let to = { x: d.screen.x - d.grab.x, y: d.screen.y - d.grab.y };
-        if (d.bounds) to = clampInto(to, PANEL_WIDTH, height, d.bounds, EDGE_MARGIN);
-        d.moved = moveWindow(to).catch(logFailure('Failed to move toolbar window'));
-      });
-    };
-    const onEnd = (e: PointerEvent) => {
-      if (drag.current && e.pointerId === drag.current.pointerId) endDrag();
-    };
-    window.addEventListener('pointermove', onMove, { passive: true });
-    window.addEventListener('pointerup', onEnd);
-    window.addEventListener('pointercancel', onEnd);
-    window.addEventListener('blur', endDrag);
-    return () => {
-      window.removeEventListener('pointermove', onMove);
-      window.removeEventListener('pointerup', onEnd);
-      window.removeEventListener('pointercancel', onEnd);
-      window.removeEventListener('blur', endDrag);
     };
   }, []);
 
@@ -257,8 +99,8 @@ export function ToolToolbar(props: ToolToolbarProps) {
     onAction({ type: 'updateTextOutline', textOutline: changeOutline(state.textOutline, change) });
   const toggleExpanded = () => {
     setExpanded((v) => !v);
-    reportHover(true);
-    link.syncStandaloneWindowSize?.();
+    hover.report(true);
+    fit();
   };
 
   const outline = state.textOutline;
@@ -269,12 +111,12 @@ export function ToolToolbar(props: ToolToolbarProps) {
     <div
       ref={panelRef}
       class={`toolbar-panel overlay-panel${expanded ? ' expanded' : ''}`}
-      onPointerEnter={() => reportHover(true)}
+      onPointerEnter={() => hover.report(true)}
       onPointerLeave={() => {
-        if (!drag.current) reportHover(false);
+        if (!drag.dragging()) hover.report(false);
       }}
     >
-      <div class="tb-drag-strip" onPointerDown={startDrag} />
+      <div class="tb-drag-strip" onPointerDown={drag.start} />
       <div class="tb-actions">
         {ACTION_BUTTONS.map((b) => {
           const title = b.title(state, pinned);
@@ -300,7 +142,7 @@ export function ToolToolbar(props: ToolToolbarProps) {
 
       {expanded ? (
         <section class="tb-section tb-tools-grid">
-          <div class="tb-header tb-drag-header" onPointerDown={startDrag}>
+          <div class="tb-header tb-drag-header" onPointerDown={drag.start}>
             <span class="tb-header-label">{t('panel.tools')}</span>
             <span class="tb-header-hint">{t('panel.toolsHint')}</span>
           </div>

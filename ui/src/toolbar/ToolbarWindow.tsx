@@ -5,11 +5,12 @@ import { readConfig, type ToolbarVisibility } from '../shared/config';
 import { emit, invoke, listen, type Unlisten } from '../shared/host';
 import type { OverlayMode, ToolbarAction } from '../shared/protocol';
 import { ViewTheme } from '../shared/theme';
+import { clampInto, DEFAULT_PANEL_HEIGHT } from '../shared/toolbarGeometry';
 import { nextRender, storage } from './frames';
 import { DEFAULT_STATE, readSnapshot, sameSnapshot } from './model';
-import { clampInto, DEFAULT_PANEL_HEIGHT, EDGE_MARGIN, PANEL_WIDTH, readStoredPosition, storePosition } from './placement';
-import { ToolToolbar, type PanelLink } from './ToolToolbar';
-import { monitorBounds, moveWindow, readWindowGeometry } from './windowHost';
+import { readStoredPosition, storePosition } from './placement';
+import { ToolToolbar } from './ToolToolbar';
+import { logFailure, monitorBounds, moveWindow, readWindowGeometry } from './windowHost';
 import './toolbar.css';
 
 /** Penetration suppression for any press in the window, and for a drag start. */
@@ -17,7 +18,6 @@ const PRESS_SUPPRESSION_MS = 1200;
 const DRAG_SUPPRESSION_MS = 1600;
 
 const suppress = (durationMs: number) => void invoke('suppress_penetration', { durationMs }).catch(() => {});
-const logFailure = (what: string) => (err: unknown) => console.error(`${what}:`, err);
 
 /** Input types that take typed text; a colour input, a checkbox or a slider does not. */
 const TEXT_INPUT_TYPES = new Set(['text', 'search', 'email', 'url', 'tel', 'password', 'number']);
@@ -34,7 +34,7 @@ async function restorePosition(panelHeight: number): Promise<void> {
   const stored = readStoredPosition(storage(), geometry?.scale ?? 1);
   if (!stored) return;
   const bounds = await monitorBounds();
-  const to = bounds ? clampInto(stored.point, PANEL_WIDTH, panelHeight, bounds, EDGE_MARGIN) : stored.point;
+  const to = bounds ? clampInto(stored.point, panelHeight, bounds) : stored.point;
   await moveWindow(to);
   if (stored.converted || to.x !== stored.point.x || to.y !== stored.point.y) storePosition(storage(), to);
 }
@@ -44,7 +44,7 @@ async function clampOntoMonitor(panelHeight: number): Promise<void> {
   const geometry = await readWindowGeometry().catch(() => null);
   const bounds = geometry && (await monitorBounds());
   if (!geometry || !bounds) return;
-  const to = clampInto({ x: geometry.x, y: geometry.y }, PANEL_WIDTH, panelHeight, bounds, EDGE_MARGIN);
+  const to = clampInto({ x: geometry.x, y: geometry.y }, panelHeight, bounds);
   if (to.x === geometry.x && to.y === geometry.y) return;
   await moveWindow(to);
   storePosition(storage(), to);
@@ -55,10 +55,11 @@ export function ToolbarWindow() {
   const [visibility, setVisibility] = useState<ToolbarVisibility>('space');
   // Unknown until the host says: the window may be created after drawing started.
   const [mode, setMode] = useState<OverlayMode | null>(null);
-  const link = useRef<PanelLink>({ pointer: null, panelHeight: { current: DEFAULT_PANEL_HEIGHT } }).current;
+  // The last known panel height: the panel's fitting updates it.
+  const [panelHeight, setPanelHeight] = useState(DEFAULT_PANEL_HEIGHT);
   const pinned = visibility === 'always';
-  const live = useRef({ pinned, mode });
-  live.current = { pinned, mode };
+  const live = useRef({ pinned, mode, panelHeight });
+  live.current = { pinned, mode, panelHeight };
 
   const close = async () => {
     emit('toolbar-dragging', false);
@@ -74,10 +75,6 @@ export function ToolbarWindow() {
     const theme = new ViewTheme();
     let stopped = false;
 
-    const onPointerMove = (e: PointerEvent) => {
-      link.pointer = { x: e.clientX, y: e.clientY };
-      link.syncPanelHover?.();
-    };
     const onPointerDown = () => suppress(PRESS_SUPPRESSION_MS);
     const onPointerUp = () => {
       emit('toolbar-dragging', false);
@@ -93,7 +90,6 @@ export function ToolbarWindow() {
         void close();
       }
     };
-    window.addEventListener('pointermove', onPointerMove, { passive: true });
     window.addEventListener('pointerdown', onPointerDown, true);
     window.addEventListener('pointerup', onPointerUp, true);
     window.addEventListener('pointercancel', onPointerUp, true);
@@ -108,12 +104,11 @@ export function ToolbarWindow() {
     invoke('get_config')
       .then(async (config) => {
         if (stopped) return;
-        if (applyConfig(config) === 'always') await restorePosition(link.panelHeight.current);
+        if (applyConfig(config) === 'always') await restorePosition(live.current.panelHeight);
       })
       .catch((err) => console.error('Failed to load toolbar config:', err));
 
     const stops: Unlisten[] = [
-      listen('toolbar-window-positioned', () => link.syncStandaloneWindowSize?.()),
       listen('overlay-state-sync', (payload) => {
         const snapshot = readSnapshot(payload);
         if (typeof snapshot === 'string') console.warn(`Ignored overlay state: ${snapshot}`);
@@ -127,7 +122,7 @@ export function ToolbarWindow() {
         setState((s) => ({ ...s, penetrationMode: m === 'penetration' }));
         if (m === 'drawing' && previous === 'hidden' && live.current.pinned) {
           void nextRender()
-            .then(() => clampOntoMonitor(link.panelHeight.current))
+            .then(() => clampOntoMonitor(live.current.panelHeight))
             .catch(logFailure('Failed to keep toolbar on the monitor'));
         }
       }),
@@ -136,7 +131,6 @@ export function ToolbarWindow() {
 
     return () => {
       stopped = true;
-      window.removeEventListener('pointermove', onPointerMove);
       window.removeEventListener('pointerdown', onPointerDown, true);
       window.removeEventListener('pointerup', onPointerUp, true);
       window.removeEventListener('pointercancel', onPointerUp, true);
@@ -155,7 +149,7 @@ export function ToolbarWindow() {
         key={pinned ? 'pinned' : 'popup'}
         state={state}
         pinned={pinned}
-        link={link}
+        panelHeight={panelHeight}
         onAction={send}
         onTogglePenetration={() => {
           if (!state.whiteboardMode) invoke('toggle_penetration_mode').catch(logFailure('Failed to toggle click-through mode'));
@@ -165,7 +159,10 @@ export function ToolbarWindow() {
           if (dragging) suppress(DRAG_SUPPRESSION_MS);
           emit('toolbar-dragging', dragging);
         }}
-        onPanelHeight={(height) => emit('toolbar-panel-height', height)}
+        onPanelHeight={(height) => {
+          setPanelHeight(height);
+          emit('toolbar-panel-height', height);
+        }}
       />
     </div>
   );

@@ -1,16 +1,8 @@
-// Where the toolbar window goes: the position remembered in web storage, kept
-// inside the overlay's monitor, and moved when the panel grows or shrinks.
-// Logical pixels throughout.
+// Where the toolbar window goes: the position remembered in web storage, and
+// the move when the panel grows or shrinks. Logical pixels throughout.
 import type { MonitorBounds } from '../shared/protocol';
+import { clampInto, type Point } from '../shared/toolbarGeometry';
 
-/** Width of the panel and of the window fitted to it. */
-export const PANEL_WIDTH = 320;
-/** Panel height until one has been measured. */
-export const DEFAULT_PANEL_HEIGHT = 234;
-/** A window lower than this has not been fitted yet. */
-export const MIN_WINDOW_HEIGHT = 64;
-/** Kept from the monitor's edges on restore, at drawing start and while dragging. */
-export const EDGE_MARGIN = 8;
 /** Kept from the monitor's edges when the panel's height changes. */
 export const RESIZE_MARGIN = 12;
 /** Smaller height changes leave the window where it is. */
@@ -27,11 +19,6 @@ export interface ToolbarWindowPosition {
   top: number;
   /** Absent: "logical" under the current key, "physical" under the older one. */
   coordSpace?: 'logical' | 'physical';
-}
-
-export interface Point {
-  x: number;
-  y: number;
 }
 
 type Store = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
@@ -78,16 +65,6 @@ export function storePosition(store: Store, point: Point): void {
   }
 }
 
-/** A w × h rectangle at p moved inside the bounds with a margin; on a monitor too small, the top-left margin wins. */
-export function clampInto(p: Point, w: number, h: number, b: MonitorBounds, margin: number): Point {
-  const minX = b.left + margin;
-  const minY = b.top + margin;
-  return {
-    x: Math.min(Math.max(p.x, minX), Math.max(minX, b.left + b.width - w - margin)),
-    y: Math.min(Math.max(p.y, minY), Math.max(minY, b.top + b.height - h - margin)),
-  };
-}
-
 /**
  * Where the window goes when the panel's height changes from `oldHeight` to
  * `newHeight`: null to stay. A big change keeps the window on the monitor and
@@ -107,5 +84,5 @@ export function adjustForHeight(at: Point, oldHeight: number, newHeight: number,
   }
   top = Math.min(Math.max(top, topLimit), Math.max(topLimit, bottomLimit - newHeight));
   if (Math.abs(top - at.y) < 0.5) return null;
-  return clampInto({ x: at.x, y: top }, PANEL_WIDTH, newHeight, b, RESIZE_MARGIN);
+  return clampInto({ x: at.x, y: top }, newHeight, b, RESIZE_MARGIN);
 }

@@ -2,7 +2,7 @@
 // pixels and turned into logical ones, set in logical pixels.
 import { invoke } from '../shared/host';
 import type { MonitorBounds } from '../shared/protocol';
-import type { Point } from './placement';
+import type { Point } from '../shared/toolbarGeometry';
 
 export interface WindowGeometry {
   /** Outer top-left corner, logical. */
@@ -38,3 +38,6 @@ export async function monitorBounds(): Promise<MonitorBounds | null> {
     return null;
   }
 }
+
+/** Writes a failed host call to the console; the view carries on. */
+export const logFailure = (what: string) => (err: unknown) => console.error(`${what}:`, err);

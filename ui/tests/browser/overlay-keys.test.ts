@@ -71,8 +71,8 @@ describe('overlay keys', () => {
     await waitForActions(view, 1);
     await view.hostEvent('toolbar-panel-height', 300.2);
     await view.page.keyboard.press(' ');
-    // The host's pointer (10, 10) is near the monitor's corner: the panel keeps its margin.
-    await expect.poll(async () => (await calls(view, 'set_toolbar_popup')).at(-1)?.args).toEqual({ visible: true, x: 12, y: 12, height: 301 });
+    // Centred on the host's pointer (10, 10), near the monitor's corner: the host keeps it on the monitor.
+    await expect.poll(async () => (await calls(view, 'set_toolbar_popup')).at(-1)?.args).toEqual({ visible: true, x: -150, y: -140.5, height: 301 });
     await view.page.keyboard.press('Control+z');
     expect(await overlay(view, (ov) => ov.engine.actions.length)).toBe(1);
 

@@ -265,6 +265,39 @@ describe('reports to the overlay', () => {
   });
 });
 
+describe('window fitting', () => {
+  it('expanding near the bottom of the monitor grows the window upwards; the host placing the window refits it', async () => {
+    const view = await openToolbar({ answers: { get_config: pinnedConfig } });
+    await expect.poll(() => emittedOf(view, 'toolbar-panel-height')).toHaveLength(1);
+    const [collapsed] = (await emittedOf(view, 'toolbar-panel-height')) as number[];
+    // The window now sits with its bottom edge at the monitor's bottom limit (1080 - 12).
+    await view.page.evaluate((h) => {
+      (window as unknown as { __fakeHostAnswers: Record<string, unknown> }).__fakeHostAnswers.get_toolbar_window_geometry = {
+        x: 600,
+        y: 1068 - h,
+        width: 320,
+        height: h,
+        scale: 1,
+      };
+    }, collapsed);
+    await view.page.click('[data-control="more"]');
+    const moves = async () => (await callsOf(view, 'set_toolbar_window_geometry')).filter((a) => 'x' in a);
+    await expect.poll(async () => (await moves()).length).toBeGreaterThan(0);
+    const expanded = (await emittedOf(view, 'toolbar-panel-height')).at(-1) as number;
+    expect(expanded - collapsed).toBeGreaterThanOrEqual(48);
+    // The fake host keeps answering the old geometry, so a second fit may move the window again, to the same place.
+    expect(new Set((await moves()).map((m) => JSON.stringify(m)))).toEqual(new Set([JSON.stringify({ x: 600, y: 1068 - expanded })]));
+    expect(await view.page.evaluate(() => localStorage.getItem('quillet-toolbar-window-position-v2'))).toBe(
+      JSON.stringify({ left: 600, top: 1068 - expanded, coordSpace: 'logical' }),
+    );
+
+    const sized = async () => (await callsOf(view, 'set_toolbar_window_geometry')).filter((a) => 'width' in a).length;
+    const before = await sized();
+    await view.hostEvent('toolbar-window-positioned', null);
+    await expect.poll(sized).toBe(before + 1);
+  });
+});
+
 describe('window position', () => {
   const stored = (view: ViewUnderTest) =>
     view.page.evaluate(() => [localStorage.getItem('quillet-toolbar-window-position-v2'), localStorage.getItem('quillet-toolbar-window-position')]);
@@ -305,6 +338,34 @@ describe('window position', () => {
     expect(await stored(view)).toEqual(['{"left":200,"top":100,"coordSpace":"logical"}', null]);
     expect((await emittedOf(view, 'toolbar-dragging')).slice(0, 1)).toEqual([true]);
     expect(await callsOf(view, 'suppress_penetration')).toContainEqual({ durationMs: 1600 });
+  });
+
+  it('a drag before the monitor bounds arrive moves unclamped, later moves are clamped; losing the focus ends it', async () => {
+    const view = await openToolbar();
+    await expect.poll(() => emittedOf(view, 'toolbar-panel-height')).toHaveLength(1);
+    await view.waitForCall('get_overlay_monitor_logical_bounds');
+    await view.page.evaluate(() =>
+      window.addEventListener('pointermove', (e) => {
+        (window as unknown as { __offset: number[] }).__offset = [e.screenX - e.clientX, e.screenY - e.clientY];
+      }),
+    );
+    await view.page.mouse.move(100, 5);
+    const [ox, oy] = await view.page.evaluate(() => (window as unknown as { __offset: number[] }).__offset);
+    const lastMove = async () => (await callsOf(view, 'set_toolbar_window_geometry')).filter((a) => 'x' in a).at(-1);
+    await view.holdCommand('get_overlay_monitor_logical_bounds');
+    await view.page.mouse.down();
+    await view.page.mouse.move(-400, -300, { steps: 2 });
+    await expect.poll(lastMove).toEqual({ x: -500 + ox, y: -305 + oy });
+    await view.releaseCommand('get_overlay_monitor_logical_bounds');
+    await view.page.mouse.move(-500, -400, { steps: 2 });
+    await expect.poll(lastMove).toEqual({ x: 8, y: 8 });
+
+    await view.page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    await view.waitForCall('raise_toolbar');
+    expect(await emittedOf(view, 'toolbar-dragging')).toEqual([true, false]);
+    expect(await view.page.evaluate(() => localStorage.getItem('quillet-toolbar-window-position-v2'))).toBe(
+      '{"left":600,"top":300,"coordSpace":"logical"}',
+    );
   });
 
   it.each([

@@ -150,16 +150,13 @@ describe('state synchronisation', () => {
 });
 
 describe('popup placement', () => {
-  const viewport = { width: 1920, height: 1080 };
   it.each([
     ['centred on the pointer, on a monitor at the origin', 500, 400, 234, { left: 0, top: 0, width: 1920, height: 1080 }, { left: 340, top: 283 }],
     ['on a second monitor to the right', 500, 400, 234, { left: 1920, top: 0, width: 1280, height: 1024 }, { left: 2260, top: 283 }],
-    ['clamped at the top-left corner', 20, 30, 234, { left: 1920, top: 0, width: 1280, height: 1024 }, { left: 1932, top: 12 }],
-    ['clamped at the bottom-right corner', 1270, 1020, 300, { left: 1920, top: -200, width: 1280, height: 1024 }, { left: 2868, top: 512 }],
-    ['a monitor narrower than the panel keeps its left margin', 100, 100, 234, { left: 0, top: 0, width: 300, height: 200 }, { left: 12, top: 12 }],
-    ['without bounds, inside the overlay', 1900, 1070, 234, null, { left: 1588, top: 834 }],
-    ['without bounds, near the origin', 10, 10, 234, null, { left: 12, top: 12 }],
+    ['near the corner it is left for the host to keep on the monitor', 20, 30, 234, { left: 1920, top: 0, width: 1280, height: 1024 }, { left: 1780, top: -87 }],
+    ['on a monitor above the primary', 1270, 1020, 300, { left: 1920, top: -200, width: 1280, height: 1024 }, { left: 3030, top: 670 }],
+    ['without bounds, in the overlay\'s coordinates', 1900, 1070, 234, null, { left: 1740, top: 953 }],
   ] as const)('%s', (_, x, y, h, bounds, place) => {
-    expect(placePanel(x, y, h, bounds, viewport)).toEqual(place);
+    expect(placePanel(x, y, h, bounds)).toEqual(place);
   });
 });

@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import {
   adjustForHeight,
-  clampInto,
   LEGACY_POSITION_KEY,
   POSITION_KEY,
   readStoredPosition,
@@ -65,18 +64,6 @@ describe('stored position', () => {
     storePosition(store, { x: 12.5, y: -40 });
     expect(Object.fromEntries(store.map)).toEqual({ [POSITION_KEY]: '{"left":12.5,"top":-40,"coordSpace":"logical"}' });
     expect(() => storePosition(memoryStore({}, true), { x: 1, y: 1 })).not.toThrow();
-  });
-});
-
-describe('clamping into the monitor', () => {
-  it.each([
-    ['inside stays', { x: 500, y: 300 }, MONITOR, { x: 500, y: 300 }],
-    ['past the right and bottom edges', { x: 2500, y: 2000 }, MONITOR, { x: 1592, y: 838 }],
-    ['past the left and top edges', { x: -100, y: -5 }, MONITOR, { x: 8, y: 8 }],
-    ['a monitor to the left', { x: 0, y: 0 }, { left: -1280, top: 0, width: 1280, height: 1024 }, { x: -328, y: 8 }],
-    ['a monitor narrower than the panel keeps the left margin', { x: 100, y: 10 }, { left: 0, top: 0, width: 300, height: 1000 }, { x: 8, y: 10 }],
-  ])('%s', (_what, p, bounds, expected) => {
-    expect(clampInto(p, 320, 234, bounds, 8)).toEqual(expected);
   });
 });
 
