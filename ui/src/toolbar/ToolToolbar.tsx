@@ -2,11 +2,11 @@
 // outline controls. It shows what the root hands it and reports every click;
 // it also fits its window to itself, drags the window and reports hover.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import type { TextOutline, ToolId } from '../overlay/engine/types';
-import { contrastColor, resolveOutline, translucentColor } from '../overlay/engine/text-style';
 import { invoke } from '../shared/host';
 import { t } from '../shared/i18n';
 import type { MonitorBounds, OverlayToolbarState, ToolbarAction } from '../shared/protocol';
+import { contrastColor, resolveOutline, translucentColor, type TextOutline } from '../shared/textOutline';
+import type { ToolId } from '../shared/tools';
 import { ToolIcon } from '../shared/toolIcons';
 import { Icon } from './icons';
 import { ACTION_BUTTONS, changeOutline, PALETTES, TOOLS, WIDTHS, type ControlEffect } from './model';

@@ -3,10 +3,10 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { readConfig, type ToolbarVisibility } from '../shared/config';
 import { emit, invoke, listen, type Unlisten } from '../shared/host';
-import type { OverlayMode, ToolbarAction } from '../shared/protocol';
+import { sameSnapshot, type OverlayMode, type ToolbarAction } from '../shared/protocol';
 import { ViewTheme } from '../shared/theme';
 import { nextRender, storage } from './frames';
-import { DEFAULT_STATE, readSnapshot, sameSnapshot } from './model';
+import { DEFAULT_STATE, readSnapshot } from './model';
 import { clampInto, DEFAULT_PANEL_HEIGHT, EDGE_MARGIN, PANEL_WIDTH, readStoredPosition, storePosition } from './placement';
 import { ToolToolbar, type PanelLink } from './ToolToolbar';
 import { monitorBounds, moveWindow, readWindowGeometry } from './windowHost';
