@@ -62,7 +62,7 @@ export function ShortcutsPage() {
 
   const restoreDefaults = async () => {
     try {
-      const answer = await invoke('save_shortcuts', { shortcuts: { ...DEFAULT_SHORTCUTS } });
+      const answer = await invoke('save_shortcuts', { shortcuts: DEFAULT_SHORTCUTS });
       if (!answer.ok) return;
       bindings.value = { ...DEFAULT_SHORTCUTS };
       show(saveMessage(answer, 'settings.restoredDefaults'));
