@@ -1,6 +1,7 @@
 #include "config.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "json_fields.hpp"
@@ -15,6 +16,8 @@ namespace jf = json_fields;
 constexpr double kDefaultSnapStep = 15.0;
 constexpr double kMinSnapStep = 1.0;
 constexpr double kMaxSnapStep = 90.0;
+// The line width steps the views offer, and the step any other width becomes.
+constexpr std::array<uint32_t, 5> kLineWidthSteps{1, 2, 3, 5, 8};
 constexpr uint32_t kDefaultLineWidth = 3;
 constexpr std::string_view kLegacyPenetrationShortcut = "Ctrl+Shift+P";
 constexpr const char* kDefaultPenetrationShortcut = "Ctrl+Shift+X";
@@ -131,14 +134,7 @@ std::string config_compact_text(const AppConfig& config) {
 }
 
 uint32_t snap_line_width(uint32_t width) {
-    switch (width) {
-        case 1:
-        case 2:
-        case 3:
-        case 5:
-        case 8: return width;
-        default: return kDefaultLineWidth;
-    }
+    return std::ranges::find(kLineWidthSteps, width) != kLineWidthSteps.end() ? width : kDefaultLineWidth;
 }
 
 void snap_line_widths(LineWidthsConfig& widths) { line_widths_table().normalise(widths); }

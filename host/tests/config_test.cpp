@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <vector>
 
 #include "core/config.hpp"
 
@@ -19,6 +22,13 @@ AppConfig parse_ok(const std::string& text) {
 
 // The general object starts on line 2, column 12.
 std::string with_general(const std::string& general) { return std::string("{") + kShortcuts + ",\n\"general\": " + general + "}"; }
+
+// A fixture shared with the views' tests.
+nlohmann::json read_fixture(const std::string& name) {
+    std::ifstream file(std::string(QUILLET_FIXTURES_DIR "/") + name, std::ios::binary);
+    EXPECT_TRUE(file) << name << " missing";
+    return nlohmann::json::parse(file);
+}
 
 std::string repeat(const std::string& s, int n) {
     std::string out;
@@ -100,46 +110,58 @@ INSTANTIATE_TEST_SUITE_P(
                     "...` (101 bytes), expected one of `dark`, `light` or `system` at line 2 column 22"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ConfigNormalise, SnapStep) {
-    struct Case {
-        double in, out;
-    };
-    for (auto [in, out] : {Case{0.5, 15}, Case{95, 15}, Case{std::numeric_limits<double>::infinity(), 15},
-                           Case{std::nan(""), 15}, Case{1, 1}, Case{90, 90}, Case{22.5, 22.5}}) {
+// The cases the views' reading rules share: each general record, parsed and
+// normalised, is written as the fixture says.
+TEST(ConfigNormalise, SharedCases) {
+    auto fixture = read_fixture("config-normalisation.json");
+    auto defaults = read_fixture("default-config.json");
+    ASSERT_FALSE(fixture["cases"].empty());
+    for (const auto& c : fixture["cases"]) {
+        auto file = defaults;
+        auto expected = defaults["general"];
+        file["general"].update(c["given"]);
+        expected.update(c["normalised"]);
+        auto parsed = parse_ok(file.dump());
+        normalise_general(parsed.general);
+        EXPECT_EQ(nlohmann::json::parse(config_compact_text(parsed))["general"], expected) << c["case"];
+    }
+}
+
+// Values a JSON file cannot hold; a view never sees them either.
+TEST(ConfigNormalise, NonFiniteSnapStepIsTheDefault) {
+    for (double in : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), std::nan("")}) {
         GeneralConfig g;
         g.angle_snap_step = in;
         normalise_general(g);
-        EXPECT_EQ(g.angle_snap_step, out) << in;
+        EXPECT_EQ(g.angle_snap_step, 15.0) << in;
     }
 }
 
-TEST(ConfigNormalise, WidthsSnapToAllowedSteps) {
-    auto c = parse_ok(with_general(R"({"lineWidths": {"stroke": 4, "highlighter": 8, "eraser": 0}})"));
+TEST(ConfigNormalise, WidthsSnapToTheSharedSteps) {
+    auto fixture = read_fixture("width-steps.json");
+    auto steps = fixture["steps"].get<std::vector<uint32_t>>();
+    auto fallback = fixture["default"].get<uint32_t>();
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(default_general().line_widths, (LineWidthsConfig{fallback, fallback, fallback, fallback}));
+    for (uint32_t w = 0; w <= steps.back() + 1; ++w) {
+        bool is_step = std::ranges::find(steps, w) != steps.end();
+        EXPECT_EQ(snap_line_width(w), is_step ? w : fallback) << w;
+    }
+    EXPECT_EQ(snap_line_width(4294967295u), fallback);
+}
+
+// The host derives a drag mode from the modifier flag alone too (a view reads
+// such a record as "off", but only ever gets records the host normalised), and
+// the legacy keys are never written back.
+TEST(ConfigNormalise, LegacyDragFlagsAreInputsOnly) {
+    auto c = parse_ok(with_general(R"({"dragRequiresModifier": true})"));
     normalise_loaded(c);
-    EXPECT_EQ(c.general.line_widths, (LineWidthsConfig{3, 8, 3, 3}));
-    for (uint32_t w : {1u, 2u, 3u, 5u, 8u}) EXPECT_EQ(snap_line_width(w), w);
-    for (uint32_t w : {0u, 4u, 6u, 7u, 9u, 100u, 4294967295u}) EXPECT_EQ(snap_line_width(w), 3u);
-}
-
-TEST(ConfigNormalise, LegacyDragFlagsDeriveTheMode) {
-    struct Case {
-        const char* general;
-        DragMode mode;
-    };
-    for (auto [general, mode] : {Case{R"({"enableDragging": true, "dragRequiresModifier": true})", DragMode::Modifier},
-                                 Case{R"({"dragRequiresModifier": true})", DragMode::Modifier},
-                                 Case{R"({"enableDragging": true})", DragMode::Hover},
-                                 Case{R"({"dragMode": null, "enableDragging": false})", DragMode::Off},
-                                 Case{R"({"dragMode": "hover", "dragRequiresModifier": true})", DragMode::Hover}}) {
-        auto c = parse_ok(with_general(general));
-        normalise_loaded(c);
-        EXPECT_EQ(c.general.drag_mode, mode) << general;
-        EXPECT_FALSE(c.general.enable_dragging);
-        EXPECT_FALSE(c.general.drag_requires_modifier);
-        auto text = config_file_text(c);
-        EXPECT_EQ(text.find("enableDragging"), std::string::npos);
-        EXPECT_EQ(text.find("dragRequiresModifier"), std::string::npos);
-    }
+    EXPECT_EQ(c.general.drag_mode, DragMode::Modifier);
+    EXPECT_FALSE(c.general.enable_dragging);
+    EXPECT_FALSE(c.general.drag_requires_modifier);
+    auto text = config_file_text(c);
+    EXPECT_EQ(text.find("enableDragging"), std::string::npos);
+    EXPECT_EQ(text.find("dragRequiresModifier"), std::string::npos);
 }
 
 TEST(ConfigNormalise, LegacyPenetrationShortcutOnlyAtLoad) {

@@ -4,7 +4,8 @@
 // its own: the platform's caret blinks, and shows only while the window has
 // the keyboard focus, so on its own an empty box can be invisible.
 import { useEffect, useRef } from 'preact/hooks';
-import { lineHeight, placeholderHalo, resolveOutline, splitLines, textBoxOrigin, textBoxWidth, textFont, translucentColor, widestLine } from './engine/text-style';
+import { resolveOutline, translucentColor } from '../shared/textOutline';
+import { lineHeight, placeholderHalo, splitLines, textBoxOrigin, textBoxWidth, textFont, widestLine } from './engine/text-style';
 import { t } from '../shared/i18n';
 import type { TextBoxState } from './textTool';
 import { primaryModifierHeld } from './keys';

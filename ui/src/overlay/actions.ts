@@ -6,6 +6,7 @@ import type { CrosshairCursorStyle, GeneralConfig, PenCursorStyle } from '../sha
 import { invoke } from '../shared/host';
 import { t } from '../shared/i18n';
 import { journal } from '../shared/journal';
+import { PALETTE } from '../shared/tools';
 import type { CursorStyles } from './cursorPolicy';
 import type { Engine } from './engine/engine';
 import type { StampCounters } from './engine/stamps';
@@ -13,9 +14,6 @@ import { toolTraits } from './engine/tools';
 import type { ToolId } from './engine/types';
 import type { GestureEnd } from './gestures/gesture';
 import type { Toast } from './toast';
-
-/** Colours Q and E step through, in order. */
-export const PALETTE = ['#FF3B30', '#FF6B35', '#FFCC02', '#34C759', '#007AFF', '#5856D6', '#FFFFFF', '#000000'] as const;
 
 /** The board under the drawings in whiteboard mode, on screen and in its copied image. */
 export const WHITEBOARD_COLOR = '#FFFFFF';

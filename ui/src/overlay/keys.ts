@@ -1,8 +1,9 @@
 // The overlay's key map in drawing mode: the rules tried in order for a key
 // press (the first that matches handles it), and the arming of the copy
 // shortcut, which only a fresh Ctrl (or Command) press after the last
-// pointer gesture arms.
-import type { ToolId } from './engine/types';
+// pointer gesture arms. Which key picks which tool comes from the shared tool
+// table.
+import { toolForKey, type ToolId } from '../shared/tools';
 
 /** What the key map reads of a key event. */
 export interface KeyInput {
@@ -46,18 +47,6 @@ export interface KeyOps {
   redo(): void;
   exitDrawing(): void;
 }
-
-/** Tools on the digit keys. */
-const DIGIT_TOOLS: Readonly<Record<string, ToolId>> = {
-  '1': 'pen',
-  '2': 'highlighter',
-  '3': 'arrow',
-  '4': 'rect',
-  '5': 'ellipse',
-  '6': 'line',
-  '7': 'eraser',
-  '8': 'laser',
-};
 
 /** Tools whose second press cycles something rather than selecting again. */
 const CYCLING_TOOLS = new Set<ToolId>(['pen', 'eraser', 'arrow', 'rect', 'ellipse', 'line', 'laser']);
@@ -124,30 +113,26 @@ export function keyDown(e: KeyInput, s: KeyState, arming: CopyArming, ops: KeyOp
     ops.cycleColor(direction);
     return;
   }
-  if ((key === 'v' && !mod) || key === 't') {
+  const tool = toolForKey(key);
+  // The select key wants no primary modifier (Ctrl+V is left alone), the stamp key neither Ctrl nor Command.
+  if (tool && !(tool === 'select' && mod) && !(tool === 'stamp' && (e.ctrlKey || e.metaKey))) {
     if (s.drawing) return;
-    const tool = key === 'v' ? 'select' : 'text';
-    ops.log('tool selected', { tool });
-    ops.chooseTool(tool);
-    return;
-  }
-  if (key === 'n' && !e.ctrlKey && !e.metaKey) {
-    if (s.drawing) return;
-    if (e.shiftKey) {
-      e.preventDefault();
-      ops.log('stamp counter reset', ops.resetStampCounter());
+    if (tool === 'stamp') {
+      if (e.shiftKey) {
+        e.preventDefault();
+        ops.log('stamp counter reset', ops.resetStampCounter());
+      } else {
+        ops.log(s.tool === 'stamp' ? 'stamp kind cycled' : 'tool selected', s.tool === 'stamp' ? undefined : { tool: 'stamp' });
+        ops.chooseTool('stamp');
+      }
+    } else if (tool === 'select' || tool === 'text') {
+      ops.log('tool selected', { tool });
+      ops.chooseTool(tool);
     } else {
-      ops.log(s.tool === 'stamp' ? 'stamp kind cycled' : 'tool selected', s.tool === 'stamp' ? undefined : { tool: 'stamp' });
-      ops.chooseTool('stamp');
+      // The cycling operations write their own entries.
+      if (!(tool === s.tool && CYCLING_TOOLS.has(tool))) ops.log('tool selected', { tool, key });
+      ops.chooseTool(tool);
     }
-    return;
-  }
-  const digitTool = DIGIT_TOOLS[key];
-  if (digitTool) {
-    if (s.drawing) return;
-    // The cycling operations write their own entries.
-    if (!(digitTool === s.tool && CYCLING_TOOLS.has(digitTool))) ops.log('tool selected', { tool: digitTool, key });
-    ops.chooseTool(digitTool);
     return;
   }
   if (key === 'w') {

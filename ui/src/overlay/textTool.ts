@@ -5,7 +5,8 @@ import { journal } from '../shared/journal';
 import { DoubleRightClick } from './doubleRightClick';
 import type { Engine } from './engine/engine';
 import type { Vec } from './engine/geometry';
-import { DEFAULT_FONT_SIZE, DEFAULT_TEXT_OUTLINE, isBlankText, normalizeTextOutline, startFontSize, wheelFontSize } from './engine/text-style';
+import { DEFAULT_TEXT_OUTLINE, normalizeTextOutline } from '../shared/textOutline';
+import { DEFAULT_FONT_SIZE, isBlankText, startFontSize, wheelFontSize } from './engine/text-style';
 import type { TextAction, TextOutline } from './engine/types';
 
 /** An open text box. */

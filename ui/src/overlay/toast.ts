@@ -3,7 +3,7 @@
 // (with a bar) and a plain message.
 import { signal } from '@preact/signals';
 import { t } from '../shared/i18n';
-import type { ToolId } from './engine/types';
+import { toolEntry, type ToolId } from '../shared/tools';
 
 /** How long a tool, colour or width toast stays. */
 const SHORT_TOAST_MS = 1200;
@@ -36,7 +36,7 @@ export class Toast {
 
   /** The tool by its catalogue name (its id when the catalogue has none), with its icon. */
   showTool(tool: ToolId): void {
-    this.show({ text: named(`tools.${tool}`, tool), mark: { kind: 'tool', tool } }, SHORT_TOAST_MS);
+    this.show({ text: named(toolEntry(tool).label, tool), mark: { kind: 'tool', tool } }, SHORT_TOAST_MS);
   }
 
   /** The colour by its catalogue name, looked up in upper case; the colour text itself when unnamed. */

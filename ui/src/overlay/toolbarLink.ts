@@ -2,17 +2,12 @@
 // payloads (a wrong shape is logged and ignored), runs them through the
 // overlay's operations, and keeps the toolbar's mirror of the overlay's state
 // current with "overlay-state-sync".
-import { WIDTH_STEPS } from '../shared/config';
 import { emit } from '../shared/host';
 import { journal } from '../shared/journal';
-import type { OverlayToolbarState, ToolbarAction } from '../shared/protocol';
-import { sameSnapshot } from '../toolbar/model';
+import { isHexColor, sameSnapshot, type OverlayToolbarState, type ToolbarAction } from '../shared/protocol';
+import { normalizeTextOutline } from '../shared/textOutline';
+import { isToolId, WIDTH_STEPS } from '../shared/tools';
 import type { OverlayActions } from './actions';
-import { normalizeTextOutline } from './engine/text-style';
-import { isToolId } from './engine/tools';
-
-/** A colour as the toolbar sends it: "#" and six hexadecimal digits, in either case. */
-const COLOR_PATTERN = /^#[0-9a-fA-F]{6}$/;
 
 /**
  * Longest an action waits for the one before it to finish. Actions start in
@@ -43,7 +38,7 @@ export function readToolbarAction(raw: unknown): ToolbarAction | null {
     case 'selectTool':
       return isToolId(a.tool) ? { type: 'selectTool', tool: a.tool } : null;
     case 'selectColor':
-      return typeof a.color === 'string' && COLOR_PATTERN.test(a.color) ? { type: 'selectColor', color: a.color } : null;
+      return isHexColor(a.color) ? { type: 'selectColor', color: a.color } : null;
     case 'updateLineWidth':
       return (WIDTH_STEPS as readonly unknown[]).includes(a.width) ? { type: 'updateLineWidth', width: a.width as number } : null;
     case 'updateTextOutline':

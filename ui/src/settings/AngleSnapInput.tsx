@@ -1,13 +1,12 @@
 // The angle snap step: a slider and a number box showing one value, saved when committed.
 import { useEffect, useState } from 'preact/hooks';
+import { MAX_SNAP_STEP, MIN_SNAP_STEP } from '../shared/config';
 import { changeGeneral } from './generalSave';
 import { general } from './state';
 
-const MIN_STEP = 1;
-const MAX_STEP = 90;
-
+/** A typed step brought into the range the configuration keeps. */
 export function clampStep(value: number): number {
-  return Math.min(MAX_STEP, Math.max(MIN_STEP, value));
+  return Math.min(MAX_SNAP_STEP, Math.max(MIN_SNAP_STEP, value));
 }
 
 /** The value a committed box gives: the saved value for an empty or unusable text, else the text clamped. */
@@ -39,8 +38,8 @@ export function AngleSnapInput() {
       <input
         type="range"
         class="st-snap-slider"
-        min={MIN_STEP}
-        max={MAX_STEP}
+        min={MIN_SNAP_STEP}
+        max={MAX_SNAP_STEP}
         step={1}
         value={value}
         onInput={(e) => {

@@ -1,8 +1,9 @@
 // The Help page: a static quick reference of the keys, with a link to the online help.
+// The tool keys and the default global shortcuts come from the shared tool table.
 import { ExternalLink } from 'lucide-preact';
 import type { ComponentChildren } from 'preact';
-import type { ToolId } from '../overlay/engine/types';
 import { t } from '../shared/i18n';
+import { DEFAULT_SHORTCUTS, toolEntry, TOOLS, type ToolId } from '../shared/tools';
 import { Card } from './controls';
 import { ONLINE_HELP_URL, openLink } from './links';
 
@@ -30,10 +31,8 @@ function KeyRow({ label, children }: { label: ComponentChildren; children: Compo
   );
 }
 
-const TOOL_KEYS: readonly [string, ToolId][] = [
-  ['V', 'select'], ['1', 'pen'], ['2', 'highlighter'], ['3', 'arrow'], ['4', 'rect'], ['5', 'ellipse'],
-  ['6', 'line'], ['7', 'eraser'], ['8', 'laser'], ['T', 'text'], ['N', 'stamp'],
-];
+/** The key cap of a tool. */
+const keyOf = (tool: ToolId) => toolEntry(tool).key;
 
 export function HelpPage() {
   const drag = (keys: string) => (
@@ -55,9 +54,9 @@ export function HelpPage() {
         </p>
       </Card>
       <Card header={t('help.globalShortcuts')}>
-        <KeyRow label={t('help.toggleAnnotation')}><Keys keys="Ctrl+Shift+D" /></KeyRow>
-        <KeyRow label={t('help.clearAll')}><Keys keys="Ctrl+Shift+C" /></KeyRow>
-        <KeyRow label={t('help.togglePenetration')}><Keys keys="Ctrl+Shift+X" /></KeyRow>
+        <KeyRow label={t('help.toggleAnnotation')}><Keys keys={DEFAULT_SHORTCUTS.toggleDrawing} /></KeyRow>
+        <KeyRow label={t('help.clearAll')}><Keys keys={DEFAULT_SHORTCUTS.clearDrawing} /></KeyRow>
+        <KeyRow label={t('help.togglePenetration')}><Keys keys={DEFAULT_SHORTCUTS.togglePenetration} /></KeyRow>
       </Card>
       <Card header={t('help.inSessionShortcuts')}>
         <KeyRow label={t('help.togglePenetrationLocal')}><Keys keys="X" /></KeyRow>
@@ -69,16 +68,16 @@ export function HelpPage() {
           <span class="st-keys"><kbd class="st-keycap">Ctrl</kbd><span class="st-keys-sep"> + Scroll</span></span>
         </KeyRow>
         <KeyRow label={t('help.copyScreen')}><Keys keys="Ctrl+C" /></KeyRow>
-        <KeyRow label={t('help.eraserModeHint')}><Keys keys="7" /></KeyRow>
-        <KeyRow label={t('help.penCursorHint')}><Keys keys="1" /></KeyRow>
-        <KeyRow label={t('help.crosshairCursorHint')}><Keys keys="3–6/8" /></KeyRow>
+        <KeyRow label={t('help.eraserModeHint')}><Keys keys={keyOf('eraser')} /></KeyRow>
+        <KeyRow label={t('help.penCursorHint')}><Keys keys={keyOf('pen')} /></KeyRow>
+        <KeyRow label={t('help.crosshairCursorHint')}><Keys keys={`${keyOf('arrow')}–${keyOf('line')}/${keyOf('laser')}`} /></KeyRow>
       </Card>
       <Card header={t('help.toolSwitch')}>
-        {TOOL_KEYS.map(([key, tool]) => (
+        {TOOLS.map((tool) => (
           <div class="st-help-row st-help-tool">
-            <Keys keys={key} />
-            <span class="st-help-tool-name">{t(`tools.${tool}`)}</span>
-            <span class="st-help-desc">{t(`toolDesc.${tool}`)}</span>
+            <Keys keys={tool.key} />
+            <span class="st-help-tool-name">{t(tool.label)}</span>
+            <span class="st-help-desc">{t(`toolDesc.${tool.id}`)}</span>
           </div>
         ))}
       </Card>

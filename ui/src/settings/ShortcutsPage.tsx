@@ -5,12 +5,12 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { SHORTCUT_FIELDS, type Shortcuts } from '../shared/config';
 import { invoke } from '../shared/host';
 import { t } from '../shared/i18n';
+import { DEFAULT_SHORTCUTS } from '../shared/tools';
 import { readKeyPress, ShortcutSuspension } from './recorder';
 import { bindings, takeBindings } from './state';
 
 type BindingKey = keyof Shortcuts;
 const BINDING_KEYS = Object.keys(SHORTCUT_FIELDS) as BindingKey[];
-const DEFAULT_BINDINGS: Shortcuts = { toggleDrawing: 'Ctrl+Shift+D', clearDrawing: 'Ctrl+Shift+C', togglePenetration: 'Ctrl+Shift+X' };
 /** The host's global shortcuts, held off while a card records. */
 const suspension = new ShortcutSuspension((command) => invoke(command));
 /** How long a message stays on the page. */
@@ -62,9 +62,9 @@ export function ShortcutsPage() {
 
   const restoreDefaults = async () => {
     try {
-      const answer = await invoke('save_shortcuts', { shortcuts: DEFAULT_BINDINGS });
+      const answer = await invoke('save_shortcuts', { shortcuts: DEFAULT_SHORTCUTS });
       if (!answer.ok) return;
-      bindings.value = { ...DEFAULT_BINDINGS };
+      bindings.value = { ...DEFAULT_SHORTCUTS };
       show(saveMessage(answer, 'settings.restoredDefaults'));
     } catch (err) {
       console.error('Failed to restore default shortcuts:', err);

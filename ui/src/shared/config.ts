@@ -3,6 +3,7 @@
 // writes the keys. Every reader and the default record come from these tables.
 // The rules tolerate records from older hosts: a missing or unusable value
 // reads as its default, and the legacy drag flags still give a drag mode.
+import { DEFAULT_SHORTCUTS, DEFAULT_WIDTH_STEP, WIDTH_STEPS } from './tools';
 
 export type DragMode = 'off' | 'hover' | 'modifier';
 export type ToolbarVisibility = 'space' | 'always';
@@ -83,11 +84,6 @@ function nested<F extends Fields>(fields: F): Field<RecordOf<F>> {
   return field(defaultsOf(fields), (v) => readRecord(fields, v));
 }
 
-/** The allowed width steps, smallest first. */
-export const WIDTH_STEPS = [1, 2, 3, 5, 8] as const;
-/** Step used for any stored width that is not one of the steps. */
-export const DEFAULT_WIDTH_STEP = 3;
-
 /** A width step: kept when it is one of the steps, else 3. */
 export function readWidthStep(value: unknown): number {
   return typeof value === 'number' && (WIDTH_STEPS as readonly number[]).includes(value) ? value : DEFAULT_WIDTH_STEP;
@@ -96,13 +92,12 @@ export function readWidthStep(value: unknown): number {
 /** Angle snap step in degrees when none (or nothing usable) is configured. */
 export const DEFAULT_SNAP_STEP = 15;
 /** Smallest and largest configurable snap step, in degrees. */
-const MIN_SNAP_STEP = 1;
-const MAX_SNAP_STEP = 90;
+export const MIN_SNAP_STEP = 1;
+export const MAX_SNAP_STEP = 90;
 
-/** A finite step is clamped to 1 … 90 degrees; anything else is 15. */
+/** A step from 1 to 90 degrees is kept (fractions too); anything else is 15, as the host normalises it. */
 export function readAngleSnapStep(value: unknown): number {
-  if (typeof value !== 'number' || !Number.isFinite(value)) return DEFAULT_SNAP_STEP;
-  return Math.min(MAX_SNAP_STEP, Math.max(MIN_SNAP_STEP, value));
+  return typeof value === 'number' && value >= MIN_SNAP_STEP && value <= MAX_SNAP_STEP ? value : DEFAULT_SNAP_STEP;
 }
 
 /** `dragMode` when valid, else derived from the legacy flags `enableDragging` and `dragRequiresModifier`. */
@@ -115,9 +110,9 @@ function readDragMode(value: unknown, g: Raw): DragMode {
 const widthStep = field(DEFAULT_WIDTH_STEP, readWidthStep);
 
 export const SHORTCUT_FIELDS = {
-  toggleDrawing: text('Ctrl+Shift+D'),
-  clearDrawing: text('Ctrl+Shift+C'),
-  togglePenetration: text('Ctrl+Shift+X'),
+  toggleDrawing: text(DEFAULT_SHORTCUTS.toggleDrawing),
+  clearDrawing: text(DEFAULT_SHORTCUTS.clearDrawing),
+  togglePenetration: text(DEFAULT_SHORTCUTS.togglePenetration),
 };
 
 const LINE_WIDTH_FIELDS = {

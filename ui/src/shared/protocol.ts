@@ -5,9 +5,10 @@
 // An entry marked `later` belongs to a feature the host has not got yet: the
 // host answers such a command with "Command … not found", which the views take
 // quietly as the entry's `absent` answer; no one sends such an event yet.
-import type { TextOutline, ToolId } from '../overlay/engine/types';
 import type { AppConfig, GeneralConfig, LineWidthsConfig, Shortcuts, ThemePreference } from './config';
 import type { DiagnosticEvent } from './journal';
+import type { TextOutline } from './textOutline';
+import type { ToolId } from './tools';
 
 /** A command without arguments (it is sent an empty object). */
 type NoArgs = Record<string, never>;
@@ -66,6 +67,18 @@ export interface OverlayToolbarState {
   canUndo: boolean;
   canRedo: boolean;
   canClear: boolean;
+}
+
+/** A colour as the views exchange it: "#" and six hexadecimal digits, in either case. */
+export function isHexColor(value: unknown): value is string {
+  return typeof value === 'string' && /^#[0-9a-fA-F]{6}$/.test(value);
+}
+
+/** Two snapshots show the same: every field equal, the outline field by field. */
+export function sameSnapshot(a: OverlayToolbarState, b: OverlayToolbarState): boolean {
+  return (Object.keys(a) as (keyof OverlayToolbarState)[]).every((k) =>
+    k === 'textOutline' ? (Object.keys(a.textOutline) as (keyof TextOutline)[]).every((f) => a.textOutline[f] === b.textOutline[f]) : a[k] === b[k],
+  );
 }
 
 /** A newer release, as the host's update check found it. */

@@ -2,10 +2,10 @@
 // outline controls. It shows what the root hands it and reports every click;
 // its window's fitting, dragging and hover reporting are hooks of their own.
 import { useEffect, useRef, useState } from 'preact/hooks';
-import type { TextOutline, ToolId } from '../overlay/engine/types';
-import { contrastColor, resolveOutline, translucentColor } from '../overlay/engine/text-style';
 import { t } from '../shared/i18n';
 import type { OverlayToolbarState, ToolbarAction } from '../shared/protocol';
+import { contrastColor, resolveOutline, translucentColor, type TextOutline } from '../shared/textOutline';
+import type { ToolId } from '../shared/tools';
 import { ToolIcon } from '../shared/toolIcons';
 import { Icon } from './icons';
 import { ACTION_BUTTONS, changeOutline, PALETTES, TOOLS, WIDTHS, type ControlEffect } from './model';

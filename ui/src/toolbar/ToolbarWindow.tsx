@@ -3,11 +3,11 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { readConfig, type ToolbarVisibility } from '../shared/config';
 import { emit, invoke, listen, type Unlisten } from '../shared/host';
-import type { OverlayMode, ToolbarAction } from '../shared/protocol';
+import { sameSnapshot, type OverlayMode, type ToolbarAction } from '../shared/protocol';
 import { ViewTheme } from '../shared/theme';
 import { clampInto, DEFAULT_PANEL_HEIGHT } from '../shared/toolbarGeometry';
 import { nextRender, storage } from './frames';
-import { DEFAULT_STATE, readSnapshot, sameSnapshot } from './model';
+import { DEFAULT_STATE, readSnapshot } from './model';
 import { readStoredPosition, storePosition } from './placement';
 import { ToolToolbar } from './ToolToolbar';
 import { logFailure, monitorBounds, moveWindow, readWindowGeometry } from './windowHost';

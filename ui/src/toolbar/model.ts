@@ -1,39 +1,19 @@
 // What the toolbar shows and what its controls send: the tools, palette and
-// widths in panel order, the action row, the state mirrored from the overlay
-// and the text outline record the outline controls build.
-import { normalizeTextOutline } from '../overlay/engine/text-style';
-import type { TextOutline, ToolId } from '../overlay/engine/types';
-import type { OverlayToolbarState, ToolbarAction } from '../shared/protocol';
-
-export interface ToolEntry {
-  id: Exclude<ToolId, 'select'>;
-  /** The key that picks the tool in the overlay. */
-  key: string;
-}
+// widths in panel order (from the shared table), the action row, the state
+// mirrored from the overlay and the text outline record the outline controls
+// build.
+import { isHexColor, type OverlayToolbarState, type ToolbarAction } from '../shared/protocol';
+import { normalizeTextOutline, type TextOutline } from '../shared/textOutline';
+import { DEFAULT_WIDTH_STEP, isToolId, PALETTE, toolEntry, TOOLS as ALL_TOOLS, WIDTH_STEPS } from '../shared/tools';
 
 /** The ten tools of the tool row, in panel order (`select` sits in the action row). */
-export const TOOLS: readonly ToolEntry[] = [
-  { id: 'pen', key: '1' },
-  { id: 'highlighter', key: '2' },
-  { id: 'arrow', key: '3' },
-  { id: 'rect', key: '4' },
-  { id: 'ellipse', key: '5' },
-  { id: 'line', key: '6' },
-  { id: 'eraser', key: '7' },
-  { id: 'laser', key: '8' },
-  { id: 'text', key: 'T' },
-  { id: 'stamp', key: 'N' },
-];
-
-const TOOL_IDS: readonly string[] = ['select', ...TOOLS.map((t) => t.id)];
+export const TOOLS = ALL_TOOLS.filter((t) => t.id !== 'select');
 
 /** Palettes of eight colours; only the first is shown. */
-export const PALETTES: readonly (readonly string[])[] = [
-  ['#FF3B30', '#FF6B35', '#FFCC02', '#34C759', '#007AFF', '#5856D6', '#FFFFFF', '#000000'],
-];
+export const PALETTES: readonly (readonly string[])[] = [PALETTE];
 
 /** Stroke widths, and the outline widths offered for text. */
-export const WIDTHS = [1, 2, 3, 5, 8] as const;
+export const WIDTHS = WIDTH_STEPS;
 
 /** Outline of new text until the overlay says otherwise. */
 export const DEFAULT_TEXT_OUTLINE: TextOutline = normalizeTextOutline(undefined);
@@ -42,7 +22,7 @@ export const DEFAULT_TEXT_OUTLINE: TextOutline = normalizeTextOutline(undefined)
 export const DEFAULT_STATE: OverlayToolbarState = {
   currentTool: 'pen',
   currentColor: '#FFCC02',
-  lineWidth: 3,
+  lineWidth: DEFAULT_WIDTH_STEP,
   textOutline: DEFAULT_TEXT_OUTLINE,
   whiteboardMode: false,
   penetrationMode: false,
@@ -50,15 +30,6 @@ export const DEFAULT_STATE: OverlayToolbarState = {
   canRedo: false,
   canClear: false,
 };
-
-export function isToolId(value: unknown): value is ToolId {
-  return typeof value === 'string' && TOOL_IDS.includes(value);
-}
-
-/** "#" and six hexadecimal digits, in either case. */
-export function isHexColor(value: unknown): value is string {
-  return typeof value === 'string' && /^#[0-9a-fA-F]{6}$/.test(value);
-}
 
 const FLAGS = ['whiteboardMode', 'penetrationMode', 'canUndo', 'canRedo', 'canClear'] as const;
 
@@ -86,13 +57,6 @@ export function readSnapshot(payload: unknown): OverlayToolbarState | string {
     canRedo: p.canRedo as boolean,
     canClear: p.canClear as boolean,
   };
-}
-
-/** Two snapshots show the same: every field equal, the outline field by field. */
-export function sameSnapshot(a: OverlayToolbarState, b: OverlayToolbarState): boolean {
-  return (Object.keys(a) as (keyof OverlayToolbarState)[]).every((k) =>
-    k === 'textOutline' ? (Object.keys(a.textOutline) as (keyof TextOutline)[]).every((f) => a.textOutline[f] === b.textOutline[f]) : a[k] === b[k],
-  );
 }
 
 /** The outline after a control changed some of its fields: merged, then normalised. */
@@ -143,7 +107,7 @@ export const ACTION_BUTTONS: readonly ActionButton[] = [
   {
     id: 'select',
     icon: 'square-dashed-mouse-pointer',
-    title: () => ({ key: 'tools.select', suffix: ' (V)' }),
+    title: () => ({ key: toolEntry('select').label, suffix: ` (${toolEntry('select').key})` }),
     active: (s) => s.currentTool === 'select',
     disabled: () => false,
     pressable: true,

@@ -1,9 +1,13 @@
 import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
-import { DEFAULT_CONFIG, GENERAL_FIELDS, readConfig, SHORTCUT_FIELDS, type GeneralConfig, type Shortcuts } from '../../src/shared/config';
+import { DEFAULT_CONFIG, GENERAL_FIELDS, readConfig, readWidthStep, SHORTCUT_FIELDS, type GeneralConfig, type Shortcuts } from '../../src/shared/config';
+import { DEFAULT_WIDTH_STEP, WIDTH_STEPS } from '../../src/shared/tools';
+
+/** A fixture shared with the host's tests. */
+const fixture = (name: string): unknown => JSON.parse(readFileSync(new URL(`../../../tests/fixtures/${name}`, import.meta.url), 'utf8'));
 
 /** What the host writes for a fresh configuration. */
-const hostDefault: unknown = JSON.parse(readFileSync(new URL('../../../tests/fixtures/default-config.json', import.meta.url), 'utf8'));
+const hostDefault = fixture('default-config.json') as { shortcuts: Shortcuts; general: GeneralConfig };
 
 describe('default record', () => {
   it('is what the host writes for a fresh configuration, key for key in its order', () => {
@@ -63,28 +67,46 @@ describe('reading a field', () => {
   });
 
   it.each<[string, Record<string, unknown>, Partial<GeneralConfig>]>([
-    ['both legacy drag flags', { enableDragging: true, dragRequiresModifier: true }, { dragMode: 'modifier' }],
-    ['legacy dragging alone', { enableDragging: true }, { dragMode: 'hover' }],
+    // The host derives "modifier" here; a view only meets such a record from a host that did not normalise it.
     ['legacy modifier alone', { dragRequiresModifier: true }, { dragMode: 'off' }],
-    ['a drag mode over the legacy flags', { dragMode: 'off', enableDragging: true }, { dragMode: 'off' }],
     ['an unknown drag mode with a legacy flag', { dragMode: 'sideways', enableDragging: true }, { dragMode: 'hover' }],
-    ['a snap step below 1', { angleSnapStep: 0 }, { angleSnapStep: 1 }],
-    ['a snap step above 90', { angleSnapStep: 120 }, { angleSnapStep: 90 }],
-    ['the smallest snap step', { angleSnapStep: 1 }, { angleSnapStep: 1 }],
-    ['the largest snap step', { angleSnapStep: 90 }, { angleSnapStep: 90 }],
     ['a non-finite snap step', { angleSnapStep: Number.NaN }, { angleSnapStep: 15 }],
     ['an infinite snap step', { angleSnapStep: Infinity }, { angleSnapStep: 15 }],
-    [
-      'widths that are not steps, and a missing one',
-      { lineWidths: { stroke: 4, highlighter: 8, eraser: 0, text: '5' } },
-      { lineWidths: { stroke: 3, highlighter: 8, eraser: 3, text: 3 } },
-    ],
     ['a width record with one width', { lineWidths: { eraser: 2 } }, { lineWidths: { stroke: 3, highlighter: 3, eraser: 2, text: 3 } }],
+    ['a width given as text', { lineWidths: { stroke: 5, text: '5' } }, { lineWidths: { stroke: 5, highlighter: 3, eraser: 3, text: 3 } }],
   ])('%s', (_, g, expected) => {
     expect(general(g)).toEqual({ ...DEFAULT_CONFIG.general, ...expected });
   });
 
   it('the legacy flags are inputs only: the read record has no such keys', () => {
     expect(Object.keys(general({ enableDragging: true, dragRequiresModifier: true }))).toEqual(Object.keys(DEFAULT_CONFIG.general));
+  });
+});
+
+interface NormalisationCase {
+  case: string;
+  given: Record<string, unknown>;
+  normalised: Partial<GeneralConfig>;
+}
+
+describe('the normalisation cases shared with the host', () => {
+  const { cases } = fixture('config-normalisation.json') as { cases: NormalisationCase[] };
+
+  it.each(cases.map((c) => [c.case, c] as const))('%s', (_, c) => {
+    const config = { shortcuts: hostDefault.shortcuts, general: { ...hostDefault.general, ...c.given } };
+    expect(readConfig(config).general).toEqual({ ...hostDefault.general, ...c.normalised });
+  });
+});
+
+describe('the width steps shared with the host', () => {
+  const shared = fixture('width-steps.json') as { steps: number[]; default: number };
+
+  it('are the steps and the default of the tool table', () => {
+    expect(WIDTH_STEPS).toEqual(shared.steps);
+    expect(DEFAULT_WIDTH_STEP).toBe(shared.default);
+  });
+
+  it('every other width reads as the default', () => {
+    for (let w = 0; w <= Math.max(...shared.steps) + 1; w++) expect(readWidthStep(w)).toBe(shared.steps.includes(w) ? w : shared.default);
   });
 });

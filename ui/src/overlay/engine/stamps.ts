@@ -1,7 +1,8 @@
 // Numbered and lettered stamps: their labels, the counters that hand them
 // out, the disc geometry with its shadow, and drawing one onto a 2D context.
 import type { Vec } from './geometry';
-import { contrastColor, DEFAULT_FONT_SIZE } from './text-style';
+import { contrastColor } from '../../shared/textOutline';
+import { DEFAULT_FONT_SIZE } from './text-style';
 import type { Box } from './types';
 
 export type StampKind = 'number' | 'letter';

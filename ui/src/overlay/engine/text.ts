@@ -1,7 +1,8 @@
 // Text and stamp actions as the text box and the stamp tool create them.
 import type { Vec } from './geometry';
 import { stampBounds } from './stamps';
-import { clampFontSize, normalizeTextOutline, splitLines, textBounds, textFont, widestLine } from './text-style';
+import { normalizeTextOutline } from '../../shared/textOutline';
+import { clampFontSize, splitLines, textBounds, textFont, widestLine } from './text-style';
 import type { StampAction, TextAction } from './types';
 
 export interface TextFields {

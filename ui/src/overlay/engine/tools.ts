@@ -1,7 +1,7 @@
 // What each tool is: one row of traits per tool, read by the engine (which
 // stroke a press draws, its width and opacity) and by the view (what a press
 // does, which cursor shows). A new tool is a new row here.
-import { WIDTH_STEPS } from '../../shared/config';
+import { WIDTH_STEPS } from '../../shared/tools';
 import type { Action, ActionTool, InkAction, StrokeKind, ToolId, WidthCategory } from './types';
 
 /** What a primary press with the tool does (after a hover drag, which takes precedence where the tool allows it). */
@@ -131,11 +131,6 @@ const TOOL_TRAITS: Readonly<Record<ToolId, Readonly<ToolTraits>>> = {
     hostTraced: false,
   },
 };
-
-/** Whether a value is a tool id (an own key of the table, so no inherited name passes). */
-export function isToolId(v: unknown): v is ToolId {
-  return typeof v === 'string' && Object.hasOwn(TOOL_TRAITS, v);
-}
 
 export function toolTraits(tool: ToolId): Readonly<ToolTraits> {
   return TOOL_TRAITS[tool];

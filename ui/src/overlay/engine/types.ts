@@ -1,19 +1,9 @@
 // Records shared by every part of the drawing engine.
 import type { LineWidthsConfig } from '../../shared/config';
+import type { TextOutline } from '../../shared/textOutline';
+import type { ToolId } from '../../shared/tools';
 
-/** Tools the user can pick. */
-export type ToolId =
-  | 'select'
-  | 'pen'
-  | 'highlighter'
-  | 'arrow'
-  | 'rect'
-  | 'ellipse'
-  | 'line'
-  | 'eraser'
-  | 'laser'
-  | 'text'
-  | 'stamp';
+export type { TextOutline, ToolId };
 
 /** Kinds of annotation an action can be. */
 export type ActionTool = Exclude<ToolId, 'select'>;
@@ -50,14 +40,6 @@ export interface EllipseHit {
   cy: number;
   rx: number;
   ry: number;
-}
-
-/** Outline drawn around text, as the toolbar sends it. */
-export interface TextOutline {
-  enabled: boolean;
-  colorMode: 'auto' | 'fixed';
-  color: string;
-  width: number;
 }
 
 /** Fields every action has. */

@@ -13,7 +13,8 @@ vi.mock('../../../src/shared/host', () => ({
   listen: () => () => {},
 }));
 
-const { OverlayActions, cycledColor, PALETTE } = await import('../../../src/overlay/actions');
+const { OverlayActions, cycledColor } = await import('../../../src/overlay/actions');
+const { PALETTE } = await import('../../../src/shared/tools');
 const { StampCounters } = await import('../../../src/overlay/engine/stamps');
 const { Toast } = await import('../../../src/overlay/toast');
 const { journal } = await import('../../../src/shared/journal');

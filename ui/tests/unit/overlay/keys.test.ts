@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { CopyArming, keyDown, keyUp, type KeyOps, type KeyState } from '../../../src/overlay/keys';
+import { TOOLS } from '../../../src/shared/tools';
 
 interface Press {
   key: string;
@@ -109,6 +110,17 @@ describe('key map', () => {
   it('on macOS Command is the primary modifier and Ctrl is not', () => {
     expect(run({ key: 'z', meta: true }, {}, { mac: true }).calls).toEqual(['undo']);
     expect(run({ key: 'z', ctrl: true }, {}, { mac: true }).calls).toEqual([]);
+  });
+});
+
+describe('tool keys from the shared tool table', () => {
+  it.each(TOOLS.flatMap((t) => [t.key.toLowerCase(), t.key.toUpperCase()].map((key) => [key, t.id] as const)))('%s picks %s', (key, tool) => {
+    expect(run({ key }, { tool: tool === 'select' ? 'pen' : 'select' }).calls).toEqual([`chooseTool(${tool})`]);
+  });
+
+  it('a key no tool has picks none', () => {
+    const taken = new Set(TOOLS.map((t) => t.key.toLowerCase()));
+    for (const key of ['9', '0', 'a', 'b', 'm', 'p', 'r']) if (!taken.has(key)) expect(run({ key }).calls).toEqual([]);
   });
 });
 

@@ -20,7 +20,7 @@ const {
   setLocale,
   storedLocale,
 } = await import('../../../src/shared/i18n');
-const { WIDTH_STEPS } = await import('../../../src/shared/config');
+const { WIDTH_STEPS } = await import('../../../src/shared/tools');
 
 /** Every leaf of a locale's record as "dotted.key" → value. */
 function leaves(node: unknown, prefix = ''): Map<string, unknown> {

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import type { OverlayToolbarState } from '../../../src/shared/protocol';
-import { ACTION_BUTTONS, changeOutline, DEFAULT_STATE, DEFAULT_TEXT_OUTLINE, readSnapshot, sameSnapshot } from '../../../src/toolbar/model';
+import { sameSnapshot, type OverlayToolbarState } from '../../../src/shared/protocol';
+import { PALETTE, TOOLS as ALL_TOOLS, WIDTH_STEPS } from '../../../src/shared/tools';
+import { ACTION_BUTTONS, changeOutline, DEFAULT_STATE, DEFAULT_TEXT_OUTLINE, PALETTES, readSnapshot, TOOLS, WIDTHS } from '../../../src/toolbar/model';
 
 const state = (change: Partial<OverlayToolbarState> = {}): OverlayToolbarState => ({ ...DEFAULT_STATE, ...change });
 
@@ -99,5 +100,25 @@ describe('action row', () => {
   ])('%s in %j (pinned %s) shows %j', (id, s, pinned, shown) => {
     const b = button(id);
     expect({ title: b.title(s, pinned).key, active: b.active(s, pinned), disabled: b.disabled(s) }).toEqual(shown);
+  });
+});
+
+describe('the shared tool table drives the panel', () => {
+  it('the tool row is every tool of the table but select, in its order with its keys; select sits in the action row with its key', () => {
+    const select = ALL_TOOLS.find((t) => t.id === 'select');
+    expect(TOOLS).toEqual(ALL_TOOLS.filter((t) => t !== select));
+    expect(ACTION_BUTTONS.find((b) => b.id === 'select')?.title(DEFAULT_STATE, false)).toEqual({ key: select?.label, suffix: ` (${select?.key})` });
+  });
+
+  it('the swatches are the palette and the width buttons the steps', () => {
+    expect(PALETTES[0]).toEqual(PALETTE);
+    expect(WIDTHS).toEqual(WIDTH_STEPS);
+  });
+
+  it('a snapshot may carry every tool and width step of the table, and nothing else', () => {
+    for (const t of ALL_TOOLS) expect(readSnapshot(state({ currentTool: t.id }))).toEqual(state({ currentTool: t.id }));
+    for (const w of WIDTH_STEPS) expect(readSnapshot(state({ lineWidth: w }))).toEqual(state({ lineWidth: w }));
+    expect(readSnapshot({ ...DEFAULT_STATE, currentTool: 'brush' })).toBe('unknown tool "brush"');
+    expect(readSnapshot({ ...DEFAULT_STATE, lineWidth: 4 })).toBe('width 4 is not a step');
   });
 });

@@ -1,24 +1,21 @@
 import { describe, expect, it } from 'vitest';
 import {
   clampFontSize,
-  contrastColor,
   drawText,
   isBlankText,
   lineHeight,
-  normalizeTextOutline,
   placeholderHalo,
-  resolveOutline,
   splitLines,
   startFontSize,
   textBounds,
   textBoxOrigin,
   textBoxWidth,
-  translucentColor,
   wheelFontSize,
   widestLine,
   type TextContext,
   type TextRecord,
 } from '../../../../src/overlay/engine/text-style';
+import { contrastColor, normalizeTextOutline, resolveOutline, translucentColor } from '../../../../src/shared/textOutline';
 import { recordingContext } from './recorder';
 
 describe('outline record normalisation', () => {
