@@ -144,9 +144,6 @@ void OverlayModes::on_window_event(std::string_view label, WindowEvent event) {
 void OverlayModes::announce(OverlayMode mode) {
     auto sent = events_.emit_all("overlay-mode-changed", std::string(overlay_mode_name(mode)));
     if (!sent) spdlog::warn("Failed to emit overlay-mode-changed: {}", sent.error());
-    bool active = mode != OverlayMode::Hidden;
-    sent = events_.emit_all("toggle-drawing", active);
-    if (!sent) spdlog::warn("Failed to emit toggle-drawing({}): {}", active, sent.error());
 }
 
 bool OverlayModes::focus_loss_applies() const {

@@ -1,7 +1,7 @@
 #pragma once
 // The overlay's modes (hidden, drawing, click-through) with the penetration
 // suppression deadline and the whiteboard flag; every change is announced to
-// the views with "overlay-mode-changed" and then "toggle-drawing".
+// the views with "overlay-mode-changed".
 
 #include <chrono>
 #include <cstdint>

@@ -181,7 +181,6 @@ void OverlayServices::add_commands(CommandCatalogue& catalogue) {
         modes.set_whiteboard(call.args.required_bool("active"));
         return Json(nullptr);
     });
-    catalogue.add("is_pointer_over_toolbar_panel", [](const CommandCall&) -> Result<Json> { return Json(false); });
 
     catalogue.add("get_overlay_monitor_logical_bounds", [this, &loop](const CommandCall&) -> Result<Json> {
         std::optional<LogicalBounds> bounds;

@@ -117,7 +117,6 @@ TEST_F(OverlayCommandsTest, ScaleOneAndAHalfMonitorBounds) {
 }
 
 TEST_F(OverlayCommandsTest, ToolbarCommands) {
-    EXPECT_EQ(answer("is_pointer_over_toolbar_panel"), "false");
     EXPECT_EQ(answer("raise_toolbar"), "null");
     EXPECT_FALSE(windows.exists("toolbar")) << "raise creates nothing";
     EXPECT_EQ(answer("get_toolbar_window_geometry"), "null");
@@ -134,7 +133,6 @@ TEST_F(OverlayCommandsTest, ToolbarCommands) {
     EXPECT_EQ(toolbar().position, (PhysicalPoint{8, 8}));
     EXPECT_EQ(answer("set_toolbar_popup", R"({"visible": false})"), "null");
     EXPECT_FALSE(toolbar().visible);
-    EXPECT_EQ(answer("is_pointer_over_toolbar_panel"), "false");
 }
 
 TEST_F(OverlayCommandsTest, HostileNumbersGiveAClampedSafeResult) {

@@ -42,7 +42,6 @@ TEST_F(OverlayModesTest, DrawingStartShowsThePreparedOverlayAndAnnouncesItLast) 
         {"focus overlay", "emit overlay-mode-changed \"drawing\""},
         {"confine 0,0,1920,1080", "emit overlay-mode-changed \"drawing\""},
         {"emit overlay-geometry-changed null", "emit overlay-mode-changed \"drawing\""},
-        {"emit overlay-mode-changed \"drawing\"", "emit toggle-drawing true"},
     };
     for (const auto& [first, then] : orderings) {
         auto before = trace.index_of(first);
@@ -51,7 +50,7 @@ TEST_F(OverlayModesTest, DrawingStartShowsThePreparedOverlayAndAnnouncesItLast) 
         EXPECT_LT(before, after) << first << " before " << then;
     }
     ASSERT_FALSE(trace.lines().empty());
-    EXPECT_EQ(trace.lines().back(), "emit toggle-drawing true");
+    EXPECT_EQ(trace.lines().back(), "emit overlay-mode-changed \"drawing\"");
     EXPECT_EQ(state.overlay_mode(), OverlayMode::Drawing);
     EXPECT_TRUE(overlay().visible);
     EXPECT_TRUE(overlay().focused);
@@ -154,8 +153,7 @@ TEST_F(OverlayModesTest, ExitFromClickThroughHidesBothWindowsClearsWhiteboardAnd
     trace.clear();
     modes.exit_drawing();
     EXPECT_THAT(trace.lines(), ElementsAre("release cursor", "set_ignore_cursor_events overlay true", "hide overlay",
-                                           "hide toolbar", "emit overlay-mode-changed \"hidden\"",
-                                           "emit toggle-drawing false"));
+                                           "hide toolbar", "emit overlay-mode-changed \"hidden\""));
     EXPECT_FALSE(state.whiteboard());
     EXPECT_FALSE(overlay().visible);
     EXPECT_FALSE(toolbar().visible);
@@ -177,8 +175,7 @@ TEST_F(OverlayModesTest, ClickThroughReleasesTheCursorButKeepsTheRecordForTheWay
     EXPECT_FALSE(overlay().ignore_cursor);
     EXPECT_TRUE(overlay().focused);
     EXPECT_EQ(clip.confined, (PhysicalRect{0, 0, 1920, 1080}));
-    EXPECT_THAT(event_names(), ::testing::IsSupersetOf({"overlay-mode-changed \"penetration\"", "toggle-drawing true",
-                                                        "overlay-mode-changed \"drawing\""}));
+    EXPECT_THAT(event_names(), ::testing::IsSupersetOf({"overlay-mode-changed \"penetration\"", "overlay-mode-changed \"drawing\""}));
 }
 
 struct Transition {
@@ -231,22 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
         Transition{"PenetrationToggleDrawing", OverlayMode::Penetration, false, kToggleDrawing, OverlayMode::Hidden}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OverlayModesTest, ToggleDrawingIsFalseAfterHiddenAndTrueOtherwise) {
-    modes.toggle_drawing();
-    modes.toggle_penetration();
-    modes.toggle_drawing();
-    std::vector<std::string> toggles;
-    for (const auto& e : events.events())
-        if (e.event == "toggle-drawing") toggles.push_back(e.payload.dump());
-    EXPECT_THAT(toggles, ElementsAre("true", "true", "false"));
-}
-
 TEST_F(OverlayModesTest, EmitFailuresAreLoggedAndTheModeStillChanges) {
     events.fail_with("view gone");
     modes.toggle_drawing();
     EXPECT_EQ(state.overlay_mode(), OverlayMode::Drawing);
     EXPECT_TRUE(logs.contains("warn: Failed to emit overlay-mode-changed: view gone"));
-    EXPECT_TRUE(logs.contains("warn: Failed to emit toggle-drawing(true): view gone"));
     EXPECT_TRUE(logs.contains("warn: Failed to emit clear-drawing: view gone"));
     EXPECT_TRUE(logs.contains("warn: Failed to emit overlay-geometry-changed: view gone"));
 }

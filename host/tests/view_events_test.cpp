@@ -24,7 +24,6 @@ TEST(ViewEventsTest, OnlyTheOverlayToolbarProtocolIsRelayed) {
         // The host's own events.
         {"config-changed", false},
         {"overlay-mode-changed", false},
-        {"toggle-drawing", false},
         {"clear-drawing", false},
         {"overlay-geometry-changed", false},
         {"toolbar-window-positioned", false},

@@ -12,7 +12,7 @@ describe('overlay modes through the global hotkeys', () => {
     const { bridge, overlay } = await startDrawing(x, [700, 400]);
     expect(overlay.geometry).toMatchObject({ x: 0, y: 0, width: 1920, height: 1079 });
     expect(x.pointer().window).toBe(overlay.id);
-    expect(await bridge.events('toggle-drawing')).toEqual([true]);
+    expect(await bridge.events('overlay-mode-changed')).toEqual(['drawing']);
     expect(await bridge.events('clear-drawing')).toEqual([null]);
     expect((await bridge.events('overlay-geometry-changed')).length).toBeGreaterThanOrEqual(1);
 
@@ -39,7 +39,6 @@ describe('overlay modes through the global hotkeys', () => {
     x.key('ctrl+shift+d');
     await bridge.waitForModes(['drawing', 'penetration', 'drawing', 'hidden']);
     await eventually(() => (x.shownOverlay() === undefined ? true : undefined), 'every window to be hidden');
-    expect(await bridge.events('toggle-drawing')).toEqual([true, true, true, false]);
   });
 
   it('works with Num Lock and Caps Lock on, and a held key toggles once', async () => {

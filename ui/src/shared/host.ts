@@ -3,7 +3,6 @@
 // web channel's "bridge" object; view tests install a fake host with the same
 // surface before the page loads.
 import {
-  COMMANDS,
   type CommandArgs,
   type CommandName,
   type CommandResult,
@@ -120,32 +119,13 @@ export function webChannelTransport(): HostTransport {
   };
 }
 
-/**
- * The host over a transport, made on first use. A command the host does not
- * have yet (marked later in the protocol) answers its stand-in instead of the
- * host's "not found", with one debug line per command. `catalogue` is where
- * the marks are read (the protocol's list unless a test gives its own).
- */
-export function hostOver(
-  makeTransport: () => HostTransport,
-  catalogue: Partial<Record<CommandName, { readonly later?: { readonly feature: string; readonly absent: unknown } }>> = COMMANDS,
-): Host {
+/** The host over a transport, made on first use. */
+export function hostOver(makeTransport: () => HostTransport): Host {
   let transport: HostTransport | undefined;
   const get = () => (transport ??= makeTransport());
-  const absent = new Set<CommandName>();
   return {
     invoke<C extends CommandName>(command: C, ...[args]: ArgsParam<C>) {
-      const sent = get().invoke(command, args ?? {}) as Promise<CommandResult<C>>;
-      const later = catalogue[command]?.later;
-      if (!later) return sent;
-      return sent.catch((err: unknown) => {
-        if (err !== `Command ${command} not found`) throw err;
-        if (!absent.has(command)) {
-          absent.add(command);
-          console.debug(`The host has no ${command} yet (${later.feature}); the view goes on without it`);
-        }
-        return later.absent as CommandResult<C>;
-      });
+      return get().invoke(command, args ?? {}) as Promise<CommandResult<C>>;
     },
     listen(event, handler) {
       return get().listen(event, handler as Handler);

@@ -1,10 +1,6 @@
 // Every command the views may call on the host, with its arguments and result,
 // and every event they may hear or send, with its payload. `invoke`, `listen`
 // and `emit` in host.ts take their names and shapes from here.
-//
-// An entry marked `later` belongs to a feature the host has not got yet: the
-// host answers such a command with "Command … not found", which the views take
-// quietly as the entry's `absent` answer; no one sends such an event yet.
 import type { AppConfig, GeneralConfig, LineWidthsConfig, Shortcuts, ThemePreference } from './config';
 import type { DiagnosticEvent } from './journal';
 import type { TextOutline } from './textOutline';
@@ -94,21 +90,13 @@ export type UpdateDownloadEvent =
   | { event: 'Progress'; chunkLength: number }
   | { event: 'Finished' };
 
-interface Later<R> {
-  /** The feature that brings the command or the event's sender. */
-  readonly feature: string;
-  /** What a call answers while the host lacks the command. */
-  readonly absent: R;
-}
-
 interface CommandEntry<A, R> {
-  readonly later?: Later<R>;
   /** Types only; never set. */
   readonly shape?: { args: A; result: R };
 }
 
-function command<A extends object = NoArgs, R = null>(later?: Later<R>): CommandEntry<A, R> {
-  return later ? { later } : {};
+function command<A extends object = NoArgs, R = null>(): CommandEntry<A, R> {
+  return {};
 }
 
 export const COMMANDS = {
@@ -141,7 +129,6 @@ export const COMMANDS = {
   get_toolbar_window_geometry: command<NoArgs, { x: number; y: number; width: number; height: number; scale: number } | null>(),
   /** Moves (x with y) or sizes (width with height) the toolbar window, in logical pixels. */
   set_toolbar_window_geometry: command<{ x?: number; y?: number; width?: number; height?: number }>(),
-  is_pointer_over_toolbar_panel: command<NoArgs, boolean>(),
   copy_screen: command(),
   copy_whiteboard: command<{ dataUrl: string }>(),
   /** No style: the host stops tracing. */
@@ -176,20 +163,18 @@ export type CommandArgs<C extends CommandName> = ShapeOf<C>['args'];
 export type CommandResult<C extends CommandName> = ShapeOf<C>['result'];
 
 interface EventEntry<P> {
-  readonly later?: { readonly feature: string };
   /** Types only; never set. */
   readonly payload?: P;
 }
 
-function event<P = null>(later?: { feature: string }): EventEntry<P> {
-  return later ? { later } : {};
+function event<P = null>(): EventEntry<P> {
+  return {};
 }
 
 /** Events the host sends. */
 export const HOST_EVENTS = {
   'overlay-mode-changed': event<OverlayMode>(),
   /** True unless the new mode is "hidden"; sent right after every mode change. */
-  'toggle-drawing': event<boolean>(),
   'overlay-geometry-changed': event(),
   /** True: clear with undo (the clear hotkey); null: reset (drawing starts without preserved drawings). */
   'clear-drawing': event<true | null>(),

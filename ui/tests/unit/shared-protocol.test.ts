@@ -1,7 +1,7 @@
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { hostOver, type HostTransport } from '../../src/shared/host';
 import { COMMANDS, HOST_EVENTS, VIEW_EVENTS } from '../../src/shared/protocol';
 
@@ -43,42 +43,32 @@ const viewInvokes = matches(views, /\binvoke\(\s*['"]([a-z_]+)['"]/g);
 const viewListens = matches(views, /\blisten\(\s*['"]([a-z-]+)['"]/g);
 const viewEmits = matches(views, /\bemit\(\s*['"]([a-z-]+)['"]/g);
 
-const names = (list: Record<string, { later?: unknown }>, later: boolean) =>
-  Object.entries(list)
-    .filter(([, entry]) => !!entry.later === later)
-    .map(([name]) => name)
-    .sort();
+const names = (list: Record<string, unknown>) => Object.keys(list).sort();
 
 describe('protocol against the host and the views', () => {
   it('found the names it checks', () => {
     for (const found of [hostCommands, hostEvents, relayed, viewInvokes, viewListens, viewEmits]) expect(found.length).toBeGreaterThan(0);
   });
 
-  it('lists exactly the host catalogue, apart from the commands marked later, which the host has not got', () => {
-    expect(names(COMMANDS, false)).toEqual(hostCommands);
-    expect(names(COMMANDS, true).filter((c) => hostCommands.includes(c))).toEqual([]);
+  it('lists exactly the host catalogue', () => {
+    expect(names(COMMANDS)).toEqual(hostCommands);
   });
 
   it('every command a view calls is in the list', () => {
     expect(viewInvokes.filter((c) => !Object.hasOwn(COMMANDS, c))).toEqual([]);
   });
 
-  it('lists exactly the events the host emits, apart from those marked later, which it does not emit', () => {
-    expect(names(HOST_EVENTS, false)).toEqual(hostEvents);
-    expect(names(HOST_EVENTS, true).filter((e) => hostEvents.includes(e))).toEqual([]);
+  it('lists exactly the events the host emits', () => {
+    expect(names(HOST_EVENTS)).toEqual(hostEvents);
   });
 
   it('lists exactly the view events the host relays', () => {
     expect(Object.keys(VIEW_EVENTS).sort()).toEqual(relayed);
   });
 
-  it('every event a view listens to has a sender: the host, a view, or a feature marked later', () => {
-    const sent = (e: string) =>
-      Object.hasOwn(HOST_EVENTS, e)
-        ? hostEvents.includes(e) || !!HOST_EVENTS[e as keyof typeof HOST_EVENTS].later
-        : viewEmits.includes(e) || !!VIEW_EVENTS[e as keyof typeof VIEW_EVENTS]?.later;
+  it('every event a view listens to has a sender: the host or a view', () => {
+    const sent = (e: string) => (Object.hasOwn(HOST_EVENTS, e) ? hostEvents.includes(e) : viewEmits.includes(e));
     expect(viewListens.filter((e) => !sent(e))).toEqual([]);
-    expect(names(VIEW_EVENTS, true).filter((e) => viewEmits.includes(e))).toEqual([]);
   });
 
   it('every event a view sends is one the host relays', () => {
@@ -87,9 +77,6 @@ describe('protocol against the host and the views', () => {
 });
 
 describe('host calls', () => {
-  /** A protocol list in which supports_autostart is marked as a later feature's. */
-  const withLater = { ...COMMANDS, supports_autostart: { later: { feature: 'autostart', absent: false } } };
-
   /** A transport whose commands answer from `answers` (a function: the failure text) and which records what is sent. */
   function fakeHost(answers: Record<string, unknown>) {
     const sent: [string, unknown][] = [];
@@ -103,29 +90,15 @@ describe('host calls', () => {
       listen: () => () => {},
       emit: (event, payload) => void sent.push([event, payload]),
     };
-    return { sent, host: hostOver(() => transport, withLater) };
+    return { sent, host: hostOver(() => transport) };
   }
 
-  it('a command marked later that the host lacks answers its stand-in, with one debug line and no error', async () => {
-    const debug = vi.spyOn(console, 'debug').mockImplementation(() => {});
-    const error = vi.spyOn(console, 'error');
-    const { host: h } = fakeHost({});
-    await expect(h.invoke('supports_autostart')).resolves.toBe(false);
-    await expect(h.invoke('supports_autostart')).resolves.toBe(false);
-    expect(debug).toHaveBeenCalledTimes(1);
-    expect(error).not.toHaveBeenCalled();
-    debug.mockRestore();
-    error.mockRestore();
-  });
-
-  it.each<[string, Record<string, unknown>, 'supports_autostart' | 'copy_screen', string | boolean]>([
-    ['a later command the host answers', { supports_autostart: true }, 'supports_autostart', true],
-    ['a later command that fails otherwise', { supports_autostart: () => 'no session bus' }, 'supports_autostart', 'no session bus'],
-    ['a command the host should have', {}, 'copy_screen', 'Command copy_screen not found'],
-  ])('%s: the host answer stands', async (_, answers, command, outcome) => {
+  it.each<[string, Record<string, unknown>, string]>([
+    ['a failure', { copy_screen: () => 'no display' }, 'no display'],
+    ['a command the host lacks', {}, 'Command copy_screen not found'],
+  ])('%s: the host answer stands', async (_, answers, outcome) => {
     const { host: h } = fakeHost(answers);
-    const call = h.invoke(command);
-    await (typeof outcome === 'boolean' ? expect(call).resolves.toBe(outcome) : expect(call).rejects.toBe(outcome));
+    await expect(h.invoke('copy_screen')).rejects.toBe(outcome);
   });
 
   it('sends an empty object for no arguments and null for no payload; wrong names and shapes do not compile', async () => {
