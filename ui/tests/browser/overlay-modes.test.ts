@@ -234,7 +234,7 @@ describe('overlay widths and configuration', () => {
         const e = window.__quilletOverlay!.engine;
         return { widths: e.lineWidths, smoothing: e.smoothing, snap: e.angleSnapStep };
       });
-    expect(await read()).toEqual({ widths: { stroke: 3, highlighter: 5, eraser: 3, text: 3 }, smoothing: 'standard', snap: 1 });
+    expect(await read()).toEqual({ widths: { stroke: 3, highlighter: 5, eraser: 3, text: 3 }, smoothing: 'standard', snap: 15 });
     await view.hostEvent('config-changed', configWith({ lineWidths: { stroke: 8 }, strokeSmoothing: 'strong', angleSnapStep: 22.5 }));
     expect(await read()).toEqual({ widths: { stroke: 3, highlighter: 5, eraser: 3, text: 3 }, smoothing: 'strong', snap: 22.5 });
   });
