@@ -76,12 +76,6 @@ int run(int argc, char* argv[], quillet::Platform& platform, const quillet::Data
     return code;
 }
 
-std::optional<std::string> env(const char* name) {
-    const char* v = std::getenv(name);
-    if (!v) return std::nullopt;
-    return std::string(v);
-}
-
 // What a later launch hands to the running Quillet: where it was started and its command line.
 std::string launch_request(int argc, char* argv[]) {
     std::error_code ec;
@@ -105,7 +99,7 @@ int main(int argc, char* argv[]) {
 
     // One Quillet per user: a later launch hands its request to the running
     // one and ends here, before the toolkit, a window or the web engine starts.
-    auto instance_system = platform->make_instance_system(quillet::instance_folders(env("XDG_RUNTIME_DIR"), log_dir.value().parent_path()));
+    auto instance_system = platform->make_instance_system(log_dir.value().parent_path());
     quillet::SingleInstanceGuard guard(*instance_system);
     if (guard.start(launch_request(argc, argv)) != quillet::InstanceState::Primary) {
         quillet::shutdown_logging();

@@ -36,9 +36,10 @@ public:
     // Called once at start-up, from main: the folder that holds the running executable, with
     // symbolic links resolved; nothing when the system cannot tell.
     virtual std::optional<std::filesystem::path> executable_dir() = 0;
-    // Called once from main, before the toolkit: the single-instance guard's objects, kept in the
-    // first of `folders` that is, or can be made, private to the user (when the lock is first claimed).
-    virtual std::unique_ptr<InstanceSystem> make_instance_system(const std::vector<std::filesystem::path>& folders) = 0;
+    // Called once from main, before the toolkit: the single-instance guard's objects. Those that
+    // need a folder keep to one private to the user: the system's runtime folder, or else the
+    // "instance" folder inside `state_dir` (made when the lock is first claimed).
+    virtual std::unique_ptr<InstanceSystem> make_instance_system(const std::filesystem::path& state_dir) = 0;
     // Called once when the application object is built; the store is then used from any thread.
     virtual std::unique_ptr<FileStore> make_file_store() = 0;
     // Called once on the main thread before the first web view: whether a GPU device the views

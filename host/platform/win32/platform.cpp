@@ -30,7 +30,7 @@ public:
     Result<std::unique_ptr<QuitSignals>> catch_quit_signals() override { return win32::catch_quit_signals(); }
     UserFolders user_folders() override { return win32::user_folders(); }
     std::optional<std::filesystem::path> executable_dir() override { return win32::executable_dir(); }
-    std::unique_ptr<InstanceSystem> make_instance_system(const std::vector<std::filesystem::path>&) override {
+    std::unique_ptr<InstanceSystem> make_instance_system(const std::filesystem::path&) override {
         // Named kernel objects live in the user's session: no folder is needed.
         return std::make_unique<win32::Win32InstanceSystem>();
     }

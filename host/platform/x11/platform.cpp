@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/diagnostics_record.hpp"
+#include "core/single_instance.hpp"
 #include "platform/dbus/portal_theme_source.hpp"
 #include "platform/posix/autostart.hpp"
 #include "platform/posix/file_store.hpp"
@@ -37,8 +38,10 @@ public:
     Result<std::unique_ptr<QuitSignals>> catch_quit_signals() override { return posix::catch_quit_signals(); }
     UserFolders user_folders() override { return x11::user_folders(); }
     std::optional<std::filesystem::path> executable_dir() override { return x11::executable_dir(); }
-    std::unique_ptr<InstanceSystem> make_instance_system(const std::vector<std::filesystem::path>& folders) override {
-        return posix::make_instance_system(folders);
+    // XDG_RUNTIME_DIR is the runtime folder.
+    std::unique_ptr<InstanceSystem> make_instance_system(const std::filesystem::path& state_dir) override {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        return posix::make_instance_system(instance_folders(runtime ? std::optional<std::string>(runtime) : std::nullopt, state_dir));
     }
     std::unique_ptr<FileStore> make_file_store() override { return std::make_unique<PosixFileStore>(); }
     // A DRM render node is what a GPU-backed OpenGL context would use.
