@@ -1,5 +1,6 @@
-# Platform layer: the Qt services every OS shares, plus one backend chosen here
-# (Win32 on Windows; elsewhere X11 with the POSIX services).
+# Platform layer: the Qt services every OS shares, plus one backend chosen
+# here, whose table (host/platform/<backend>/platform.cpp, make_platform())
+# hands the app every other service.
 add_library(quillet_platform STATIC
   host/platform/qt/asset_scheme.cpp
   host/platform/qt/bridge.cpp
@@ -26,45 +27,43 @@ target_link_libraries(quillet_platform PUBLIC quillet_core
 set_target_properties(quillet_platform PROPERTIES AUTOMOC ON)
 
 if(WIN32)
-  # The Win32 backend (cmake/win32_backend.cmake) with its console quit
-  # signals and the registry's theme; built with MSVC and Qt for Windows
-  # (README, "Windows"). The mingw-w64 build never gets here: it builds the
-  # backend's tests only (cmake/win32_tests.cmake).
+  # Windows: the Win32 backend (cmake/win32_backend.cmake), table and all;
+  # built with MSVC and Qt for Windows (README, "Windows"). The mingw-w64
+  # build never gets here: it builds the backend and its tests only
+  # (cmake/win32_tests.cmake).
   set(QUILLET_PLATFORM_NAME windows)
   # The log file opens by its UTF-16 name; spdlog must be built the same way (README, "Windows").
   target_compile_definitions(quillet_core PUBLIC SPDLOG_WCHAR_FILENAMES)
   include(cmake/win32_backend.cmake)
   target_link_libraries(quillet_platform PUBLIC quillet_win32)
-  return()
+else()
+  # Linux: the X11 backend with the POSIX services and the desktop portal on
+  # D-Bus; the diagnostics name the platform "linux".
+  set(QUILLET_PLATFORM_NAME linux)
+  # Plain POSIX services without Qt; the core's tests use them too.
+  add_library(quillet_posix STATIC host/platform/posix/autostart.cpp host/platform/posix/file_store.cpp host/platform/posix/update_files.cpp)
+  target_include_directories(quillet_posix PUBLIC host)
+  target_link_libraries(quillet_posix PUBLIC quillet_core)
+
+  find_package(Qt6 REQUIRED COMPONENTS DBus)
+  find_package(X11 REQUIRED COMPONENTS Xfixes Xrandr xcb)
+  target_sources(quillet_platform PRIVATE
+    # Quit signals and later launches' requests reach the event loop through Qt's socket notifier.
+    host/platform/posix/instance_system.cpp
+    host/platform/posix/quit_signals.cpp
+    # The restart after an update replaces the process image.
+    host/platform/posix/process_restart.cpp
+    # The desktop's dark/light setting.
+    host/platform/dbus/portal_theme_source.cpp
+    host/platform/x11/compositor_watch.cpp
+    host/platform/x11/cursor_clip.cpp
+    host/platform/x11/global_hotkeys.cpp
+    host/platform/x11/key_symbols.cpp
+    host/platform/x11/platform.cpp
+    host/platform/x11/screen_capture.cpp
+    host/platform/x11/screens.cpp
+    host/platform/x11/taskbar_hints.cpp
+    host/platform/x11/user_folders.cpp
+    host/platform/x11/x_display.cpp)
+  target_link_libraries(quillet_platform PUBLIC quillet_posix Qt6::DBus X11::X11 X11::Xfixes X11::Xrandr X11::xcb)
 endif()
-
-# Plain POSIX services without Qt; the core's tests use them too.
-add_library(quillet_posix STATIC host/platform/posix/autostart.cpp host/platform/posix/file_store.cpp host/platform/posix/update_files.cpp)
-target_include_directories(quillet_posix PUBLIC host)
-target_link_libraries(quillet_posix PUBLIC quillet_core)
-target_link_libraries(quillet_platform PUBLIC quillet_posix)
-# Quit signals and later launches' requests reach the event loop through Qt's socket notifier.
-target_sources(quillet_platform PRIVATE host/platform/posix/instance_system.cpp host/platform/posix/quit_signals.cpp)
-# The restart after an update replaces the process image.
-target_sources(quillet_platform PRIVATE host/platform/posix/process_restart.cpp)
-
-# The desktop portal on the session bus tells the desktop's dark/light setting.
-find_package(Qt6 REQUIRED COMPONENTS DBus)
-target_sources(quillet_platform PRIVATE host/platform/dbus/portal_theme_source.cpp)
-target_link_libraries(quillet_platform PUBLIC Qt6::DBus)
-
-# The X11 backend; the diagnostics name the platform "linux".
-set(QUILLET_PLATFORM_NAME linux)
-find_package(X11 REQUIRED COMPONENTS Xfixes Xrandr xcb)
-target_sources(quillet_platform PRIVATE
-  host/platform/x11/compositor_watch.cpp
-  host/platform/x11/cursor_clip.cpp
-  host/platform/x11/global_hotkeys.cpp
-  host/platform/x11/key_symbols.cpp
-  host/platform/x11/os_services.cpp
-  host/platform/x11/screen_capture.cpp
-  host/platform/x11/screens.cpp
-  host/platform/x11/taskbar_hints.cpp
-  host/platform/x11/user_folders.cpp
-  host/platform/x11/x_display.cpp)
-target_link_libraries(quillet_platform PUBLIC X11::X11 X11::Xfixes X11::Xrandr X11::xcb)

@@ -2,7 +2,8 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 file(GLOB CORE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/tests/*_test.cpp)
-add_executable(core_tests ${CORE_TEST_SOURCES})
+# The real files of the tests: the POSIX file store (os_file_store_posix.cpp).
+add_executable(core_tests ${CORE_TEST_SOURCES} host/tests/os_file_store_posix.cpp)
 target_link_libraries(core_tests PRIVATE quillet_core quillet_posix GTest::gtest GTest::gtest_main GTest::gmock)
 # Fixtures shared with the UI's tests.
 target_compile_definitions(core_tests PRIVATE QUILLET_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")

@@ -1,5 +1,6 @@
 # The Win32 backend (host/platform/win32/): the same library for the mingw-w64
-# test build and for a Windows build of the application.
+# test build and for a Windows build of the application. Its platform table
+# (platform.cpp) names every service, so the test build compiles all of them.
 add_library(quillet_win32 STATIC
   host/platform/win32/autostart.cpp
   host/platform/win32/compositor_watch.cpp
@@ -10,7 +11,8 @@ add_library(quillet_win32 STATIC
   host/platform/win32/key_codes.cpp
   host/platform/win32/message_window.cpp
   host/platform/win32/native_windows.cpp
-  host/platform/win32/os_services.cpp
+  host/platform/win32/platform.cpp
+  host/platform/win32/process_restart.cpp
   host/platform/win32/quit_signals.cpp
   host/platform/win32/registry_theme_source.cpp
   host/platform/win32/screen_capture.cpp
@@ -20,6 +22,7 @@ add_library(quillet_win32 STATIC
   host/platform/win32/taskbar_hints.cpp
   host/platform/win32/thread_name.cpp
   host/platform/win32/tool_window.cpp
+  host/platform/win32/update_files.cpp
   host/platform/win32/user_folders.cpp
   host/platform/win32/window_placement.cpp
 )

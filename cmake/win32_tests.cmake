@@ -17,7 +17,8 @@ set_target_properties(quillet_win32_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${
 target_include_directories(quillet_win32_tests PRIVATE ${CMAKE_SOURCE_DIR}/host/tests)
 
 # The core's own tests (host/tests) in a second executable,
-# quillet_win32_core_tests.exe: the core with the fakes and the Win32 file store.
+# quillet_win32_core_tests.exe: the core with the fakes and the Win32 file store
+# (os_file_store_win32.cpp).
 # Left out, each for the reason on its line:
 set(WIN32_CORE_TESTS_LEFT_OUT
   config_memory_test.cpp        # fork() and setrlimit() around the parse
@@ -32,7 +33,7 @@ file(GLOB WIN32_CORE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/tes
 foreach(name IN LISTS WIN32_CORE_TESTS_LEFT_OUT)
   list(REMOVE_ITEM WIN32_CORE_TEST_SOURCES ${CMAKE_SOURCE_DIR}/host/tests/${name})
 endforeach()
-add_executable(quillet_win32_core_tests ${WIN32_CORE_TEST_SOURCES})
+add_executable(quillet_win32_core_tests ${WIN32_CORE_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/host/tests/os_file_store_win32.cpp)
 target_link_libraries(quillet_win32_core_tests PRIVATE quillet_win32 quillet_core gtest gtest_main gmock)
 target_compile_definitions(quillet_win32_core_tests PRIVATE QUILLET_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
 set_target_properties(quillet_win32_core_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -36,9 +36,10 @@ constexpr int kSlowCommandThreads = 4;
 
 }  // namespace
 
-Application::Application(DataLocations locations, RenderPathChoice render_path, std::unique_ptr<QuitSignals> quit_signals,
+Application::Application(Platform& platform, DataLocations locations, RenderPathChoice render_path, std::unique_ptr<QuitSignals> quit_signals,
                          SingleInstanceGuard& guard)
-    : locations_(std::move(locations)),
+    : platform_(platform),
+      locations_(std::move(locations)),
       render_path_(std::move(render_path)),
       quit_signals_(std::move(quit_signals)),
       executable_(path_from_utf8(QCoreApplication::applicationFilePath().toStdString())),
@@ -115,7 +116,7 @@ Result<Unit> Application::start() {
     bool use_webview_dir = webview && std::filesystem::is_directory(*webview, ec);
     windows_ = std::make_unique<WindowRegistry>(use_webview_dir ? QString::fromStdString(path_text(*webview)) : QString(),
                                                 bridge_handlers());
-    os_ = make_os_services();
+    os_ = platform_.make_os_services();
     window_service_ = std::make_unique<QtWindowService>(*windows_, *os_.taskbar_hints, *os_.native_windows);
     window_icons_ = std::make_unique<QtWindowIcons>(*windows_);
     live_ink_ = std::make_unique<QtLiveInk>(*windows_);
@@ -135,10 +136,10 @@ Result<Unit> Application::start() {
                                                [this] { shutdown_->request(0); }});
     diagnostics_ = std::make_unique<Diagnostics>(
         DiagnosticsDeps{state_, save_dialog_, *files_, opener_, system_facts(), log_dir.value()});
-    updater_ = std::make_unique<Updater>(updater_settings(), state_, update_transport_, update_files_, *windows_);
+    updater_ = std::make_unique<Updater>(updater_settings(), state_, update_transport_, *update_files_, *windows_);
     // A portable copy never registers itself to start at sign-in.
     if (!locations_.portable())
-        autostart_service_ = make_autostart(locations_.folders, QCoreApplication::applicationFilePath().toStdString());
+        autostart_service_ = platform_.make_autostart(locations_.folders, QCoreApplication::applicationFilePath().toStdString());
     autostart_ = std::make_unique<AutostartSync>(autostart_service_.get(), state_, *config_store_);
     config_effects_.push_back(overlay_.get());
     config_effects_.push_back(settings_.get());
@@ -220,12 +221,7 @@ void Application::on_second_launch(const std::string& request) {
 }
 
 SystemFacts Application::system_facts() {
-    SystemFacts facts{QUILLET_VERSION, QUILLET_PLATFORM_NAME, QUILLET_ARCH, env("OS")};
-    if (!facts.os_version) {
-        auto os_release = files_->read("/etc/os-release", 64 * 1024);
-        if (os_release.outcome == FileRead::Outcome::Read) facts.os_version = os_release_pretty_name(os_release.text);
-    }
-    return facts;
+    return SystemFacts{QUILLET_VERSION, QUILLET_PLATFORM_NAME, QUILLET_ARCH, platform_.os_version()};
 }
 
 void Application::on_quit_signal() {

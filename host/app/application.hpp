@@ -22,10 +22,7 @@
 #include "core/system_theme.hpp"
 #include "core/tray.hpp"
 #include "core/updater.hpp"
-#include "platform/file_store.hpp"
-#include "platform/os_services.hpp"
-#include "platform/posix/update_files.hpp"
-#include "platform/quit_signals.hpp"
+#include "platform/platform.hpp"
 #include "platform/qt/clipboard.hpp"
 #include "platform/qt/event_loop.hpp"
 #include "platform/qt/image_decoder.hpp"
@@ -43,10 +40,11 @@ namespace quillet {
 class Application : public QObject {
     Q_OBJECT
 public:
+    // `platform` is the backend's table; it outlives the application.
     // `render_path` is the views' scene graph, already applied; start-up logs it.
     // `quit_signals` holds the quit requests caught since main began; `guard`
     // made this process the primary, and its later launches' requests are served from set-up on.
-    Application(DataLocations locations, RenderPathChoice render_path, std::unique_ptr<QuitSignals> quit_signals,
+    Application(Platform& platform, DataLocations locations, RenderPathChoice render_path, std::unique_ptr<QuitSignals> quit_signals,
                 SingleInstanceGuard& guard);
     ~Application() override;
 
@@ -77,9 +75,10 @@ private:
     Status request_restart();
     BridgeHandlers bridge_handlers();
 
+    Platform& platform_;
     DataLocations locations_;
     RenderPathChoice render_path_;
-    std::unique_ptr<FileStore> files_ = make_file_store();
+    std::unique_ptr<FileStore> files_ = platform_.make_file_store();
     std::unique_ptr<ConfigStore> config_store_;
     // Commands run here, those that wait on the network or the user in the
     // second pool; declared first so that they are torn down after everything the commands use.
@@ -108,7 +107,7 @@ private:
     std::unique_ptr<Shutdown> shutdown_;
     std::unique_ptr<QuitSignals> quit_signals_;
     QtUpdateTransport update_transport_{std::chrono::seconds(30), qEnvironmentVariable("QUILLET_UPDATE_CA_FILE").toStdString()};
-    PosixUpdateFiles update_files_;
+    std::unique_ptr<UpdateFiles> update_files_ = platform_.make_update_files();
     std::unique_ptr<Updater> updater_;
     // Read when the application was built: after an update the same path names the new build.
     std::filesystem::path executable_;

@@ -14,12 +14,9 @@
 #include "common/path_text.hpp"
 #include "core/logging.hpp"
 #include "core/single_instance.hpp"
-#include "platform/instance_system.hpp"
-#include "platform/process_restart.hpp"
+#include "platform/platform.hpp"
 #include "platform/qt/asset_scheme.hpp"
 #include "platform/qt/render_path.hpp"
-#include "platform/quit_signals.hpp"
-#include "platform/user_folders.hpp"
 #include "qt_messages.hpp"
 
 namespace {
@@ -49,11 +46,11 @@ int fail(const std::string& message) {
 }
 
 // Runs Quillet until it ends; sets `restart` when a view asked to start it again.
-int run(int argc, char* argv[], const quillet::DataLocations& locations, std::unique_ptr<quillet::QuitSignals> quit_signals,
-        quillet::SingleInstanceGuard& guard, std::unique_ptr<quillet::InstanceSystem>& instance_system,
-        std::optional<std::filesystem::path>& restart) {
+int run(int argc, char* argv[], quillet::Platform& platform, const quillet::DataLocations& locations,
+        std::unique_ptr<quillet::QuitSignals> quit_signals, quillet::SingleInstanceGuard& guard,
+        std::unique_ptr<quillet::InstanceSystem>& instance_system, std::optional<std::filesystem::path>& restart) {
     QApplication app(argc, argv);
-    const auto render_path = quillet::choose_render_path(quillet::gather_render_path_facts());
+    const auto render_path = quillet::choose_render_path(quillet::gather_render_path_facts(platform.gpu_device_present()));
     quillet::apply_render_path(render_path.path);
     app.setQuitOnLastWindowClosed(false);
     app.setWindowIcon(QIcon(":/icons/quillet.svg"));
@@ -63,7 +60,7 @@ int run(int argc, char* argv[], const quillet::DataLocations& locations, std::un
         std::filesystem::create_directories(*webview, ignored);
     }
 
-    auto quillet = std::make_unique<quillet::Application>(locations, render_path, std::move(quit_signals), guard);
+    auto quillet = std::make_unique<quillet::Application>(platform, locations, render_path, std::move(quit_signals), guard);
     if (auto started = quillet->start(); !started) return fail(started.error());
     int code = app.exec();
     if (!quillet->finish_commands()) {
@@ -79,12 +76,6 @@ int run(int argc, char* argv[], const quillet::DataLocations& locations, std::un
     return code;
 }
 
-std::optional<std::string> env(const char* name) {
-    const char* v = std::getenv(name);
-    if (!v) return std::nullopt;
-    return std::string(v);
-}
-
 // What a later launch hands to the running Quillet: where it was started and its command line.
 std::string launch_request(int argc, char* argv[]) {
     std::error_code ec;
@@ -95,19 +86,20 @@ std::string launch_request(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    auto platform = quillet::make_platform();
     // Before anything that takes time: a quit signal during start-up ends Quillet cleanly too.
-    auto quit_signals = quillet::catch_quit_signals();
+    auto quit_signals = platform->catch_quit_signals();
     if (!quit_signals) return fail("Critical system error while waiting for Ctrl-C: " + quit_signals.error());
     quillet::DataLocations locations;
-    if (auto exe_dir = quillet::executable_dir()) locations.portable_dir = portable_dir_once(*exe_dir);
-    locations.folders = quillet::platform_user_folders();
+    if (auto exe_dir = platform->executable_dir()) locations.portable_dir = portable_dir_once(*exe_dir);
+    locations.folders = platform->user_folders();
     if (!locations.config_dir()) return fail("failed to get config dir");
     auto log_dir = quillet::Application::start_logging(locations);
     if (!log_dir) return fail(log_dir.error());
 
     // One Quillet per user: a later launch hands its request to the running
     // one and ends here, before the toolkit, a window or the web engine starts.
-    auto instance_system = quillet::make_instance_system(quillet::instance_folders(env("XDG_RUNTIME_DIR"), log_dir.value().parent_path()));
+    auto instance_system = platform->make_instance_system(log_dir.value().parent_path());
     quillet::SingleInstanceGuard guard(*instance_system);
     if (guard.start(launch_request(argc, argv)) != quillet::InstanceState::Primary) {
         quillet::shutdown_logging();
@@ -127,16 +119,13 @@ int main(int argc, char* argv[]) {
     std::vector<std::string> args(argv, argv + argc);
 
     std::optional<std::filesystem::path> restart;
-    int code = run(argc, argv, locations, std::move(quit_signals).value(), guard, instance_system, restart);
+    int code = run(argc, argv, *platform, locations, std::move(quit_signals).value(), guard, instance_system, restart);
     quillet::shutdown_logging();
     if (restart) {
         // Everything is torn down (windows, the instance lock, the web engine and its children,
-        // the application object, the log written out): this process runs the executable again.
-        std::vector<char*> exec_args;
-        for (auto& a : args) exec_args.push_back(a.data());
-        exec_args.push_back(nullptr);
-        auto replaced = quillet::replace_process(*restart, exec_args.data());
-        std::fprintf(stderr, "Failed to restart Quillet: %s\n", replaced.error().c_str());
+        // the application object, the log written out): the executable starts again in this process's place.
+        auto restarted = platform->restart(*restart, args);
+        std::fprintf(stderr, "Failed to restart Quillet: %s\n", restarted.error().c_str());
         return 1;
     }
     return code;

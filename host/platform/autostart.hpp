@@ -5,7 +5,6 @@
 #include <string>
 
 #include "common/result.hpp"
-#include "user_folders.hpp"
 
 namespace quillet {
 
@@ -19,9 +18,5 @@ public:
     // Called from any thread: takes Quillet off the list; succeeds when it was not on it.
     virtual Status disable() = 0;
 };
-
-// Called once at start-up in an installed (not portable) copy: this OS's
-// list, starting `executable`; null when the user's folders are unknown.
-std::unique_ptr<Autostart> make_autostart(const UserFolders& folders, const std::string& executable);
 
 }  // namespace quillet

@@ -37,7 +37,4 @@ public:
     virtual Status write_export(const std::filesystem::path& path, std::string_view text) = 0;
 };
 
-// Called once at start-up: this OS's implementation.
-std::unique_ptr<FileStore> make_file_store();
-
 }  // namespace quillet

@@ -77,9 +77,4 @@ public:
     virtual void serve(std::function<void(const std::string&)> on_request) = 0;
 };
 
-// Called once from main, before the application object: this OS's objects,
-// kept in the first of `folders` that is, or can be made, private to the user
-// (when the lock is first claimed).
-std::unique_ptr<InstanceSystem> make_instance_system(const std::vector<std::filesystem::path>& folders);
-
 }  // namespace quillet

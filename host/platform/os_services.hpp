@@ -1,6 +1,6 @@
 #pragma once
 // The services whose implementation depends on the operating system's
-// windowing layer; one implementation per backend, chosen by the build.
+// windowing layer, made together by the platform table (platform.hpp).
 
 #include <memory>
 
@@ -27,8 +27,5 @@ struct OsServices {
     std::unique_ptr<TaskbarHints> taskbar_hints;
     std::unique_ptr<NativeWindows> native_windows;
 };
-
-// Called once on the event-loop thread, after the application object exists.
-OsServices make_os_services();
 
 }  // namespace quillet

@@ -14,12 +14,8 @@ public:
     virtual ~QuitSignals() = default;
     // Called once on the event-loop thread, after the application object exists:
     // from then on on_quit runs on the event-loop thread once for each batch of
-    // requests caught since catch_quit_signals(), those caught before this call included.
+    // requests caught since Platform::catch_quit_signals(), those caught before this call included.
     virtual void watch(std::function<void()> on_quit) = 0;
 };
-
-// Called first thing in main: from then on a quit request no longer ends the
-// process at once but waits until watch() hands it on. Fails with the system's reason.
-Result<std::unique_ptr<QuitSignals>> catch_quit_signals();
 
 }  // namespace quillet

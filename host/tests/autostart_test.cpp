@@ -7,7 +7,7 @@
 #include "core/autostart_entry.hpp"
 #include "log_capture.hpp"
 #include "platform/fake/fake_autostart.hpp"
-#include "platform/file_store.hpp"
+#include "os_file_store.hpp"
 #include "temp_dir.hpp"
 
 using namespace quillet;
@@ -30,7 +30,7 @@ protected:
     std::filesystem::path file() const { return dir.path() / "config.json"; }
 
     test_support::TempDir dir;
-    std::unique_ptr<FileStore> file_store = make_file_store();
+    std::unique_ptr<FileStore> file_store = test_support::make_os_file_store();
     FileStore& files = *file_store;
     ConfigStore store{file(), files};
     AppState state;

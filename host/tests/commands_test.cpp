@@ -9,7 +9,7 @@
 #include "core/text_clip.hpp"
 #include "log_capture.hpp"
 #include "platform/fake/recording_events.hpp"
-#include "platform/file_store.hpp"
+#include "os_file_store.hpp"
 #include "temp_dir.hpp"
 
 using namespace quillet;
@@ -55,7 +55,7 @@ protected:
     }
 
     test_support::TempDir dir;
-    std::unique_ptr<FileStore> file_store = make_file_store();
+    std::unique_ptr<FileStore> file_store = test_support::make_os_file_store();
     FileStore& files = *file_store;
     ConfigStore store{file(), files};
     AppState state;

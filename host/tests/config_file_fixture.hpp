@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/config_store.hpp"
-#include "platform/file_store.hpp"
+#include "os_file_store.hpp"
 #include "temp_dir.hpp"
 
 namespace quillet::test_support {
@@ -35,7 +35,7 @@ protected:
     }
 
     TempDir dir;
-    std::unique_ptr<FileStore> file_store = make_file_store();
+    std::unique_ptr<FileStore> file_store = test_support::make_os_file_store();
     FileStore& files = *file_store;
     ConfigStore store{path(), files};
 };

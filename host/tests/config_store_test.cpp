@@ -59,7 +59,7 @@ TEST_F(ConfigFile, LoadReadsAndNormalisesAValidFile) {
 
 TEST(ConfigSave, WritesTheIndentedRecordAndLeavesNoTemporaryFile) {
     test_support::TempDir dir;
-    std::unique_ptr<FileStore> file_store = make_file_store();
+    std::unique_ptr<FileStore> file_store = test_support::make_os_file_store();
     FileStore& files = *file_store;
     ConfigStore store(dir.path() / "nested" / "config.json", files);
     AppConfig c = default_config();
@@ -86,7 +86,7 @@ TEST_F(ConfigFile, TheFirstSaveOverAFileThatCouldNotBeReadSaysSo) {
 
 TEST(ConfigStoreFolders, SavesAndLoadsInAFolderOfAnyNameAndLogsItsPathInUtf8) {
     test_support::TempDir dir;
-    std::unique_ptr<FileStore> files = make_file_store();
+    std::unique_ptr<FileStore> files = test_support::make_os_file_store();
     for (const char* name : kFolderNames) {
         const auto path = dir.path() / path_from_utf8(name) / "config.json";
         const std::string named = std::string(name) + static_cast<char>(fs::path::preferred_separator) + "config.json";

@@ -8,7 +8,7 @@
 #include "core/json_depth.hpp"
 #include "platform/fake/fake_opener.hpp"
 #include "platform/fake/fake_save_dialog.hpp"
-#include "platform/file_store.hpp"
+#include "os_file_store.hpp"
 #include "temp_dir.hpp"
 
 using namespace quillet;
@@ -34,7 +34,7 @@ struct LimitsFixture : ::testing::Test {
     test_support::TempDir dir;
     AppState state;
     FakeSaveDialog dialog;
-    std::unique_ptr<FileStore> files = make_file_store();
+    std::unique_ptr<FileStore> files = test_support::make_os_file_store();
     RecordingOpener opener;
     Diagnostics diagnostics{DiagnosticsDeps{state, dialog, *files, opener, {"2.10.1", "linux", "x86_64", "Debian"}, std::nullopt}};
     CommandCatalogue catalogue;

@@ -12,7 +12,7 @@
 #include "log_capture.hpp"
 #include "platform/fake/fake_opener.hpp"
 #include "platform/fake/fake_save_dialog.hpp"
-#include "platform/file_store.hpp"
+#include "os_file_store.hpp"
 #include "temp_dir.hpp"
 
 using namespace quillet;
@@ -39,7 +39,7 @@ struct DiagnosticsFixture : ::testing::Test {
     TempDir dir;
     AppState state;
     FakeSaveDialog dialog;
-    std::unique_ptr<FileStore> file_store = make_file_store();
+    std::unique_ptr<FileStore> file_store = test_support::make_os_file_store();
     FileStore& files = *file_store;
     RecordingOpener opener;
     CommandCatalogue catalogue;

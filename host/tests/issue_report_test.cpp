@@ -4,7 +4,7 @@
 #include "core/issue_report.hpp"
 #include "platform/fake/fake_opener.hpp"
 #include "platform/fake/fake_save_dialog.hpp"
-#include "platform/file_store.hpp"
+#include "os_file_store.hpp"
 
 using namespace quillet;
 using nlohmann::json;
@@ -65,7 +65,7 @@ TEST(IssueReportAddress, NeverLongerThanTheCapWhateverTheTitle) {
 TEST(IssueReportCommand, TheExportPathUsesTheLabelsTheViewShows) {
     AppState state;
     FakeSaveDialog dialog;
-    auto files = make_file_store();
+    auto files = test_support::make_os_file_store();
     RecordingOpener opener;
     Diagnostics diagnostics(DiagnosticsDeps{state, dialog, *files, opener, {"2.10.1", "linux", "x86_64", "Debian"}, std::nullopt});
     CommandCatalogue catalogue;

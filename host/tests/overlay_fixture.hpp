@@ -17,7 +17,7 @@
 #include "platform/fake/fake_screens.hpp"
 #include "platform/fake/fake_windows.hpp"
 #include "platform/fake/tracing_events.hpp"
-#include "platform/file_store.hpp"
+#include "os_file_store.hpp"
 #include "temp_dir.hpp"
 
 namespace quillet::test_support {
@@ -73,7 +73,7 @@ protected:
     FakeEventLoop loop{trace};
     TracingEvents events{trace};
     FakeLiveInk ink{trace};
-    std::unique_ptr<FileStore> file_store = make_file_store();
+    std::unique_ptr<FileStore> file_store = test_support::make_os_file_store();
     FileStore& files = *file_store;
     ConfigStore config_store{dir.path() / "config.json", files};
     OverlayServices services{state, PlatformPorts{windows, screens, clip, hotkeys, screen, compositor, clipboard, decoder, loop, events, ink},

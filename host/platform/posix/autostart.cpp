@@ -37,9 +37,4 @@ Status PosixAutostart::disable() {
     return Error{fmt::format("{} (os error {})", std::strerror(errno), errno)};
 }
 
-std::unique_ptr<Autostart> make_autostart(const UserFolders& folders, const std::string& executable) {
-    if (!folders.roaming) return nullptr;
-    return std::make_unique<PosixAutostart>(*folders.roaming / "autostart", executable);
-}
-
 }  // namespace quillet

@@ -177,6 +177,4 @@ Status PosixFileStore::write_export(const fs::path& path, std::string_view text)
     return write_through_temporary(link_target(path), text, nullptr);
 }
 
-std::unique_ptr<FileStore> make_file_store() { return std::make_unique<PosixFileStore>(); }
-
 }  // namespace quillet

@@ -8,7 +8,7 @@
 // trusted only when it is this user's own and writable by no one else;
 // anything else at those paths is removed and made afresh.
 
-#include "platform/instance_system.hpp"
+#include "instance_system.hpp"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -434,7 +434,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<InstanceSystem> make_instance_system(const std::vector<std::filesystem::path>& folders) {
+std::unique_ptr<InstanceSystem> posix::make_instance_system(const std::vector<std::filesystem::path>& folders) {
     return std::make_unique<PosixInstanceSystem>(folders);
 }
 

@@ -1,7 +1,7 @@
 // SIGINT and SIGTERM, kept in a pipe by the signal handler and read on the
 // event-loop thread through a socket notifier.
 
-#include "platform/quit_signals.hpp"
+#include "quit_signals.hpp"
 
 #include <QSocketNotifier>
 #include <cerrno>
@@ -43,7 +43,7 @@ private:
 
 }  // namespace
 
-Result<std::unique_ptr<QuitSignals>> catch_quit_signals() {
+Result<std::unique_ptr<QuitSignals>> posix::catch_quit_signals() {
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return Error{std::strerror(errno)};
     struct sigaction sa {};
     sa.sa_handler = on_posix_signal;

@@ -1,6 +1,5 @@
 #include "render_path.hpp"
 
-#include <QDir>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -25,11 +24,11 @@ std::optional<std::string> opengl_renderer() {
 
 }  // namespace
 
-RenderPathFacts gather_render_path_facts() {
+RenderPathFacts gather_render_path_facts(bool gpu_device_present) {
     RenderPathFacts facts;
     if (qEnvironmentVariableIsSet("QUILLET_RENDERER")) facts.override_value = qEnvironmentVariable("QUILLET_RENDERER").toStdString();
     facts.gpu_disabled = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").simplified().split(' ').contains("--disable-gpu");
-    facts.render_node_present = !QDir("/dev/dri").entryList({"renderD*"}, QDir::System).isEmpty();
+    facts.render_node_present = gpu_device_present;
     facts.probe_renderer = opengl_renderer;
     return facts;
 }

@@ -6,9 +6,10 @@
 
 namespace quillet {
 
-// Reads QUILLET_RENDERER, the web engine's GPU flag and the GPU device nodes;
-// the OpenGL probe makes one throw-away context when it is asked.
-RenderPathFacts gather_render_path_facts();
+// Reads QUILLET_RENDERER and the web engine's GPU flag, beside the backend's
+// answer whether a GPU device is present; the OpenGL probe makes one
+// throw-away context when it is asked.
+RenderPathFacts gather_render_path_facts(bool gpu_device_present);
 
 // Sets the scene graph every web view's window is created with.
 void apply_render_path(RenderPath path);

@@ -62,9 +62,4 @@ Status Win32Autostart::disable() {
 
 }  // namespace win32
 
-std::unique_ptr<Autostart> make_autostart(const UserFolders&, const std::string& executable) {
-    // The Run entry lives in the registry, not in a user folder.
-    return std::make_unique<win32::Win32Autostart>(executable);
-}
-
 }  // namespace quillet

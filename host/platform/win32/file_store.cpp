@@ -163,6 +163,4 @@ Status Win32FileStore::write_export(const fs::path& path, std::string_view text)
 
 }  // namespace win32
 
-std::unique_ptr<FileStore> make_file_store() { return std::make_unique<win32::Win32FileStore>(); }
-
 }  // namespace quillet

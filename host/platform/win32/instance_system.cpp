@@ -176,9 +176,4 @@ LRESULT CALLBACK Win32InstanceSystem::procedure(HWND hwnd, UINT message, WPARAM 
 
 }  // namespace win32
 
-std::unique_ptr<InstanceSystem> make_instance_system(const std::vector<std::filesystem::path>&) {
-    // Named kernel objects live in the user's session: no folder is needed.
-    return std::make_unique<win32::Win32InstanceSystem>();
-}
-
 }  // namespace quillet

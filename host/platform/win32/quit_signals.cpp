@@ -4,7 +4,7 @@
 // must never outlive a stuck event loop) and hands the request to the
 // event-loop thread through a message-only window.
 
-#include "platform/quit_signals.hpp"
+#include "quit_signals.hpp"
 
 #include <windows.h>
 
@@ -73,7 +73,7 @@ private:
 
 }  // namespace
 
-Result<std::unique_ptr<QuitSignals>> catch_quit_signals() {
+Result<std::unique_ptr<QuitSignals>> win32::catch_quit_signals() {
     if (!g_semaphore) g_semaphore = CreateSemaphoreW(nullptr, 0, kMaxPending, nullptr);
     if (!g_semaphore) return Error{fmt::format("CreateSemaphoreW failed (error {})", GetLastError())};
     if (!SetConsoleCtrlHandler(on_console_event, TRUE))

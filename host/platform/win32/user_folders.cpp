@@ -1,4 +1,4 @@
-#include "platform/user_folders.hpp"
+#include "user_folders.hpp"
 
 #include <windows.h>
 #include <knownfolders.h>
@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace quillet {
+namespace quillet::win32 {
 
 namespace {
 
@@ -53,7 +53,7 @@ std::wstring final_path(const std::wstring& path) {
 
 }  // namespace
 
-UserFolders platform_user_folders() { return UserFolders{known_folder(FOLDERID_RoamingAppData), known_folder(FOLDERID_LocalAppData)}; }
+UserFolders user_folders() { return UserFolders{known_folder(FOLDERID_RoamingAppData), known_folder(FOLDERID_LocalAppData)}; }
 
 std::optional<std::filesystem::path> executable_dir() {
     auto path = module_path();
@@ -61,4 +61,4 @@ std::optional<std::filesystem::path> executable_dir() {
     return std::filesystem::path(final_path(*path)).parent_path();
 }
 
-}  // namespace quillet
+}  // namespace quillet::win32

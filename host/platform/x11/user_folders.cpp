@@ -1,13 +1,13 @@
-#include "platform/user_folders.hpp"
+#include "user_folders.hpp"
 
 #include "core/app_paths.hpp"
 
 #include <cstdlib>
 #include <system_error>
 
-namespace quillet {
+namespace quillet::x11 {
 
-UserFolders platform_user_folders() {
+UserFolders user_folders() {
     return xdg_user_folders([](const char* name) -> std::optional<std::string> {
         const char* v = std::getenv(name);
         if (!v) return std::nullopt;
@@ -22,4 +22,4 @@ std::optional<std::filesystem::path> executable_dir() {
     return exe.parent_path();
 }
 
-}  // namespace quillet
+}  // namespace quillet::x11

@@ -1,4 +1,4 @@
-#include "platform/quit_signals.hpp"
+#include "platform/platform.hpp"
 
 #include <windows.h>
 
@@ -13,7 +13,8 @@ using win32::test_support::pump_until;
 
 // Ctrl-C reaches the event-loop thread once and frees a confined cursor on the way.
 TEST(Win32QuitSignals, CtrlCReachesTheLoopAndFreesTheCursor) {
-    auto signals = catch_quit_signals();
+    auto platform = make_platform();
+    auto signals = platform->catch_quit_signals();
     ASSERT_TRUE(signals.ok()) << signals.error();
     int quits = 0;
     DWORD quit_thread = 0;

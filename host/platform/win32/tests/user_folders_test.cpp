@@ -1,4 +1,4 @@
-#include "platform/user_folders.hpp"
+#include "platform/platform.hpp"
 
 #include <windows.h>
 
@@ -8,7 +8,7 @@ namespace quillet {
 namespace {
 
 TEST(Win32UserFolders, NamesTheRoamingAndLocalAppDataFolders) {
-    UserFolders folders = platform_user_folders();
+    UserFolders folders = make_platform()->user_folders();
     ASSERT_TRUE(folders.roaming);
     ASSERT_TRUE(folders.local);
     EXPECT_TRUE(std::filesystem::is_directory(*folders.roaming));
@@ -20,7 +20,7 @@ TEST(Win32UserFolders, NamesTheRoamingAndLocalAppDataFolders) {
 TEST(Win32UserFolders, NamesTheFolderOfTheRunningExecutable) {
     wchar_t path[1024];
     DWORD n = GetModuleFileNameW(nullptr, path, 1024);
-    auto dir = executable_dir();
+    auto dir = make_platform()->executable_dir();
     ASSERT_TRUE(dir);
     EXPECT_TRUE(std::filesystem::exists(*dir / std::filesystem::path(std::wstring(path, n)).filename()));
     EXPECT_TRUE(std::filesystem::equivalent(*dir, std::filesystem::path(std::wstring(path, n)).parent_path()));
