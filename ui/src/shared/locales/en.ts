@@ -92,6 +92,16 @@ export const en = {
       clearDrawing: 'Clear drawing',
       togglePenetration: 'Toggle click-through',
     },
+    fieldErrors: {
+      unknownKey: 'Could not save "{field}": this version has no such setting',
+      notWritable: 'Could not save "{field}": it can only be changed in the configuration file',
+      invalidValue: 'Could not save "{field}": the value is not valid',
+    },
+    shortcutProblems: {
+      invalid: '{label}: {binding}',
+      duplicate: 'Duplicate shortcut: {first} and {second}',
+      unregistered: '{label}: {binding}',
+    },
     shortcutsTitle: 'Global shortcuts',
     shortcutsSaved: 'Shortcuts saved',
     shortcutsSavedPartial: 'Saved, but could not register: {keys}',

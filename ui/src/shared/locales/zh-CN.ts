@@ -92,6 +92,16 @@ export const zhCN: Messages = {
       clearDrawing: '清空画布',
       togglePenetration: '切换穿透模式',
     },
+    fieldErrors: {
+      unknownKey: '无法保存「{field}」：此版本没有该设置项',
+      notWritable: '无法保存「{field}」：该项只能在配置文件中修改',
+      invalidValue: '无法保存「{field}」：取值无效',
+    },
+    shortcutProblems: {
+      invalid: '{label}：{binding}',
+      duplicate: '快捷键重复：{first} 与 {second}',
+      unregistered: '{label}：{binding}',
+    },
     shortcutsTitle: '全局快捷键',
     shortcutsSaved: '快捷键已保存',
     shortcutsSavedPartial: '已保存，但未能注册：{keys}',
