@@ -56,9 +56,10 @@ describe('overlay keys', () => {
     ['always', 'space'],
   ])('the toolbar\'s pin with visibility %s saves only the visibility, as %s', async (from, to) => {
     const view = await open({ toolbarVisibility: from });
+    const readsAtOpen = (await calls(view, 'get_config')).length;
     await view.hostEvent('toolbar-action', { type: 'togglePin' });
     await expect.poll(async () => (await calls(view, 'save_general_field')).map((c) => c.args)).toEqual([{ key: 'toolbarVisibility', value: to }]);
-    expect(await calls(view, 'get_config')).toHaveLength(1);
+    expect(await calls(view, 'get_config')).toHaveLength(readsAtOpen);
   });
 
   it('Q with a custom colour jumps to the first palette colour; a custom colour from the toolbar shows its own text', async () => {

@@ -134,11 +134,13 @@ describe('General page', () => {
     ['defaultEntryMode', 'whiteboard'],
   ])('choosing %s %s saves that one field and nothing else', async (key, value) => {
     const view = await openSettings();
+    const reads = async () => (await saves(view, 'get_config')).length;
+    const readsAtOpen = await reads();
     await view.page.click(`[data-setting="${key}"] [data-value="${value}"]`);
     await expect.poll(async () => (await saves(view)).length).toBe(1);
     expect((await saves(view))[0].args).toEqual({ key, value });
     expect(await view.page.getAttribute(`[data-setting="${key}"] [aria-checked="true"]`, 'data-value')).toBe(value);
-    expect((await view.calls()).filter((c) => c.command === 'get_config')).toHaveLength(1);
+    expect(await reads()).toBe(readsAtOpen);
   });
 
   it.each([
