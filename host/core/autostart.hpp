@@ -24,7 +24,6 @@ public:
     void add_commands(CommandCatalogue& catalogue);
 
     void general_saved(const GeneralConfig& general) override { sync(general.auto_start); }
-    void locale_saved(bool) override {}
     void theme_applied(ThemePreference) override {}
 
 private:

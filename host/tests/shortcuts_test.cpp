@@ -215,13 +215,14 @@ TEST_F(SuspendedShortcutsTest, EveryWayOutOfRecordingRegistersTheBindingsAgain) 
 TEST_F(SuspendedShortcutsTest, SavesWhileSuspendedAreCheckedAndStoredAndRegisteredOnlyOnResume) {
     call("settings", "suspend_global_shortcuts");
     // The bound toggle combination recorded for clearing too: the duplicate is reported.
-    auto duplicate = save({"Ctrl+Shift+D", "Ctrl+Shift+D", "Ctrl+Shift+X"});
-    EXPECT_FALSE(duplicate.ok);
-    EXPECT_THAT(duplicate.failed, ElementsAre("Duplicate shortcut: Toggle annotation and Clear annotations"));
+    auto repeated = save({"Ctrl+Shift+D", "Ctrl+Shift+D", "Ctrl+Shift+X"});
+    EXPECT_FALSE(repeated.ok);
+    EXPECT_THAT(repeated.failed, ElementsAre(duplicate(kDraw, kClear, "Ctrl+Shift+D")));
     hotkeys.taken_elsewhere = {hotkey("Ctrl+Alt+Q")};
     auto saved = save({"F8", "Ctrl+Alt+Q", "Ctrl+Shift+X"});
     EXPECT_TRUE(saved.ok);
-    EXPECT_THAT(saved.failed, ElementsAre("Clear annotations: Ctrl+Alt+Q")) << "the trial still asks the system";
+    EXPECT_THAT(saved.failed, ElementsAre(ShortcutProblem{ShortcutProblem::Kind::Unregistered, kClear, "Ctrl+Alt+Q", std::nullopt}))
+        << "the trial still asks the system";
     EXPECT_EQ(state.config().shortcuts, (Shortcuts{"F8", "Ctrl+Alt+Q", "Ctrl+Shift+X"}));
     EXPECT_FALSE(any_registered()) << "still suspended: the trial registrations are dropped";
     call("settings", "resume_global_shortcuts");

@@ -53,6 +53,17 @@ describe('settings frame', () => {
     await expect.poll(() => view.page.getAttribute('.st-sidebar-footer', 'class')).toContain('hidden');
   });
 
+  it.each([
+    ['en-US', 'Quillet Settings', 'zh-CN', 'Quillet 设置'],
+    ['zh-CN', 'Quillet 设置', 'en', 'Quillet Settings'],
+  ])('in %s the page titles its window %j, and a language switch retitles it', async (locale, title, other, retitled) => {
+    const view = await openSettings('#settings', { locale, answers: { save_locale: null } });
+    expect(await view.page.title()).toBe(title);
+    await view.page.click('.st-dropdown-button');
+    await view.page.click(`.st-dropdown-list li[data-value="${other}"]`);
+    await expect.poll(() => view.page.title()).toBe(retitled);
+  });
+
   it('an unknown page in the fragment opens General', async () => {
     const view = await openSettings('#settings/nowhere');
     expect(await view.page.getAttribute('.settings-view', 'data-page')).toBe('general');

@@ -74,6 +74,7 @@ export const en = {
     placeHint: 'Double-click to place text',
   },
   settings: {
+    windowTitle: 'Quillet Settings',
     tabs: {
       general: 'General',
       shortcuts: 'Shortcuts',

@@ -74,6 +74,7 @@ export const zhCN: Messages = {
     placeHint: '双击放置文字',
   },
   settings: {
+    windowTitle: 'Quillet 设置',
     tabs: {
       general: '常规',
       shortcuts: '快捷键',
