@@ -17,8 +17,7 @@ namespace quillet {
 struct WindowDefinition {
     std::string label;
     std::string page;  // page of the UI bundle, e.g. "index.html#toolbar"
-    std::string title;      // until the page names the window, when title_from_page
-    bool title_from_page = false;  // the window takes its page's title (the view words it in its language)
+    std::string title;  // until the page names the window, when title_from_page
     double logical_width = 800;
     double logical_height = 600;
     double min_logical_width = 0;  // the smallest inner size the user can give it; 0 for none
@@ -26,6 +25,7 @@ struct WindowDefinition {
     bool transparent = true;   // per-pixel transparency, no decorations, no taskbar entry
     bool always_on_top = true;
     bool hide_on_close = true;  // a close request hides the window
+    bool title_from_page = false;  // the window takes its page's title (the view words it in its language)
 };
 
 // ViewRestarted: the window's page began loading afresh, or the process that ran it ended;

@@ -68,12 +68,6 @@ protected:
     CommandCatalogue catalogue;
 };
 
-nlohmann::json general_json(const GeneralConfig& g) {
-    AppConfig c;
-    c.general = g;
-    return nlohmann::json::parse(config_compact_text(c))["general"];
-}
-
 }  // namespace
 
 TEST(CommandDispatch, DecodingErrorsStopTheBodyFromRunning) {
