@@ -50,7 +50,7 @@ public:
         return config_.with(std::forward<F>(f));
     }
 
-    // True when the tray menu, its tooltip and the settings title use the Chinese texts.
+    // True when the tray menu and its tooltip use the Chinese texts (the views choose their own language).
     std::atomic<bool> tray_chinese{false};
 
     OverlayMode overlay_mode() const { return mode_.get(); }

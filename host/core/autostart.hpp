@@ -17,14 +17,13 @@ public:
 
     // Registers or unregisters so that the list matches `desired`; when it
     // still does not, the configuration takes the list's state and is saved.
-    // Called at start-up (event-loop thread) and after save_general (a command thread).
+    // Called at start-up (event-loop thread) and after a saved general field (a command thread).
     void sync(bool desired);
 
     // supports_autostart, is_autostart_enabled, set_autostart_enabled.
     void add_commands(CommandCatalogue& catalogue);
 
     void general_saved(const GeneralConfig& general) override { sync(general.auto_start); }
-    void locale_saved(bool) override {}
     void theme_applied(ThemePreference) override {}
 
 private:

@@ -121,6 +121,29 @@ nlohmann::ordered_json encode_config(const AppConfig& config) { return app_table
 
 nlohmann::ordered_json encode_config_for_views(const AppConfig& config) { return app_table().write(config, jf::Form::Views); }
 
+std::string_view field_refusal_code(FieldRefusal refusal) {
+    switch (refusal) {
+        case FieldRefusal::UnknownKey: return "unknown-key";
+        case FieldRefusal::NotWritable: return "not-writable";
+        case FieldRefusal::InvalidValue: return "invalid-value";
+    }
+    return {};
+}
+
+std::optional<FieldError> set_general_field(GeneralConfig& general, std::string_view key, const nlohmann::json& value) {
+    if (key == "locale") return FieldError{FieldRefusal::NotWritable, "the locale is saved with save_locale"};
+    try {
+        switch (general_table().set_field(general, key, value, jf::Reader(std::nullopt))) {
+            case jf::FieldSet::Set: return std::nullopt;
+            case jf::FieldSet::UnknownKey: return FieldError{FieldRefusal::UnknownKey, "GeneralConfig has no such key"};
+            case jf::FieldSet::NotWritable: return FieldError{FieldRefusal::NotWritable, "only the file sets it"};
+        }
+    } catch (const jf::ReadFailure& e) {
+        return FieldError{FieldRefusal::InvalidValue, e.message};
+    }
+    return std::nullopt;
+}
+
 void keep_file_only(GeneralConfig& submitted, const GeneralConfig& stored) { general_table().keep_file_only(submitted, stored); }
 
 // Non-finite numbers cannot appear after normalisation; replace_error keeps a

@@ -92,6 +92,21 @@ nlohmann::ordered_json encode_config_for_views(const AppConfig& config);
 std::string config_file_text(const AppConfig& config);     // the file's form, two-space indentation
 std::string config_compact_text(const AppConfig& config);  // the views' form, compact
 
+// Why a view's change of one `general` field was refused; on the wire
+// "unknown-key", "not-writable" and "invalid-value" (field_refusal_code).
+enum class FieldRefusal { UnknownKey, NotWritable, InvalidValue };
+struct FieldError {
+    FieldRefusal refusal;
+    std::string detail;  // for the log: the reader's message, or why the key is not writable
+};
+std::string_view field_refusal_code(FieldRefusal refusal);
+
+// Sets one field of `general` to a value a view sent (not yet normalised).
+// Refused: a key the record lacks; a key only the file sets, a legacy input,
+// and `locale` (save_locale sets it with the tray language); a value of the
+// wrong type or outside its enumeration.
+std::optional<FieldError> set_general_field(GeneralConfig& general, std::string_view key, const nlohmann::json& value);
+
 // A `general` record from the views takes the stored values of the keys only the file sets.
 void keep_file_only(GeneralConfig& submitted, const GeneralConfig& stored);
 

@@ -28,25 +28,33 @@ void add_config_commands(CommandCatalogue& catalogue, ConfigCommandDeps deps) {
         return config_json(d->state->config());
     });
 
-    catalogue.add("save_general", [d](const CommandCall& call) -> Result<nlohmann::ordered_json> {
-        auto decoded = decode_general(call.args.required("general"));
-        if (!decoded) return Error{decoded.error()};
-        GeneralConfig general = std::move(decoded).value();
-        normalise_general(general);
+    // One field of `general` at a time, set on the live record under the lock,
+    // so saves of different fields from different views never undo each other.
+    catalogue.add("save_general_field", [d](const CommandCall& call) -> Result<nlohmann::ordered_json> {
+        std::string key = call.args.required_string("key");
+        const nlohmann::json& value = call.args.required("value");
+        std::optional<FieldError> refused;
         bool visibility_changed = false;
         AppConfig saved = d->state->with_config([&](AppConfig& live) {
-            keep_file_only(general, live.general);
+            GeneralConfig general = live.general;
+            refused = set_general_field(general, key, value);
+            if (refused) return live;
+            normalise_general(general);
             visibility_changed = live.general.toolbar_visibility != general.toolbar_visibility;
             live.general = general;
             discard(d->store->save(live), ConfigStore::kFailureIsLogged);
             return live;
         });
+        if (refused) {
+            spdlog::warn("Refused to save general field {}: {}", quote_clipped(key), refused->detail);
+            return nlohmann::ordered_json{{"ok", false}, {"code", field_refusal_code(refused->refusal)}, {"key", clip_text(key)}};
+        }
         broadcast(*d->events, saved);
         for (auto* e : d->effects) e->general_saved(saved.general);
         if (visibility_changed)
             for (auto* e : d->effects) e->toolbar_visibility_changed(saved.general.toolbar_visibility);
-        spdlog::info("General config saved");
-        return nlohmann::ordered_json(nullptr);
+        spdlog::info("General field {} saved", key);
+        return nlohmann::ordered_json{{"ok", true}};
     });
 
     catalogue.add("save_line_widths", [d](const CommandCall& call) -> Result<nlohmann::ordered_json> {

@@ -18,9 +18,10 @@ class ConfigEffects {
 public:
     virtual ~ConfigEffects() = default;
     virtual void general_saved(const GeneralConfig& general) = 0;
-    // After a save_general that changed `toolbarVisibility` (other saves leave the toolbar as it is).
+    // After a save of `toolbarVisibility` that changed it (other saves leave the toolbar as it is).
     virtual void toolbar_visibility_changed(ToolbarVisibility) {}
-    virtual void locale_saved(bool chinese) = 0;
+    // After save_locale; `chinese` is the new tray language.
+    virtual void locale_saved(bool /*chinese*/) {}
     virtual void theme_applied(ThemePreference theme) = 0;
 };
 

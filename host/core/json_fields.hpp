@@ -124,6 +124,8 @@ Nullable<C> nullable(C codec) {
 enum class Presence { Optional, Required };  // Required: a missing key fails the read
 enum class Written { Always, WhenSet, Never };  // WhenSet: an unset optional is left out
 enum class Form { File, Views };                // Views: command arguments, answers and events
+// What setting one field of a record from the views came to.
+enum class FieldSet { Set, UnknownKey, NotWritable };
 
 template <class R, class C>
 struct Field {
@@ -207,6 +209,23 @@ public:
             else if constexpr (requires { f.codec.keep_file_only(record.*f.member, stored.*f.member); })
                 f.codec.keep_file_only(record.*f.member, stored.*f.member);
         });
+    }
+
+    // Reads `value` into the field named `key`, as the views send it: a
+    // file-only field and a field that is never written (a legacy input) are
+    // not theirs to set. A value the field's codec refuses throws ReadFailure.
+    FieldSet set_field(R& record, std::string_view key, const Json& value, const Reader& r) const {
+        FieldSet outcome = FieldSet::UnknownKey;
+        each([&](const auto& f) {
+            if (key != f.key) return;
+            if (f.file_only || f.written == Written::Never) {
+                outcome = FieldSet::NotWritable;
+                return;
+            }
+            record.*f.member = f.codec.read(r, value, json_pointer_child("", f.key));
+            outcome = FieldSet::Set;
+        });
+        return outcome;
     }
 
     // Runs every field's own normalisation.

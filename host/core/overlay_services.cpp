@@ -197,7 +197,9 @@ void OverlayServices::add_commands(CommandCatalogue& catalogue) {
         auto decoded = decode_shortcuts(call.args.required("shortcuts"));
         if (!decoded) return Error{decoded.error()};
         auto saved = shortcuts.save(decoded.value());
-        return Json{{"ok", saved.ok}, {"failed", saved.failed}};
+        Json failed = Json::array();
+        for (const auto& problem : saved.failed) failed.push_back(shortcut_problem_json(problem));
+        return Json{{"ok", saved.ok}, {"failed", failed}};
     });
 
     catalogue.add("suspend_global_shortcuts", [this](const CommandCall& call) -> Result<Json> {

@@ -37,7 +37,6 @@ public:
     void general_saved(const GeneralConfig&) override {}
     // A new toolbar visibility while the overlay is shown re-places the toolbar.
     void toolbar_visibility_changed(ToolbarVisibility visibility) override;
-    void locale_saved(bool) override {}
     void theme_applied(ThemePreference) override {}
 
     CursorConfinement confinement;

@@ -7,8 +7,6 @@
 
 namespace quillet {
 
-std::string settings_title(bool chinese) { return chinese ? "Quillet 设置" : "Quillet Settings"; }
-
 std::string settings_page(const std::optional<std::string>& page) {
     return page ? fmt::format("index.html#settings/{}", *page) : std::string("index.html#settings");
 }
@@ -34,7 +32,8 @@ void SettingsWindow::open(const std::optional<std::string>& page) {
     WindowDefinition definition;
     definition.label = std::string(kSettingsLabel);
     definition.page = settings_page(page);
-    definition.title = settings_title(state_.tray_chinese);
+    definition.title = std::string(kSettingsInitialTitle);
+    definition.title_from_page = true;
     definition.logical_width = kSettingsLogicalWidth;
     definition.logical_height = kSettingsLogicalHeight;
     definition.min_logical_width = kSettingsMinLogicalWidth;
@@ -83,21 +82,11 @@ void SettingsWindow::reveal() {
     if (windows_.exists(kSettingsLabel)) windows_.bring_to_front(kSettingsLabel);
 }
 
-void SettingsWindow::retitle() {
-    if (!windows_.exists(kSettingsLabel)) return;
-    auto set = windows_.set_title(kSettingsLabel, settings_title(state_.tray_chinese));
-    if (!set) spdlog::warn("Failed to set settings window title: {}", set.error());
-}
-
 void SettingsWindow::add_commands(CommandCatalogue& catalogue) {
     catalogue.add("reveal_settings_window", [this](const CommandCall&) -> Result<nlohmann::ordered_json> {
         if (!loop_.run_sync([this] { reveal(); })) return Error{"The event loop has ended"};
         return nlohmann::ordered_json(nullptr);
     });
-}
-
-void SettingsWindow::locale_saved(bool) {
-    loop_.post_after(std::chrono::milliseconds(0), [this] { retitle(); });
 }
 
 void SettingsWindow::general_saved(const GeneralConfig& general) {

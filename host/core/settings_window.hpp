@@ -29,8 +29,8 @@ inline constexpr double kSettingsLogicalHeight = 500;
 inline constexpr double kSettingsMinLogicalWidth = 540;
 inline constexpr double kSettingsMinLogicalHeight = 420;
 
-// "Quillet Settings", or "Quillet 设置" in Chinese.
-std::string settings_title(bool chinese);
+// The window's title until its view names it, in the view's language.
+inline constexpr std::string_view kSettingsInitialTitle = "Quillet";
 // "index.html#settings", or "index.html#settings/{page}".
 std::string settings_page(const std::optional<std::string>& page);
 // The glyph for the app's theme: white for a dark theme, black for a light one. "system" follows
@@ -59,8 +59,6 @@ public:
     void open(const std::optional<std::string>& page = std::nullopt);
     // On the event-loop thread: an existing window is shown, raised and focused.
     void reveal();
-    // On the event-loop thread: an existing window takes the title of the current tray language.
-    void retitle();
     // On the event-loop thread: an existing window's title-bar icon becomes the glyph for the theme.
     void refresh_title_bar_icon(ThemePreference theme);
     // On the event-loop thread, when the desktop's dark/light setting changed: the taskbar icon
@@ -71,7 +69,6 @@ public:
     void add_commands(CommandCatalogue& catalogue);
 
     // The save commands run on a command thread: the window changes on the event loop.
-    void locale_saved(bool chinese) override;
     void general_saved(const GeneralConfig& general) override;
     void theme_applied(ThemePreference theme) override;
 

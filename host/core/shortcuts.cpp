@@ -28,31 +28,39 @@ std::array<Binding, 3> bindings(const Shortcuts& s) {
 
 }  // namespace
 
-std::string_view shortcut_label(ShortcutAction action, bool chinese) {
+std::string_view shortcut_key(ShortcutAction action) {
     switch (action) {
-        case ShortcutAction::ToggleDrawing: return chinese ? "开始标注" : "Toggle annotation";
-        case ShortcutAction::ClearDrawing: return chinese ? "清除标注" : "Clear annotations";
-        case ShortcutAction::TogglePenetration: return chinese ? "切换穿透模式" : "Toggle click-through";
+        case ShortcutAction::ToggleDrawing: return "toggleDrawing";
+        case ShortcutAction::ClearDrawing: return "clearDrawing";
+        case ShortcutAction::TogglePenetration: return "togglePenetration";
     }
     return {};
 }
 
-std::vector<std::string> validate_shortcuts(const Shortcuts& shortcuts, bool chinese) {
-    std::vector<std::string> errors;
+nlohmann::ordered_json shortcut_problem_json(const ShortcutProblem& problem) {
+    constexpr std::string_view kKinds[] = {"invalid", "duplicate", "unregistered"};
+    nlohmann::ordered_json out{{"kind", kKinds[static_cast<size_t>(problem.kind)]},
+                               {"shortcut", shortcut_key(problem.shortcut)},
+                               {"binding", problem.binding}};
+    if (problem.duplicate_of) out["duplicateOf"] = shortcut_key(*problem.duplicate_of);
+    return out;
+}
+
+std::vector<ShortcutProblem> validate_shortcuts(const Shortcuts& shortcuts) {
+    using Kind = ShortcutProblem::Kind;
+    std::vector<ShortcutProblem> problems;
     auto all = bindings(shortcuts);
     for (const auto& b : all) {
-        if (!b.text.empty() && !parse_hotkey(b.text))
-            errors.push_back(fmt::format("{}: {}", shortcut_label(b.action, chinese), b.text));
+        if (!b.text.empty() && !parse_hotkey(b.text)) problems.push_back({Kind::Invalid, b.action, b.text, std::nullopt});
     }
     // Compared byte for byte: "ctrl+shift+d" and "Ctrl+Shift+D" are not duplicates here.
     for (size_t i = 0; i < all.size(); ++i) {
         for (size_t j = i + 1; j < all.size(); ++j) {
             if (!all[i].text.empty() && all[i].text == all[j].text)
-                errors.push_back(fmt::format("Duplicate shortcut: {} and {}", shortcut_label(all[i].action, chinese),
-                                             shortcut_label(all[j].action, chinese)));
+                problems.push_back({Kind::Duplicate, all[j].action, all[j].text, all[i].action});
         }
     }
-    return errors;
+    return problems;
 }
 
 void ShortcutService::register_all() {
@@ -81,19 +89,21 @@ void ShortcutService::register_bindings() {
 
 SaveShortcutsResult ShortcutService::save(const Shortcuts& shortcuts) {
     std::lock_guard serial(mutex_);
-    bool chinese = state_.tray_chinese;
-    auto errors = validate_shortcuts(shortcuts, chinese);
-    if (!errors.empty()) return {false, std::move(errors)};
+    auto problems = validate_shortcuts(shortcuts);
+    if (!problems.empty()) return {false, std::move(problems)};
 
     // Trial registration: which bindings does the system refuse?
-    std::vector<std::string> warnings;
+    std::vector<ShortcutProblem> refused;
+    std::vector<std::string> warnings;  // for the log
     if (auto dropped = hotkeys_.unregister_all(); !dropped)
         spdlog::warn("Failed to unregister shortcuts: {}", dropped.error());
     for (const auto& b : bindings(shortcuts)) {
         if (b.text.empty()) continue;
         auto hotkey = parse_hotkey(b.text);
-        if (!hotkeys_.register_hotkey(hotkey.value(), [](KeyState) {}))
-            warnings.push_back(fmt::format("{}: {}", shortcut_label(b.action, chinese), b.text));
+        if (!hotkeys_.register_hotkey(hotkey.value(), [](KeyState) {})) {
+            refused.push_back({ShortcutProblem::Kind::Unregistered, b.action, b.text, std::nullopt});
+            warnings.push_back(fmt::format("{}: {}", b.name, b.text));
+        }
     }
 
     state_.with_config([&](AppConfig& live) {
@@ -107,7 +117,7 @@ SaveShortcutsResult ShortcutService::save(const Shortcuts& shortcuts) {
     }
     if (warnings.empty()) spdlog::info("Shortcuts saved successfully");
     else spdlog::warn("Shortcuts saved with OS registration warnings: {}", fmt::join(warnings, ", "));
-    return {true, std::move(warnings)};
+    return {true, std::move(refused)};
 }
 
 void ShortcutService::suspend(const std::string& view) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app_state.hpp"
 #include "config_store.hpp"
 #include "overlay_modes.hpp"
@@ -17,16 +19,29 @@ namespace quillet {
 
 enum class ShortcutAction { ToggleDrawing, ClearDrawing, TogglePenetration };
 
-// The label of a binding in messages, in the tray language.
-std::string_view shortcut_label(ShortcutAction action, bool chinese);
+// A binding's key in the Shortcuts record ("toggleDrawing"), as the views name it.
+std::string_view shortcut_key(ShortcutAction action);
 
-// Syntax errors ("{label}: {binding}") and duplicates ("Duplicate shortcut: {} and {}")
-// of a set of bindings, in binding order; empty bindings are allowed.
-std::vector<std::string> validate_shortcuts(const Shortcuts& shortcuts, bool chinese);
+// What is wrong with one binding of a save; the settings view words it.
+struct ShortcutProblem {
+    enum class Kind { Invalid, Duplicate, Unregistered };  // unregistered: the system refused it
+    Kind kind;
+    ShortcutAction shortcut;
+    std::string binding;
+    std::optional<ShortcutAction> duplicate_of;  // for a duplicate: the earlier binding it repeats
+    bool operator==(const ShortcutProblem&) const = default;
+};
+
+// {kind: "invalid" | "duplicate" | "unregistered", shortcut, binding, duplicateOf (duplicates only)}.
+nlohmann::ordered_json shortcut_problem_json(const ShortcutProblem& problem);
+
+// Syntax errors, then duplicates, of a set of bindings, in binding order;
+// empty bindings are allowed.
+std::vector<ShortcutProblem> validate_shortcuts(const Shortcuts& shortcuts);
 
 struct SaveShortcutsResult {
     bool ok = false;
-    std::vector<std::string> failed;
+    std::vector<ShortcutProblem> failed;
 };
 
 class ShortcutService {

@@ -17,7 +17,7 @@ namespace quillet {
 struct WindowDefinition {
     std::string label;
     std::string page;  // page of the UI bundle, e.g. "index.html#toolbar"
-    std::string title;
+    std::string title;  // until the page names the window, when title_from_page
     double logical_width = 800;
     double logical_height = 600;
     double min_logical_width = 0;  // the smallest inner size the user can give it; 0 for none
@@ -28,6 +28,7 @@ struct WindowDefinition {
     // false: clicks and the window manager never give it the keyboard focus, so using it leaves
     // the focus where it was (its own dialogs still take it while they are open)
     bool takes_focus = true;
+    bool title_from_page = false;  // the window takes its page's title (the view words it in its language)
 };
 
 // FocusGained and FocusLost: the window, or a dialog of its own, took or lost the keyboard focus.
@@ -54,8 +55,6 @@ public:
     virtual void focus(std::string_view label) = 0;
     // Shows the window, raises it above the other normal windows and gives it the keyboard focus.
     virtual void bring_to_front(std::string_view label) = 0;
-    // Sets the window's title; fails with the reason when the window system refuses it.
-    virtual Status set_title(std::string_view label, const std::string& title) = 0;
     // Keeps the window in the topmost band; turning it on also brings it to the top of that band.
     virtual void set_always_on_top(std::string_view label, bool on) = 0;
     // Click-through: pointer input passes to whatever lies beneath.

@@ -1,3 +1,7 @@
+#include <array>
+#include <barrier>
+#include <thread>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -63,12 +67,6 @@ protected:
     RecordingEffects effects;
     CommandCatalogue catalogue;
 };
-
-nlohmann::json general_json(const GeneralConfig& g) {
-    AppConfig c;
-    c.general = g;
-    return nlohmann::json::parse(config_compact_text(c))["general"];
-}
 
 }  // namespace
 
@@ -159,30 +157,25 @@ TEST_F(ConfigCommands, GetConfigAnswersTheLiveRecord) {
     EXPECT_FALSE(r.value()["general"].contains("enableDragging"));
 }
 
-TEST_F(ConfigCommands, SaveGeneralNormalisesStoresWritesAndBroadcasts) {
-    GeneralConfig g = default_general();
-    g.angle_snap_step = 0;
-    g.theme = ThemePreference::System;
+TEST_F(ConfigCommands, SaveGeneralFieldNormalisesStoresWritesAndBroadcasts) {
+    state.with_config([](AppConfig& c) { c.general.locale = "zh-CN"; });
     test_support::LogCapture logs;
-    ASSERT_TRUE(call("save_general", {{"general", general_json(g)}}).ok());
+    for (auto [key, value] : {std::pair<const char*, nlohmann::json>{"angleSnapStep", 0}, {"theme", "system"}}) {
+        auto r = call("save_general_field", {{"key", key}, {"value", value}});
+        ASSERT_TRUE(r.ok()) << key;
+        EXPECT_EQ(r.value().dump(), R"({"ok":true})");
+        EXPECT_TRUE(logs.contains(std::string("info: General field ") + key + " saved"));
+    }
     EXPECT_EQ(state.config().general.angle_snap_step, 15.0);
     EXPECT_EQ(store.load().general.theme, ThemePreference::System);
+    EXPECT_EQ(store.load().general.locale, std::optional<std::string>("zh-CN")) << "the other fields stay as stored";
     auto sent = events.events();
-    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].event, "config-changed");
     EXPECT_EQ(sent[0].payload["general"]["angleSnapStep"], 15.0);
-    EXPECT_EQ(sent[0].payload.dump(), config_compact_text(state.config()));
-    ASSERT_EQ(effects.general.size(), 1u);
-    EXPECT_EQ(effects.general[0].theme, ThemePreference::System);
-    EXPECT_TRUE(logs.contains("info: General config saved"));
-}
-
-TEST_F(ConfigCommands, SaveGeneralWithoutLocaleClearsTheSavedOne) {
-    ASSERT_TRUE(call("save_locale", {{"locale", "zh-CN"}}).ok());
-    nlohmann::json general = general_json(default_general());
-    general.erase("locale");
-    ASSERT_TRUE(call("save_general", {{"general", general}}).ok());
-    EXPECT_FALSE(state.config().general.locale.has_value());
+    EXPECT_EQ(sent[1].payload.dump(), config_compact_text(state.config()));
+    ASSERT_EQ(effects.general.size(), 2u);
+    EXPECT_EQ(effects.general[1].theme, ThemePreference::System);
 }
 
 // The update key is set by hand in config.json: no view may read it, replace it or erase it.
@@ -194,28 +187,86 @@ TEST_F(ConfigCommands, TheUpdateKeyStaysInTheFileOutOfTheViewsReach) {
     ASSERT_TRUE(read.ok());
     EXPECT_FALSE(read.value()["general"].contains("updatePublicKey")) << read.value().dump();
 
-    nlohmann::json from_view = read.value()["general"];
-    nlohmann::json planting = from_view;
-    planting["updatePublicKey"] = "RWQf6LRCGA9i53mlYecO4IzT51TGPpvWucNSCh1CBM0QTaLn73Y7GFO3";
-    for (const auto& general : {from_view, planting}) {
-        ASSERT_TRUE(call("save_general", {{"general", general}}).ok()) << general.dump();
-        EXPECT_EQ(state.config().general.update_public_key, kHandSet) << general.dump();
-        EXPECT_EQ(store.load().general.update_public_key, kHandSet) << general.dump();
-    }
-    ASSERT_FALSE(events.events().empty());
-    for (const auto& e : events.events()) EXPECT_FALSE(e.payload["general"].contains("updatePublicKey")) << e.payload.dump();
+    test_support::LogCapture logs;
+    auto planted = call("save_general_field", {{"key", "updatePublicKey"}, {"value", "RWQf6LRCGA9i53mlYecO4IzT51TGPpvWucNSCh1CBM0QTaLn73Y7GFO3"}});
+    ASSERT_TRUE(planted.ok());
+    EXPECT_EQ(planted.value().dump(), R"({"ok":false,"code":"not-writable","key":"updatePublicKey"})");
+    EXPECT_TRUE(logs.contains("warn: Refused to save general field \"updatePublicKey\": only the file sets it"));
+    EXPECT_EQ(state.config().general.update_public_key, kHandSet);
+    EXPECT_FALSE(std::filesystem::exists(file()));
+
+    ASSERT_TRUE(call("save_general_field", {{"key", "theme"}, {"value", "light"}}).ok());
+    EXPECT_EQ(store.load().general.update_public_key, kHandSet) << "another field's save keeps it";
+    ASSERT_EQ(events.events().size(), 1u);
+    EXPECT_FALSE(events.events()[0].payload["general"].contains("updatePublicKey")) << events.events()[0].payload.dump();
 }
 
-TEST_F(ConfigCommands, InvalidArgumentsChangeNothing) {
-    for (auto args : {nlohmann::json::object(), nlohmann::json{{"general", {{"theme", "blue"}}}},
-                      nlohmann::json{{"general", {{"lineWidths", {{"stroke", -1}}}}}}}) {
-        EXPECT_FALSE(call("save_general", args).ok()) << args;
+TEST_F(ConfigCommands, RefusedFieldsAndInvalidArgumentsChangeNothing) {
+    struct Case {
+        nlohmann::json args;
+        const char* code;  // the refusal answered, or nullptr for a failed call
+    };
+    const Case cases[] = {
+        {nlohmann::json::object(), nullptr},
+        {{{"key", "theme"}}, nullptr},
+        {{{"key", 7}, {"value", "dark"}}, nullptr},
+        {{{"key", "theme"}, {"value", "blue"}}, "invalid-value"},
+        {{{"key", "angleSnapStep"}, {"value", "15"}}, "invalid-value"},
+        {{{"key", "lineWidths"}, {"value", {{"stroke", -1}}}}, "invalid-value"},
+        {{{"key", "colour"}, {"value", "red"}}, "unknown-key"},
+        {{{"key", "enableDragging"}, {"value", true}}, "not-writable"},
+        {{{"key", "locale"}, {"value", "en"}}, "not-writable"},
+    };
+    for (const auto& c : cases) {
+        auto r = call("save_general_field", c.args);
+        if (!c.code) {
+            EXPECT_FALSE(r.ok()) << c.args;
+            continue;
+        }
+        ASSERT_TRUE(r.ok()) << c.args;
+        EXPECT_EQ(r.value()["ok"], false) << c.args;
+        EXPECT_EQ(r.value()["code"], c.code) << c.args;
+        EXPECT_EQ(r.value()["key"], c.args["key"]) << c.args;
     }
     EXPECT_FALSE(call("save_line_widths", {{"lineWidths", "wide"}}).ok());
     EXPECT_FALSE(call("save_locale", {{"locale", 5}}).ok());
     EXPECT_EQ(state.config(), default_config());
     EXPECT_FALSE(std::filesystem::exists(file()));
     EXPECT_TRUE(events.events().empty());
+    EXPECT_TRUE(effects.general.empty());
+}
+
+// Two views save different fields at the same moment: the overlay its pen
+// cursor, the settings view its theme. Each round both changes must survive,
+// in the live record and in the file.
+TEST_F(ConfigCommands, ConcurrentSavesOfDifferentFieldsBothSurvive) {
+    constexpr int kRounds = 200;
+    const std::array<PenCursorStyle, 2> pens{PenCursorStyle::Dot, PenCursorStyle::Pen};
+    const std::array<ThemePreference, 2> themes{ThemePreference::Light, ThemePreference::Dark};
+    int round = 0;
+    int lost = 0;
+    // Runs once both savers have saved, before either starts the next round.
+    auto check = [&]() noexcept {
+        for (const GeneralConfig& g : {state.config().general, store.load().general})
+            if (g.pen_cursor_style != pens[round % 2] || g.theme != themes[round % 2]) ++lost;
+        ++round;
+    };
+    std::barrier both_saved(2, check);
+    auto saver = [&](const char* caller, const char* key, std::array<const char*, 2> values) {
+        return std::thread([&, caller, key, values] {
+            for (int r = 0; r < kRounds; ++r) {
+                auto args = nlohmann::json{{"key", key}, {"value", values[r % 2]}}.dump();
+                discard(catalogue.dispatch(caller, "save_general_field", args), "checked through the stored record");
+                both_saved.arrive_and_wait();
+            }
+        });
+    };
+    std::thread overlay = saver("overlay", "penCursorStyle", {"dot", "pen"});
+    std::thread settings = saver("settings", "theme", {"light", "dark"});
+    overlay.join();
+    settings.join();
+    EXPECT_EQ(round, kRounds);
+    EXPECT_EQ(lost, 0) << "changes lost out of " << kRounds << " concurrent pairs";
 }
 
 TEST_F(ConfigCommands, SaveLineWidthsSnapsAndSkipsUnchangedValues) {

@@ -156,7 +156,7 @@ TEST_F(OverlayCommandsTest, WhiteboardAndClickThroughCommands) {
 
 TEST_F(OverlayCommandsTest, SaveShortcutsAnswersTheResultRecord) {
     auto r = answer("save_shortcuts", R"({"shortcuts": {"toggleDrawing": "F8", "clearDrawing": "F8", "togglePenetration": ""}})");
-    EXPECT_EQ(Json::parse(r), (Json{{"ok", false}, {"failed", {"Duplicate shortcut: Toggle annotation and Clear annotations"}}}));
+    EXPECT_EQ(r, R"({"ok":false,"failed":[{"kind":"duplicate","shortcut":"clearDrawing","binding":"F8","duplicateOf":"toggleDrawing"}]})");
     r = answer("save_shortcuts", R"({"shortcuts": {"toggleDrawing": "F8", "clearDrawing": "F7", "togglePenetration": ""}})");
     EXPECT_EQ(Json::parse(r), (Json{{"ok", true}, {"failed", Json::array()}}));
 }

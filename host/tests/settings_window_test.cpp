@@ -51,7 +51,8 @@ TEST_F(SettingsFixture, CreatedHiddenOnItsPageThenRevealedByTheView) {
         ASSERT_TRUE(windows.exists("settings"));
         const auto& d = window().definition;
         EXPECT_EQ(d.page, c.content);
-        EXPECT_EQ(d.title, "Quillet Settings");
+        EXPECT_EQ(d.title, "Quillet") << "the view names the window in its language";
+        EXPECT_TRUE(d.title_from_page);
         EXPECT_EQ(d.logical_width, 660);
         EXPECT_EQ(d.logical_height, 500);
         EXPECT_EQ(d.min_logical_width, 540);
@@ -114,26 +115,12 @@ TEST_F(SettingsFixture, FailuresAreLogged) {
     events.fail_with("view gone");
     settings.open("help");
     EXPECT_TRUE(log.contains("warn: Failed to emit switch-tab: view gone"));
-
-    windows.title_error = "refused";
-    state.tray_chinese = true;
-    settings.retitle();
-    EXPECT_TRUE(log.contains("warn: Failed to set settings window title: refused"));
 }
 
-TEST_F(SettingsFixture, TitleFollowsTheSavedLocaleOnTheEventLoop) {
-    settings.locale_saved(true);  // no window yet: nothing to retitle
-    loop.advance(0ms);
-    EXPECT_FALSE(windows.exists("settings"));
-
+TEST_F(SettingsFixture, TheTrayLanguageDoesNotTitleTheWindow) {
     state.tray_chinese = true;
     settings.open(std::nullopt);
-    EXPECT_EQ(window().definition.title, "Quillet 设置");
-    state.tray_chinese = false;
-    settings.locale_saved(false);
-    EXPECT_EQ(window().definition.title, "Quillet 设置");
-    loop.advance(0ms);
-    EXPECT_EQ(window().definition.title, "Quillet Settings");
+    EXPECT_EQ(window().definition.title, "Quillet");
 }
 
 TEST_F(SettingsFixture, TitleBarIconFollowsTheAppThemeAndTaskbarIconThePanel) {

@@ -12,46 +12,56 @@ namespace {
 
 Hotkey hotkey(const char* binding) { return parse_hotkey(binding).value(); }
 
+constexpr auto kDraw = ShortcutAction::ToggleDrawing;
+constexpr auto kClear = ShortcutAction::ClearDrawing;
+constexpr auto kPenetration = ShortcutAction::TogglePenetration;
+
+ShortcutProblem invalid(ShortcutAction a, const char* binding) { return {ShortcutProblem::Kind::Invalid, a, binding, std::nullopt}; }
+ShortcutProblem duplicate(ShortcutAction first, ShortcutAction second, const char* binding) {
+    return {ShortcutProblem::Kind::Duplicate, second, binding, first};
+}
+
 struct ValidationCase {
     const char* name;
     Shortcuts shortcuts;
-    bool chinese;
-    std::vector<std::string> errors;
+    std::vector<ShortcutProblem> problems;
 };
 
 class ShortcutValidation : public ::testing::TestWithParam<ValidationCase> {};
 
 TEST_P(ShortcutValidation, ReportsSyntaxThenDuplicatesInBindingOrder) {
     const auto& c = GetParam();
-    EXPECT_EQ(validate_shortcuts(c.shortcuts, c.chinese), c.errors);
+    EXPECT_EQ(validate_shortcuts(c.shortcuts), c.problems);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ShortcutValidation,
     ::testing::Values(
-        ValidationCase{"Defaults", default_config().shortcuts, false, {}},
-        ValidationCase{"EmptyBindingsPass", {"", "", ""}, false, {}},
+        ValidationCase{"Defaults", default_config().shortcuts, {}},
+        ValidationCase{"EmptyBindingsPass", {"", "", ""}, {}},
         ValidationCase{"SameBindingForDrawingAndClear",
                        {"Ctrl+Shift+D", "Ctrl+Shift+D", "Ctrl+Shift+X"},
-                       false,
-                       {"Duplicate shortcut: Toggle annotation and Clear annotations"}},
-        ValidationCase{"CaseIsNotNormalised", {"ctrl+shift+d", "Ctrl+Shift+D", "Ctrl+Shift+X"}, false, {}},
+                       {duplicate(kDraw, kClear, "Ctrl+Shift+D")}},
+        ValidationCase{"CaseIsNotNormalised", {"ctrl+shift+d", "Ctrl+Shift+D", "Ctrl+Shift+X"}, {}},
         ValidationCase{"AllThreeTheSame",
                        {"F9", "F9", "F9"},
-                       false,
-                       {"Duplicate shortcut: Toggle annotation and Clear annotations",
-                        "Duplicate shortcut: Toggle annotation and Toggle click-through",
-                        "Duplicate shortcut: Clear annotations and Toggle click-through"}},
+                       {duplicate(kDraw, kClear, "F9"), duplicate(kDraw, kPenetration, "F9"),
+                        duplicate(kClear, kPenetration, "F9")}},
         ValidationCase{"SyntaxBeforeDuplicates",
                        {"Ctrl+Shift+Q", "Hyper+Q", "Hyper+Q"},
-                       false,
-                       {"Clear annotations: Hyper+Q", "Toggle click-through: Hyper+Q",
-                        "Duplicate shortcut: Clear annotations and Toggle click-through"}},
-        ValidationCase{"ChineseLabels",
-                       {"Ctrl+", "Ctrl+Shift+C", "Ctrl+Shift+C"},
-                       true,
-                       {"开始标注: Ctrl+", "Duplicate shortcut: 清除标注 and 切换穿透模式"}}),
+                       {invalid(kClear, "Hyper+Q"), invalid(kPenetration, "Hyper+Q"),
+                        duplicate(kClear, kPenetration, "Hyper+Q")}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The answer carries no wording: which binding, which kind, and which binding it repeats.
+TEST(ShortcutProblemJson, NamesTheBindingsByTheirKeys) {
+    EXPECT_EQ(shortcut_problem_json(duplicate(kDraw, kClear, "F9")).dump(),
+              R"({"kind":"duplicate","shortcut":"clearDrawing","binding":"F9","duplicateOf":"toggleDrawing"})");
+    EXPECT_EQ(shortcut_problem_json(invalid(kPenetration, "Ctrl+")).dump(),
+              R"({"kind":"invalid","shortcut":"togglePenetration","binding":"Ctrl+"})");
+    EXPECT_EQ(shortcut_problem_json({ShortcutProblem::Kind::Unregistered, kDraw, "Ctrl+Alt+Q", std::nullopt}).dump(),
+              R"({"kind":"unregistered","shortcut":"toggleDrawing","binding":"Ctrl+Alt+Q"})");
+}
 
 class ShortcutServiceTest : public test_support::OverlayFixture {
 protected:
@@ -90,7 +100,7 @@ TEST_F(ShortcutServiceTest, InvalidSaveChangesNothing) {
     auto before = state.config();
     auto result = save({"Ctrl+Shift+D", "Ctrl+Shift+D", "Ctrl+Shift+X"});
     EXPECT_FALSE(result.ok);
-    EXPECT_THAT(result.failed, ElementsAre("Duplicate shortcut: Toggle annotation and Clear annotations"));
+    EXPECT_THAT(result.failed, ElementsAre(duplicate(kDraw, kClear, "Ctrl+Shift+D")));
     EXPECT_EQ(state.config(), before);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "config.json"));
     EXPECT_TRUE(hotkeys.is_registered(hotkey("Ctrl+Shift+C")));
@@ -116,15 +126,15 @@ TEST_F(ShortcutServiceTest, BindingHeldByAnotherProgramIsSavedAndReported) {
     hotkeys.taken_elsewhere = {hotkey("Ctrl+Alt+Q")};
     auto result = save({"Ctrl+Shift+D", "Ctrl+Alt+Q", "Ctrl+Shift+X"});
     EXPECT_TRUE(result.ok);
-    EXPECT_THAT(result.failed, ElementsAre("Clear annotations: Ctrl+Alt+Q"));
+    EXPECT_THAT(result.failed, ElementsAre(ShortcutProblem{ShortcutProblem::Kind::Unregistered, kClear, "Ctrl+Alt+Q", std::nullopt}));
     EXPECT_EQ(state.config().shortcuts.clear_drawing, "Ctrl+Alt+Q");
-    EXPECT_TRUE(logs.contains("warn: Shortcuts saved with OS registration warnings: Clear annotations: Ctrl+Alt+Q"));
+    EXPECT_TRUE(logs.contains("warn: Shortcuts saved with OS registration warnings: clear_drawing: Ctrl+Alt+Q"));
 }
 
 TEST_F(ShortcutServiceTest, SameCombinationWrittenTwoWaysIsRefusedOnTheSecondRegistration) {
     auto result = save({"ctrl+shift+d", "Ctrl+Shift+D", "Ctrl+Shift+X"});
     EXPECT_TRUE(result.ok);
-    EXPECT_THAT(result.failed, ElementsAre("Clear annotations: Ctrl+Shift+D"));
+    EXPECT_THAT(result.failed, ElementsAre(ShortcutProblem{ShortcutProblem::Kind::Unregistered, kClear, "Ctrl+Shift+D", std::nullopt}));
 }
 
 TEST_F(ShortcutServiceTest, HotkeysActOnPressOnlyAndJournalFirst) {
@@ -205,13 +215,14 @@ TEST_F(SuspendedShortcutsTest, EveryWayOutOfRecordingRegistersTheBindingsAgain) 
 TEST_F(SuspendedShortcutsTest, SavesWhileSuspendedAreCheckedAndStoredAndRegisteredOnlyOnResume) {
     call("settings", "suspend_global_shortcuts");
     // The bound toggle combination recorded for clearing too: the duplicate is reported.
-    auto duplicate = save({"Ctrl+Shift+D", "Ctrl+Shift+D", "Ctrl+Shift+X"});
-    EXPECT_FALSE(duplicate.ok);
-    EXPECT_THAT(duplicate.failed, ElementsAre("Duplicate shortcut: Toggle annotation and Clear annotations"));
+    auto repeated = save({"Ctrl+Shift+D", "Ctrl+Shift+D", "Ctrl+Shift+X"});
+    EXPECT_FALSE(repeated.ok);
+    EXPECT_THAT(repeated.failed, ElementsAre(duplicate(kDraw, kClear, "Ctrl+Shift+D")));
     hotkeys.taken_elsewhere = {hotkey("Ctrl+Alt+Q")};
     auto saved = save({"F8", "Ctrl+Alt+Q", "Ctrl+Shift+X"});
     EXPECT_TRUE(saved.ok);
-    EXPECT_THAT(saved.failed, ElementsAre("Clear annotations: Ctrl+Alt+Q")) << "the trial still asks the system";
+    EXPECT_THAT(saved.failed, ElementsAre(ShortcutProblem{ShortcutProblem::Kind::Unregistered, kClear, "Ctrl+Alt+Q", std::nullopt}))
+        << "the trial still asks the system";
     EXPECT_EQ(state.config().shortcuts, (Shortcuts{"F8", "Ctrl+Alt+Q", "Ctrl+Shift+X"}));
     EXPECT_FALSE(any_registered()) << "still suspended: the trial registrations are dropped";
     call("settings", "resume_global_shortcuts");

@@ -193,30 +193,30 @@ TEST_F(ToolbarWindowTest, RaiseRestacksOnlyAVisibleToolbarOverlayFirst) {
                                            "raise_topmost overlay", "raise_topmost toolbar"));
 }
 
-TEST_F(ToolbarWindowTest, SaveGeneralReplacesTheToolbarOnlyWhenItsVisibilityChangesWhileShown) {
+TEST_F(ToolbarWindowTest, AFieldSaveReplacesTheToolbarOnlyWhenItsVisibilityChangesWhileShown) {
     CommandCatalogue catalogue;
     add_config_commands(catalogue, ConfigCommandDeps{&state, &events, &config_store, {&services}});
-    auto save = [&](const std::function<void(GeneralConfig&)>& change) {
-        AppConfig config = state.config();
-        change(config.general);
-        auto general = nlohmann::json::parse(config_compact_text(config))["general"];
-        EXPECT_TRUE(catalogue.dispatch("overlay", "save_general", nlohmann::json{{"general", general}}.dump()).ok());
+    auto save = [&](const char* key, const char* value) {
+        auto answer = catalogue.dispatch("overlay", "save_general_field", nlohmann::json{{"key", key}, {"value", value}}.dump());
+        ASSERT_TRUE(answer.ok());
+        EXPECT_EQ(answer.value()["ok"], true);
     };
-    auto visibility = [](ToolbarVisibility v) { return [v](GeneralConfig& g) { g.toolbar_visibility = v; }; };
 
-    save(visibility(ToolbarVisibility::Always));
+    save("toolbarVisibility", "always");
     EXPECT_FALSE(windows.exists("toolbar")) << "hidden overlay: nothing to place";
-    save(visibility(ToolbarVisibility::Space));
+    save("toolbarVisibility", "space");
     toolbar_view_drawn();
     modes.toggle_drawing();
     services.toolbar.popup({true, 100.0, 100.0, std::nullopt});
     ASSERT_TRUE(toolbar().visible);
-    // A width or cursor-style save carries the same visibility: the open popup stays.
-    save([](GeneralConfig& g) { g.pen_cursor_style = PenCursorStyle::Dot; });
+    // A cursor-style save, or one that repeats the visibility, leaves the open popup where it is.
+    save("penCursorStyle", "dot");
     EXPECT_TRUE(toolbar().visible);
-    save(visibility(ToolbarVisibility::Always));
+    save("toolbarVisibility", "space");
     EXPECT_TRUE(toolbar().visible);
-    save(visibility(ToolbarVisibility::Space));
+    save("toolbarVisibility", "always");
+    EXPECT_TRUE(toolbar().visible);
+    save("toolbarVisibility", "space");
     EXPECT_FALSE(toolbar().visible);
 }
 

@@ -27,7 +27,7 @@ describe('autostart', () => {
     expect(readFileSync(entryIn(configHome), 'utf8')).toBe(entry);
   });
 
-  it('the settings commands switch the entry, and saving the record brings it back in line', async () => {
+  it('the settings commands switch the entry, and saving the preference brings it back in line', async () => {
     const { app, bridge } = await startWithBridge();
     const entry = entryIn(join(app.home, '.config'));
     expect(await bridge.invoke('supports_autostart')).toEqual({ ok: true, value: true });
@@ -38,8 +38,7 @@ describe('autostart', () => {
     expect(await bridge.invoke('is_autostart_enabled')).toEqual({ ok: true, value: false });
 
     // The stored preference is still true: saving it registers again.
-    const config = (await bridge.invoke('get_config')) as { ok: true; value: { general: Record<string, unknown> } };
-    expect(await bridge.invoke('save_general', { general: config.value.general })).toEqual({ ok: true, value: null });
+    expect(await bridge.invoke('save_general_field', { key: 'autoStart', value: true })).toEqual({ ok: true, value: { ok: true } });
     expect(existsSync(entry)).toBe(true);
   });
 

@@ -55,7 +55,7 @@ describe('recording a bound shortcut in the settings window', () => {
     await logged(SUSPENDED, 1);
     x.xdotool('windowfocus', String(settingsWindow));
     x.key('ctrl+shift+d');
-    await eventually(async () => ((await message()).includes('Duplicate shortcut: Toggle annotation and Clear annotations') ? true : undefined), 'the duplicate message');
+    await eventually(async () => ((await message()).includes('Duplicate shortcut: Toggle drawing and Clear drawing') ? true : undefined), 'the duplicate message');
     await logged(RESUMED, 1);
     expect(await bridge.events('overlay-mode-changed')).toEqual([]);
     expect(await view.evaluate("document.querySelector('.st-shortcut[data-binding=\"clearDrawing\"] kbd')?.textContent")).toBe('Ctrl+Shift+C');

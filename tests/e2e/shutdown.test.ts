@@ -11,7 +11,7 @@ import { XDisplay, eventually } from './x11';
 const x = new XDisplay();
 
 // Commands whose work spans the event loop, the screen and the config file.
-const IN_FLIGHT = ['copy_screen', 'save_general', 'get_overlay_pointer_position'];
+const IN_FLIGHT = ['copy_screen', 'save_general_field', 'get_overlay_pointer_position'];
 
 describe('a quit signal while commands run', () => {
   it('exits 0 within 5 s, with the config file whole, 20 times over', async () => {
@@ -22,6 +22,8 @@ describe('a quit signal while commands run', () => {
       const config = await bridge.invoke('get_config');
       if (!config.ok) throw new Error(config.error);
       const general = JSON.stringify((config.value as { general: unknown }).general);
+      // Saving the stored theme again: a whole file holds the record as it was read.
+      const theme = (config.value as { general: { theme: string } }).general.theme;
       // Drawing: the cursor is held on the monitor until the app lets it go.
       x.key('ctrl+shift+d');
       await eventually(async () => ((await bridge.events('overlay-mode-changed')).length > 0 ? true : undefined), 'drawing mode');
@@ -30,7 +32,7 @@ describe('a quit signal while commands run', () => {
         const names = ${JSON.stringify(IN_FLIGHT)};
         for (let i = 0; i < 100; i++) {
           const name = names[i % names.length];
-          window.__e2e.invoke(name, name === 'save_general' ? { general: ${general} } : {});
+          window.__e2e.invoke(name, name === 'save_general_field' ? { key: 'theme', value: ${JSON.stringify(theme)} } : {});
         }
         return true;
       })()`);

@@ -143,7 +143,10 @@ describe('updates', () => {
     const config = (await bridge.invoke('get_config')) as { ok: true; value: { general: Record<string, unknown> } };
     expect(config.value.general).not.toHaveProperty('updatePublicKey');
     const planted = makeKeys(freshFolder('quillet-planted-'));
-    expect(await bridge.invoke('save_general', { general: { ...config.value.general, updatePublicKey: planted } })).toEqual({ ok: true, value: null });
+    expect(await bridge.invoke('save_general_field', { key: 'updatePublicKey', value: planted })).toEqual({
+      ok: true,
+      value: { ok: false, code: 'not-writable', key: 'updatePublicKey' },
+    });
     expect(JSON.parse(readFileSync(channel.configFile, 'utf8')).general.updatePublicKey).toBe(channel.key);
 
     const tampered = Buffer.from(build);

@@ -36,7 +36,6 @@ public:
 
     std::map<std::string, FakeWindow, std::less<>> windows;
     std::optional<std::string> create_error;  // the next creations fail with this
-    std::optional<std::string> title_error;   // set_title fails with this
     bool capture_exclusion = true;            // whether the system takes capture-exclusion requests
     std::function<void(std::string_view, WindowEvent)> handler;
 
@@ -74,12 +73,6 @@ public:
         if (!find("bring_to_front", label)) return;
         for (auto& [name, w] : windows) w.focused = name == label;
         at(label).visible = true;
-    }
-    Status set_title(std::string_view label, const std::string& title) override {
-        auto* w = find("set_title", label, title);
-        if (title_error) return Error{*title_error};
-        if (w) w->definition.title = title;
-        return ok_status();
     }
     void set_always_on_top(std::string_view label, bool on) override {
         if (auto* w = find("set_always_on_top", label, fmt::format("{}", on))) w->topmost = on;

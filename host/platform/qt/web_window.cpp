@@ -103,6 +103,12 @@ WebWindow::WebWindow(const WebWindowOptions& o, QWebEngineProfile* profile, cons
         if (ink_trail_) ink_trail_->reset();
     };
     connect(page, &QWebEnginePage::loadStarted, this, view_gone);
+    if (o.title_from_page) {
+        // Before a page has a title of its own the engine reports its address: keep the initial title then.
+        connect(page, &QWebEnginePage::titleChanged, this, [this, page](const QString& title) {
+            if (!title.isEmpty() && QUrl(title) != page->url()) setWindowTitle(title);
+        });
+    }
     connect(page, &QWebEnginePage::renderProcessTerminated, this, view_gone);
 
     view_->setPage(page);

@@ -20,6 +20,7 @@ struct WebWindowOptions {
     QString label;
     QString page;  // "index.html", "index.html#toolbar", ...
     QString title;
+    bool title_from_page = false;  // the page's title replaces `title` once the page sets one
     QSize logical_size{800, 600};
     QSize logical_minimum_size{0, 0};
     bool transparent = false;

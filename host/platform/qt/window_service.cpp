@@ -100,6 +100,7 @@ Status QtWindowService::create(const WindowDefinition& definition) {
     options.label = QString::fromStdString(definition.label);
     options.page = QString::fromStdString(definition.page);
     options.title = QString::fromStdString(definition.title);
+    options.title_from_page = definition.title_from_page;
     options.logical_size = QSize(static_cast<int>(std::lround(definition.logical_width)), static_cast<int>(std::lround(definition.logical_height)));
     options.transparent = definition.transparent;
     options.frameless = definition.transparent;
@@ -183,13 +184,6 @@ void QtWindowService::bring_to_front(std::string_view label) {
     w->show();
     w->raise();
     w->activateWindow();
-}
-
-Status QtWindowService::set_title(std::string_view label, const std::string& title) {
-    auto* w = find(label);
-    if (!w) return Error{"no window " + std::string(label)};
-    w->setWindowTitle(QString::fromStdString(title));
-    return ok_status();
 }
 
 void QtWindowService::set_always_on_top(std::string_view label, bool on) {

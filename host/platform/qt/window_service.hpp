@@ -25,7 +25,6 @@ public:
     void hide(std::string_view label) override;
     void focus(std::string_view label) override;
     void bring_to_front(std::string_view label) override;
-    Status set_title(std::string_view label, const std::string& title) override;
     void set_always_on_top(std::string_view label, bool on) override;
     void set_ignore_cursor_events(std::string_view label, bool ignore) override;
     void set_position(std::string_view label, PhysicalPoint position) override;

@@ -3,6 +3,7 @@
 // (persisted), history, selection, the whiteboard, click-through, copying
 // and leaving drawing.
 import type { CrosshairCursorStyle, GeneralConfig, PenCursorStyle } from '../shared/config';
+import { saveGeneralField } from '../shared/generalField';
 import { invoke } from '../shared/host';
 import { t } from '../shared/i18n';
 import { journal } from '../shared/journal';
@@ -69,19 +70,18 @@ export interface ActionsHost {
   syncState(): void;
 }
 
-/** Reads the configuration and saves its `general` record with `patch` applied; does nothing without one. */
-async function saveGeneral(patch: Partial<GeneralConfig>): Promise<void> {
-  const config = await invoke('get_config');
-  if (!config || typeof config !== 'object' || !config.general) return;
-  await invoke('save_general', { general: { ...config.general, ...patch } });
-}
-
 /**
  * Saves one cycled choice in the background; a failure goes to the console as
  * `consoleText` and to the journal as "{what} save failed" with `detail`.
  */
-function persistChoice(patch: Partial<GeneralConfig>, what: string, consoleText: string, detail: Record<string, unknown>): void {
-  saveGeneral(patch).catch((err) => {
+function persistChoice<K extends keyof GeneralConfig>(
+  key: K,
+  value: GeneralConfig[K],
+  what: string,
+  consoleText: string,
+  detail: Record<string, unknown>,
+): void {
+  saveGeneralField(key, value).catch((err) => {
     console.error(`${consoleText}:`, err);
     journal.action(`${what} save failed`, { ...detail, error: errorText(err) }, 'error');
   });
@@ -178,7 +178,7 @@ export class OverlayActions {
     this.v.refreshCursor();
     this.showPenTip();
     journal.action('pen cursor style cycled', { style, reason });
-    persistChoice({ penCursorStyle: style }, 'pen cursor style', 'Failed to save pen cursor style', { style });
+    persistChoice('penCursorStyle', style, 'pen cursor style', 'Failed to save pen cursor style', { style });
   }
 
   cycleCrosshairCursorStyle(reason: Reason): void {
@@ -187,7 +187,7 @@ export class OverlayActions {
     this.v.refreshCursor();
     this.showCrosshairTip();
     journal.action('crosshair cursor style cycled', { style, reason });
-    persistChoice({ crosshairCursorStyle: style }, 'crosshair cursor style', 'Failed to save crosshair cursor style', { style });
+    persistChoice('crosshairCursorStyle', style, 'crosshair cursor style', 'Failed to save crosshair cursor style', { style });
   }
 
   cycleEraserMode(reason: Reason): void {
@@ -195,7 +195,7 @@ export class OverlayActions {
     this.v.engine.setEraserMode(mode);
     this.showEraserTip();
     journal.action('eraser mode cycled', { mode, reason });
-    persistChoice({ eraserMode: mode }, 'eraser mode', 'Failed to save eraser mode', { mode });
+    persistChoice('eraserMode', mode, 'eraser mode', 'Failed to save eraser mode', { mode });
   }
 
   // ---- colour ----

@@ -2,6 +2,7 @@
 // that Space opens at the pointer; where the popup goes, the pin toggle,
 // and applying the configured visibility.
 import type { ToolbarVisibility } from '../shared/config';
+import { saveGeneralField } from '../shared/generalField';
 import { invoke } from '../shared/host';
 import { journal } from '../shared/journal';
 import type { MonitorBounds, PointerPosition } from '../shared/protocol';
@@ -136,10 +137,7 @@ export class ToolbarPopup {
   async togglePin(): Promise<void> {
     const visibility: ToolbarVisibility = this.pinned ? 'space' : 'always';
     try {
-      const config = await invoke('get_config');
-      if (config && typeof config === 'object' && config.general) {
-        await invoke('save_general', { general: { ...config.general, toolbarVisibility: visibility } });
-      }
+      await saveGeneralField('toolbarVisibility', visibility);
       journal.action('toolbar pin toggled', { reason: 'toolbar', visibility });
     } catch (err) {
       console.error('Failed to toggle toolbar pin:', err);

@@ -4,7 +4,7 @@ import { applyTheme } from '../shared/theme';
 import { AngleSnapInput } from './AngleSnapInput';
 import { autostartAvailable, autostartBusy, autostartError, toggleAutostart } from './autostart';
 import { Card, Row, Segments, Switch } from './controls';
-import { changeGeneral } from './generalSave';
+import { changeGeneral, refusal, refusalText } from './generalSave';
 import { LanguagePicker } from './LanguagePicker';
 import { general } from './state';
 
@@ -20,6 +20,11 @@ export function GeneralPage() {
   return (
     <div class="st-page" data-page="general">
       <h2 class="st-title">{t('settings.generalTitle')}</h2>
+      {refusal.value && (
+        <p class="st-error-line st-refusal" role="alert">
+          {refusalText(refusal.value)}
+        </p>
+      )}
       <Card>
         <Row label={t('settings.language')}>
           <LanguagePicker />

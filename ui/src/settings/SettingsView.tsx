@@ -54,7 +54,7 @@ export function SettingsView({ initialPage: named }: SettingsViewProps) {
       if (!live) return;
       takeBindings(config);
       takeGeneral(config);
-      if (await checkAutostartSupport()) await reconcileAutostart(config);
+      if (await checkAutostartSupport()) await reconcileAutostart();
       if (!live) return;
       stops.push(
         listen('switch-tab', (id) => setPage(String(id))),

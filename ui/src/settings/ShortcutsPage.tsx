@@ -6,6 +6,7 @@ import { SHORTCUT_FIELDS, type Shortcuts } from '../shared/config';
 import { invoke } from '../shared/host';
 import { t } from '../shared/i18n';
 import { DEFAULT_SHORTCUTS } from '../shared/tools';
+import type { ShortcutKey, ShortcutProblem } from '../shared/protocol';
 import { readKeyPress, ShortcutSuspension } from './recorder';
 import { bindings, takeBindings } from './state';
 
@@ -21,9 +22,21 @@ interface Message {
   text: string;
 }
 
+/** One binding the host would not take, worded in the current language. */
+export function problemText(problem: ShortcutProblem): string {
+  const label = (key: ShortcutKey) => t(`settings.shortcutLabels.${key}`);
+  if (problem.kind === 'duplicate' && problem.duplicateOf) {
+    return t('settings.shortcutProblems.duplicate', { first: label(problem.duplicateOf), second: label(problem.shortcut) });
+  }
+  return t(`settings.shortcutProblems.${problem.kind === 'unregistered' ? 'unregistered' : 'invalid'}`, {
+    label: label(problem.shortcut),
+    binding: problem.binding,
+  });
+}
+
 /** The message after a save the host answered. */
-export function saveMessage(answer: { ok: boolean; failed?: string[] | null }, savedKey: string): Message {
-  const keys = (answer.failed ?? []).join(', ');
+export function saveMessage(answer: { ok: boolean; failed?: ShortcutProblem[] | null }, savedKey: string): Message {
+  const keys = (answer.failed ?? []).map(problemText).join(', ');
   if (!answer.ok) return { kind: 'error', text: t('settings.shortcutsConflict', { keys }) };
   return keys ? { kind: 'success', text: t('settings.shortcutsSavedPartial', { keys }) } : { kind: 'success', text: t(savedKey) };
 }

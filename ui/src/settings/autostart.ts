@@ -2,9 +2,9 @@
 // configuration's `autoStart` follows it. Only an installed build (not
 // portable) on a host that supports autostart offers the switch.
 import { signal } from '@preact/signals';
+import { saveGeneralField } from '../shared/generalField';
 import { invoke } from '../shared/host';
 import { askPortable } from './buildKind';
-import { generalRecordWith } from './generalSave';
 import { general, showGeneral } from './state';
 
 /** How long the error line stays after a failed toggle. */
@@ -29,16 +29,15 @@ export async function checkAutostartSupport(): Promise<boolean> {
   return autostartAvailable.value;
 }
 
-/** Shows the system's setting and writes it into the configuration read at open when the two differ. */
-export async function reconcileAutostart(config: unknown): Promise<void> {
+/** Shows the system's setting and saves it as the configuration's when the two differ. */
+export async function reconcileAutostart(): Promise<void> {
   try {
     const enabled = await invoke('is_autostart_enabled');
     if (enabled === null || enabled === undefined) return;
     const configured = general.value.autoStart;
     showGeneral('autoStart', enabled);
     if (enabled === configured) return;
-    const shown = general.value;
-    await invoke('save_general', { general: generalRecordWith(config, 'autoStart', enabled, shown) });
+    await saveGeneralField('autoStart', enabled);
   } catch (err) {
     console.error('Failed to reconcile autostart with OS:', err);
   }
@@ -53,8 +52,7 @@ export async function toggleAutostart(): Promise<void> {
   autostartError.value = null;
   try {
     await invoke('set_autostart_enabled', { enabled });
-    const shown = general.value;
-    await invoke('save_general', { general: generalRecordWith(await invoke('get_config'), 'autoStart', enabled, shown) });
+    await saveGeneralField('autoStart', enabled);
     showGeneral('autoStart', enabled);
   } catch (err) {
     console.error('Failed to toggle auto start:', err);

@@ -1,8 +1,10 @@
 // Start-up of the settings window: theme and locale from the configuration,
-// ask the host to show the window, load the pages, then bring the window
-// forward again. The theme and locale then follow every configuration change.
+// the window's title in that language, ask the host to show the window, load
+// the pages, then bring the window forward again. The theme, locale and title
+// then follow every change.
+import { effect } from '@preact/signals';
 import { readConfig } from '../shared/config';
-import { applyConfigLocale } from '../shared/i18n';
+import { applyConfigLocale, t } from '../shared/i18n';
 import type { CommandName, EventName } from '../shared/protocol';
 import { ViewTheme } from '../shared/theme';
 
@@ -51,6 +53,10 @@ export async function bootstrapSettings(deps: SettingsBootstrapDeps): Promise<vo
     // The dark theme set by App stays.
   }
   deps.listen('config-changed', (config) => applyConfig(theme, config));
+  // The host's window takes the page's title.
+  effect(() => {
+    document.title = t('settings.windowTitle');
+  });
   await revealSettingsWindow(deps);
   try {
     await deps.loadPages();

@@ -1,7 +1,7 @@
 // Every command the views may call on the host, with its arguments and result,
 // and every event they may hear or send, with its payload. `invoke`, `listen`
 // and `emit` in host.ts take their names and shapes from here.
-import type { AppConfig, GeneralConfig, LineWidthsConfig, Shortcuts, ThemePreference } from './config';
+import type { AppConfig, LineWidthsConfig, Shortcuts, ThemePreference } from './config';
 import type { DiagnosticEvent } from './journal';
 import type { TextOutline } from './textOutline';
 import type { ToolId } from './tools';
@@ -77,6 +77,26 @@ export function sameSnapshot(a: OverlayToolbarState, b: OverlayToolbarState): bo
   );
 }
 
+/** Why the host refused to save one general field; the settings view words it from the catalogue. */
+export type FieldRefusalCode = 'unknown-key' | 'not-writable' | 'invalid-value';
+
+/** The answer to `save_general_field`: saved, or refused with the reason and the key. */
+export type FieldSaveAnswer = { ok: true } | { ok: false; code: FieldRefusalCode; key: string };
+
+/** The global shortcuts' keys in the configuration. */
+export type ShortcutKey = 'toggleDrawing' | 'clearDrawing' | 'togglePenetration';
+
+/**
+ * One binding the host would not take: invalid syntax, a repeat of an earlier
+ * binding (`duplicateOf`), or refused by the system when registered (the save still happened).
+ */
+export interface ShortcutProblem {
+  kind: 'invalid' | 'duplicate' | 'unregistered';
+  shortcut: ShortcutKey;
+  binding: string;
+  duplicateOf?: ShortcutKey;
+}
+
 /** A newer release, as the host's update check found it. */
 export interface UpdateInfo {
   version: string;
@@ -101,10 +121,15 @@ function command<A extends object = NoArgs, R = null>(): CommandEntry<A, R> {
 
 export const COMMANDS = {
   get_config: command<NoArgs, AppConfig>(),
-  save_general: command<{ general: GeneralConfig }>(),
+  /**
+   * Sets one field of `general` on the host's live record, so that views saving
+   * different fields at once never undo each other. Keys only the file sets,
+   * legacy inputs and `locale` (see `save_locale`) are refused.
+   */
+  save_general_field: command<{ key: string; value: unknown }, FieldSaveAnswer>(),
   save_line_widths: command<{ lineWidths: LineWidthsConfig }>(),
   save_locale: command<{ locale: string }>(),
-  save_shortcuts: command<{ shortcuts: Shortcuts }, { ok: boolean; failed: string[] }>(),
+  save_shortcuts: command<{ shortcuts: Shortcuts }, { ok: boolean; failed: ShortcutProblem[] }>(),
   /** Releases every global hotkey while the calling view records a binding, until it resumes them, closes or restarts. */
   suspend_global_shortcuts: command(),
   resume_global_shortcuts: command(),

@@ -7,7 +7,7 @@ useChromium();
 
 /** Answers for the commands the keys and the toolbar call. */
 const KEY_ANSWERS = {
-  save_general: null,
+  save_general_field: { ok: true },
   set_toolbar_popup: null,
   set_toolbar_visible: null,
   get_overlay_monitor_logical_bounds: { left: 0, top: 0, width: 1280, height: 720 },
@@ -44,12 +44,22 @@ describe('overlay keys', () => {
     await view.page.keyboard.press('1');
     expect(await toastText(view)).toBe('Pen · Dot');
     expect(await overlay(view, (ov) => ov.cursor.view.value.sprite?.kind)).toBe('dot');
-    await expect.poll(async () => (await calls(view, 'save_general')).at(-1)?.args).toMatchObject({ general: { penCursorStyle: 'dot' } });
+    await expect.poll(async () => (await calls(view, 'save_general_field')).map((c) => c.args)).toEqual([{ key: 'penCursorStyle', value: 'dot' }]);
 
-    const saved = (await calls(view, 'save_general')).at(-1)!.args.general as Record<string, unknown>;
     await view.page.close();
-    const next = await open(saved);
+    const next = await open({ penCursorStyle: 'dot' });
     expect(await overlay(next, (ov) => ov.cursor.view.value.sprite?.kind)).toBe('dot');
+  });
+
+  it.each([
+    ['space', 'always'],
+    ['always', 'space'],
+  ])('the toolbar\'s pin with visibility %s saves only the visibility, as %s', async (from, to) => {
+    const view = await open({ toolbarVisibility: from });
+    const readsAtOpen = (await calls(view, 'get_config')).length;
+    await view.hostEvent('toolbar-action', { type: 'togglePin' });
+    await expect.poll(async () => (await calls(view, 'save_general_field')).map((c) => c.args)).toEqual([{ key: 'toolbarVisibility', value: to }]);
+    expect(await calls(view, 'get_config')).toHaveLength(readsAtOpen);
   });
 
   it('Q with a custom colour jumps to the first palette colour; a custom colour from the toolbar shows its own text', async () => {

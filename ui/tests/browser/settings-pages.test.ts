@@ -85,20 +85,35 @@ describe('Shortcuts page', () => {
     expect(await shown(view, 'togglePenetration')).toBe('Not set');
   });
 
-  it('a save answered ok false puts the stored bindings back and names the conflict', async () => {
-    const failed = ['Duplicate shortcut: Toggle annotation and Clear annotations'];
-    const view = await openPage('shortcuts', { answers: { save_shortcuts: { ok: false, failed } } });
+  const duplicate = { kind: 'duplicate', shortcut: 'clearDrawing', binding: 'Ctrl+Shift+D', duplicateOf: 'toggleDrawing' };
+  const invalid = { kind: 'invalid', shortcut: 'togglePenetration', binding: 'Ctrl+' };
+  it.each([
+    ['en', 'These shortcuts conflict or are invalid: Duplicate shortcut: Toggle drawing and Clear drawing, Toggle click-through: Ctrl+'],
+    ['zh-CN', '以下快捷键冲突或无效：快捷键重复：开始 / 结束标注 与 清空画布, 切换穿透模式：Ctrl+'],
+  ])('in %s a save answered ok false puts the stored bindings back and words each problem', async (locale, text) => {
+    const view = await openPage('shortcuts', { locale, answers: { save_shortcuts: { ok: false, failed: [duplicate, invalid] } } });
     await view.page.click(`${card('clearDrawing')} button`);
     await view.page.keyboard.press('Control+Shift+KeyD');
-    await expect.poll(() => view.page.textContent('.st-message.error')).toBe(`These shortcuts conflict or are invalid: ${failed[0]}`);
+    await expect.poll(() => view.page.textContent('.st-message.error')).toBe(text);
     await expect.poll(() => shown(view, 'clearDrawing')).toBe('Ctrl+Shift+C');
   });
 
-  it('bindings the system refused are named in a success message; a failed call says so', async () => {
-    const view = await openPage('shortcuts', { answers: { save_shortcuts: { ok: true, failed: ['Clear annotations: Ctrl+F1', 'x: y'] } } });
+  it.each([
+    ['en', 'Saved, but could not register: Clear drawing: Ctrl+F1, Toggle drawing: F9'],
+    ['zh-CN', '已保存，但未能注册：清空画布：Ctrl+F1, 开始 / 结束标注：F9'],
+  ])('in %s bindings the system refused are worded in a success message', async (locale, text) => {
+    const failed = [
+      { kind: 'unregistered', shortcut: 'clearDrawing', binding: 'Ctrl+F1' },
+      { kind: 'unregistered', shortcut: 'toggleDrawing', binding: 'F9' },
+    ];
+    const view = await openPage('shortcuts', { locale, answers: { save_shortcuts: { ok: true, failed } } });
     await view.page.click(`${card('clearDrawing')} button`);
     await view.page.keyboard.press('Control+F1');
-    await expect.poll(() => view.page.textContent('.st-message.success')).toBe('Saved, but could not register: Clear annotations: Ctrl+F1, x: y');
+    await expect.poll(() => view.page.textContent('.st-message.success')).toBe(text);
+  });
+
+  it('a failed call says so', async () => {
+    const view = await openPage('shortcuts');
     await view.page.evaluate(() => delete (window as unknown as { __fakeHostAnswers: Record<string, unknown> }).__fakeHostAnswers.save_shortcuts);
     await view.page.click(`${card('clearDrawing')} button`);
     await view.page.keyboard.press('Control+F2');

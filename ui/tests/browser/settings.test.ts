@@ -13,7 +13,7 @@ const STORED = {
 async function openSettings(fragment = '#settings', options: ViewOptions = {}): Promise<ViewUnderTest> {
   const view = await openView(fragment, {
     ...options,
-    answers: { get_config: STORED, save_general: null, save_shortcuts: { ok: true, failed: [] }, is_portable: false, open_url: null, ...(options.answers ?? {}) },
+    answers: { get_config: STORED, save_general_field: { ok: true }, save_shortcuts: { ok: true, failed: [] }, is_portable: false, open_url: null, ...(options.answers ?? {}) },
   });
   await view.page.waitForSelector('.settings-view');
   await view.waitForListener('config-changed');
@@ -21,7 +21,7 @@ async function openSettings(fragment = '#settings', options: ViewOptions = {}): 
   return view;
 }
 
-const saves = async (view: ViewUnderTest, command = 'save_general'): Promise<HostCall[]> =>
+const saves = async (view: ViewUnderTest, command = 'save_general_field'): Promise<HostCall[]> =>
   (await view.calls()).filter((c) => c.command === command);
 
 const consoleErrors = (view: ViewUnderTest) => {
@@ -51,6 +51,17 @@ describe('settings frame', () => {
     await view.page.waitForSelector('.st-credits');
     expect(await view.page.textContent('.st-credits')).toContain('Every supporter on');
     await expect.poll(() => view.page.getAttribute('.st-sidebar-footer', 'class')).toContain('hidden');
+  });
+
+  it.each([
+    ['en-US', 'Quillet Settings', 'zh-CN', 'Quillet 设置'],
+    ['zh-CN', 'Quillet 设置', 'en', 'Quillet Settings'],
+  ])('in %s the page titles its window %j, and a language switch retitles it', async (locale, title, other, retitled) => {
+    const view = await openSettings('#settings', { locale, answers: { save_locale: null } });
+    expect(await view.page.title()).toBe(title);
+    await view.page.click('.st-dropdown-button');
+    await view.page.click(`.st-dropdown-list li[data-value="${other}"]`);
+    await expect.poll(() => view.page.title()).toBe(retitled);
   });
 
   it('an unknown page in the fragment opens General', async () => {
@@ -127,40 +138,46 @@ describe('settings layout', () => {
 
 describe('General page', () => {
   it.each([
-    ['theme', 'light', 'theme', 'light'],
-    ['dragMode', 'modifier', 'dragMode', 'modifier'],
-    ['eraserMode', 'object', 'eraserMode', 'object'],
-    ['strokeSmoothing', 'strong', 'strokeSmoothing', 'strong'],
-    ['defaultEntryMode', 'whiteboard', 'defaultEntryMode', 'whiteboard'],
-  ])('choosing %s %s saves the whole record read afresh with that one key changed', async (setting, value, key, saved) => {
+    ['theme', 'light'],
+    ['dragMode', 'modifier'],
+    ['eraserMode', 'object'],
+    ['strokeSmoothing', 'strong'],
+    ['defaultEntryMode', 'whiteboard'],
+  ])('choosing %s %s saves that one field and nothing else', async (key, value) => {
     const view = await openSettings();
-    // Another window changed a value after this page read the configuration.
-    const fresh = { ...STORED, general: { ...STORED.general, angleSnapStep: 30 } };
-    await view.page.evaluate((c) => ((window as unknown as { __fakeHostAnswers: Record<string, unknown> }).__fakeHostAnswers.get_config = c), fresh);
-    await view.page.click(`[data-setting="${setting}"] [data-value="${value}"]`);
+    const reads = async () => (await saves(view, 'get_config')).length;
+    const readsAtOpen = await reads();
+    await view.page.click(`[data-setting="${key}"] [data-value="${value}"]`);
     await expect.poll(async () => (await saves(view)).length).toBe(1);
-    expect((await saves(view))[0].args).toEqual({ general: { ...fresh.general, [key]: saved } });
-    expect(await view.page.getAttribute(`[data-setting="${setting}"] [aria-checked="true"]`, 'data-value')).toBe(value);
+    expect((await saves(view))[0].args).toEqual({ key, value });
+    expect(await view.page.getAttribute(`[data-setting="${key}"] [aria-checked="true"]`, 'data-value')).toBe(value);
+    expect(await reads()).toBe(readsAtOpen);
   });
 
   it.each([
     ['preserveDrawings', true],
     ['whiteboardPreserveDrawings', false],
-  ])('flipping %s saves it as %s', async (key, saved) => {
+  ])('flipping %s saves it as %s', async (key, value) => {
     const view = await openSettings();
     await view.page.click(`[data-setting="${key}"]`);
     await expect.poll(async () => (await saves(view)).length).toBe(1);
-    expect((await saves(view))[0].args).toEqual({ general: { ...STORED.general, [key]: saved } });
-    expect(await view.page.getAttribute(`[data-setting="${key}"]`, 'aria-checked')).toBe(String(saved));
+    expect((await saves(view))[0].args).toEqual({ key, value });
+    expect(await view.page.getAttribute(`[data-setting="${key}"]`, 'aria-checked')).toBe(String(value));
   });
 
-  it('a record without "general" is saved as the minimal record plus the changed key', async () => {
-    const view = await openSettings('#settings', { answers: { get_config: { shortcuts: STORED.shortcuts } } });
+  it.each([
+    ['en', 'not-writable', 'theme', 'Could not save "Appearance": it can only be changed in the configuration file'],
+    ['en', 'invalid-value', 'eraserMode', 'Could not save "Eraser mode": the value is not valid'],
+    ['en', 'unknown-key', 'laserTail', 'Could not save "laserTail": this version has no such setting'],
+    ['zh-CN', 'not-writable', 'theme', '无法保存「外观」：该项只能在配置文件中修改'],
+    ['zh-CN', 'invalid-value', 'eraserMode', '无法保存「橡皮擦模式」：取值无效'],
+    ['zh-CN', 'unknown-key', 'laserTail', '无法保存「laserTail」：此版本没有该设置项'],
+  ])('in %s a field refused as %s is worded from the catalogue', async (locale, code, key, text) => {
+    const view = await openSettings('#settings', { locale, answers: { save_general_field: { ok: false, code, key } } });
+    const errors = consoleErrors(view);
     await view.page.click('[data-setting="eraserMode"] [data-value="object"]');
-    await expect.poll(async () => (await saves(view)).length).toBe(1);
-    expect((await saves(view))[0].args).toEqual({
-      general: { dragMode: 'off', preserveDrawings: false, whiteboardPreserveDrawings: true, angleSnapStep: 15, eraserMode: 'object' },
-    });
+    await expect.poll(() => view.page.textContent('.st-refusal')).toBe(text);
+    expect(errors.join('\n')).toContain('Failed to save eraser mode:');
   });
 
   it('choosing the theme shown saves nothing; choosing "system" recolours the page at once', async () => {
@@ -177,7 +194,7 @@ describe('General page', () => {
   });
 
   it('a failed save is logged with its message and the page keeps the new value until the stored one comes back', async () => {
-    const view = await openSettings('#settings', { failures: { save_general: 'read-only' } });
+    const view = await openSettings('#settings', { failures: { save_general_field: 'read-only' } });
     const errors = consoleErrors(view);
     await view.page.click('[data-setting="strokeSmoothing"] [data-value="off"]');
     await expect.poll(() => errors).toContain('Failed to save stroke smoothing: read-only');
@@ -193,7 +210,7 @@ describe('General page', () => {
     const box = '.st-snap-number';
     await view.page.fill(box, '120');
     await view.page.click('.st-title');
-    await expect.poll(async () => (await saves(view)).map((c) => (c.args.general as { angleSnapStep: number }).angleSnapStep)).toEqual([90]);
+    await expect.poll(async () => (await saves(view)).map((c) => c.args)).toEqual([{ key: 'angleSnapStep', value: 90 }]);
     expect(await view.page.inputValue(box)).toBe('90');
     expect(await view.page.inputValue('.st-snap-slider')).toBe('90');
     await view.page.fill(box, '');
@@ -227,14 +244,14 @@ describe('General page', () => {
   it('the system\'s autostart setting wins over the configured one and is written back', async () => {
     const view = await openSettings('#settings', { answers: { supports_autostart: true, is_autostart_enabled: false } });
     await expect.poll(() => view.page.getAttribute('[data-setting="autoStart"]', 'aria-checked')).toBe('false');
-    await expect.poll(async () => (await saves(view)).map((c) => c.args)).toEqual([{ general: { ...STORED.general, autoStart: false } }]);
+    await expect.poll(async () => (await saves(view)).map((c) => c.args)).toEqual([{ key: 'autoStart', value: false }]);
   });
 
   it('flipping launch at startup tells the system, then saves; a refusal shows the error line', async () => {
     const answers = { supports_autostart: true, is_autostart_enabled: true, set_autostart_enabled: null };
     const view = await openSettings('#settings', { answers });
     await view.page.click('[data-setting="autoStart"]');
-    await expect.poll(async () => (await saves(view)).map((c) => c.args)).toEqual([{ general: { ...STORED.general, autoStart: false } }]);
+    await expect.poll(async () => (await saves(view)).map((c) => c.args)).toEqual([{ key: 'autoStart', value: false }]);
     expect((await view.calls()).find((c) => c.command === 'set_autostart_enabled')?.args).toEqual({ enabled: false });
     expect(await view.page.getAttribute('[data-setting="autoStart"]', 'aria-checked')).toBe('false');
 

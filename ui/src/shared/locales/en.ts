@@ -74,6 +74,7 @@ export const en = {
     placeHint: 'Double-click to place text',
   },
   settings: {
+    windowTitle: 'Quillet Settings',
     tabs: {
       general: 'General',
       shortcuts: 'Shortcuts',
@@ -91,6 +92,16 @@ export const en = {
       toggleDrawing: 'Toggle drawing',
       clearDrawing: 'Clear drawing',
       togglePenetration: 'Toggle click-through',
+    },
+    fieldErrors: {
+      unknownKey: 'Could not save "{field}": this version has no such setting',
+      notWritable: 'Could not save "{field}": it can only be changed in the configuration file',
+      invalidValue: 'Could not save "{field}": the value is not valid',
+    },
+    shortcutProblems: {
+      invalid: '{label}: {binding}',
+      duplicate: 'Duplicate shortcut: {first} and {second}',
+      unregistered: '{label}: {binding}',
     },
     shortcutsTitle: 'Global shortcuts',
     shortcutsSaved: 'Shortcuts saved',

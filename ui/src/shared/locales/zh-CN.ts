@@ -74,6 +74,7 @@ export const zhCN: Messages = {
     placeHint: '双击放置文字',
   },
   settings: {
+    windowTitle: 'Quillet 设置',
     tabs: {
       general: '常规',
       shortcuts: '快捷键',
@@ -91,6 +92,16 @@ export const zhCN: Messages = {
       toggleDrawing: '开始 / 结束标注',
       clearDrawing: '清空画布',
       togglePenetration: '切换穿透模式',
+    },
+    fieldErrors: {
+      unknownKey: '无法保存「{field}」：此版本没有该设置项',
+      notWritable: '无法保存「{field}」：该项只能在配置文件中修改',
+      invalidValue: '无法保存「{field}」：取值无效',
+    },
+    shortcutProblems: {
+      invalid: '{label}：{binding}',
+      duplicate: '快捷键重复：{first} 与 {second}',
+      unregistered: '{label}：{binding}',
     },
     shortcutsTitle: '全局快捷键',
     shortcutsSaved: '快捷键已保存',

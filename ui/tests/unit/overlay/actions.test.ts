@@ -107,7 +107,7 @@ describe('choosing a tool', () => {
   });
 
   it('again: the pen and the crosshair cursor styles, the eraser mode and the stamp kind cycle, each saved where it persists', async () => {
-    answers.get_config = { general: { penCursorStyle: 'pen', other: 1 } };
+    answers.save_general_field = { ok: true };
     const { actions, engine, v } = view();
     engine.currentTool = 'pen';
     actions.chooseTool('pen', 'keyboard');
@@ -124,11 +124,12 @@ describe('choosing a tool', () => {
     engine.currentTool = 'stamp';
     actions.chooseTool('stamp', 'toolbar');
     expect(v.stamps.kind).toBe('letter');
-    await vi.waitFor(() => expect(invoked.filter(([c]) => c === 'save_general')).toHaveLength(3));
-    expect(invoked.filter(([c]) => c === 'save_general').map(([, a]) => a)).toEqual([
-      { general: { penCursorStyle: 'dot', other: 1 } },
-      { general: { penCursorStyle: 'pen', crosshairCursorStyle: 'dot', other: 1 } },
-      { general: { penCursorStyle: 'pen', eraserMode: 'object', other: 1 } },
+    await vi.waitFor(() => expect(invoked.filter(([c]) => c === 'save_general_field')).toHaveLength(3));
+    // Each save names its one field: nothing read earlier goes back to the host.
+    expect(invoked.filter(([c]) => c !== 'append_diagnostic_event')).toEqual([
+      ['save_general_field', { key: 'penCursorStyle', value: 'dot' }],
+      ['save_general_field', { key: 'crosshairCursorStyle', value: 'dot' }],
+      ['save_general_field', { key: 'eraserMode', value: 'object' }],
     ]);
     expect(logged('pen cursor style cycled').at(-1)?.detail).toEqual({ style: 'dot', reason: 'keyboard' });
     expect(logged('eraser mode cycled').at(-1)?.detail).toEqual({ mode: 'object', reason: 'keyboard' });
@@ -150,15 +151,19 @@ describe('choosing a tool', () => {
     expect(v.toast.current.value).toEqual({ text: code === 'en' ? 'Text' : '文字', mark: { kind: 'tool', tool: 'text' } });
   });
 
-  it('a failed save keeps the new style and logs the failure', async () => {
-    answers.get_config = () => 'no config';
+  it.each([
+    ['a failed call', () => 'disk full', 'disk full'],
+    ['a refused field', { ok: false, code: 'not-writable', key: 'penCursorStyle' }, 'field penCursorStyle refused: not-writable'],
+  ])('%s keeps the new style and logs the failure', async (_what, answer, text) => {
+    answers.save_general_field = answer;
     const { actions, engine, v } = view();
     engine.currentTool = 'pen';
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     actions.chooseTool('pen', 'keyboard');
-    await vi.waitFor(() => expect(error).toHaveBeenCalledWith('Failed to save pen cursor style:', 'no config'));
+    await vi.waitFor(() => expect(error).toHaveBeenCalledOnce());
+    expect(error.mock.calls[0][0]).toBe('Failed to save pen cursor style:');
     expect(v.cursorStyles.pen).toBe('dot');
-    expect(logged('pen cursor style save failed').at(-1)).toMatchObject({ level: 'error', detail: { style: 'dot', error: 'no config' } });
+    expect(logged('pen cursor style save failed').at(-1)).toMatchObject({ level: 'error', detail: { style: 'dot', error: text } });
     error.mockRestore();
   });
 });
