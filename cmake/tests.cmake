@@ -31,5 +31,5 @@ add_executable(ink_probe host/bench/ink_probe.cpp)
 target_link_libraries(ink_probe PRIVATE X11::X11 X11::Xtst)
 
 # Two threads saving different configuration fields at once, for the lost-change figure.
-add_executable(field_saves_bench host/bench/field_saves.cpp)
+add_executable(field_saves_bench host/bench/field_saves.cpp host/tests/os_file_store_posix.cpp)
 target_link_libraries(field_saves_bench PRIVATE quillet_core quillet_posix)

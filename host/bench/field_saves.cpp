@@ -2,13 +2,10 @@
 // command catalogue over a real config.json: prints how many of 200
 // concurrent pairs lost a change (in the live record or the file).
 
-#include <array>
-#include <barrier>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
-#include <thread>
 
 #include <spdlog/spdlog.h>
 
@@ -18,6 +15,8 @@
 #include "core/config_store.hpp"
 #include "platform/events.hpp"
 #include "platform/file_store.hpp"
+#include "tests/concurrent_field_saves.hpp"
+#include "tests/os_file_store.hpp"
 
 using namespace quillet;
 
@@ -37,41 +36,16 @@ int main() {
     spdlog::set_level(spdlog::level::off);
     auto dir = std::filesystem::temp_directory_path() / ("quillet-field-saves-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir);
-    auto files = make_file_store();
+    auto files = test_support::make_os_file_store();
     ConfigStore store(dir / "config.json", *files);
     AppState state;
     NoViews views;
     CommandCatalogue catalogue;
     add_config_commands(catalogue, ConfigCommandDeps{&state, &views, &store, {}});
 
-    const std::array<PenCursorStyle, 2> pens{PenCursorStyle::Dot, PenCursorStyle::Pen};
-    const std::array<ThemePreference, 2> themes{ThemePreference::Light, ThemePreference::Dark};
-    int pair = 0;
-    int lost = 0;
-    auto check = [&]() noexcept {
-        GeneralConfig live = state.config().general;
-        GeneralConfig filed = store.load().general;
-        bool kept = live.pen_cursor_style == pens[pair % 2] && live.theme == themes[pair % 2] &&
-                    filed.pen_cursor_style == pens[pair % 2] && filed.theme == themes[pair % 2];
-        if (!kept) ++lost;
-        ++pair;
-    };
-    std::barrier both_saved(2, check);
-    auto saver = [&](const char* caller, const char* key, std::array<const char*, 2> values) {
-        return std::thread([&, caller, key, values] {
-            for (int p = 0; p < kPairs; ++p) {
-                auto args = nlohmann::json{{"key", key}, {"value", values[p % 2]}}.dump();
-                discard(catalogue.dispatch(caller, "save_general_field", args), "checked through the stored record");
-                both_saved.arrive_and_wait();
-            }
-        });
-    };
-    std::thread overlay = saver("overlay", "penCursorStyle", {"dot", "pen"});
-    std::thread settings = saver("settings", "theme", {"light", "dark"});
-    overlay.join();
-    settings.join();
+    auto saved = test_support::concurrent_field_saves(catalogue, state, store, kPairs);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
-    std::printf("concurrent_field_saves_lost: %d count\n", lost);
+    std::printf("concurrent_field_saves_lost: %d count\n", saved.lost);
     return 0;
 }

@@ -1,6 +1,4 @@
 #include <array>
-#include <barrier>
-#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,6 +9,7 @@
 #include "core/config_store.hpp"
 #include "core/guarded.hpp"
 #include "core/text_clip.hpp"
+#include "concurrent_field_saves.hpp"
 #include "log_capture.hpp"
 #include "platform/fake/recording_events.hpp"
 #include "os_file_store.hpp"
@@ -236,37 +235,11 @@ TEST_F(ConfigCommands, RefusedFieldsAndInvalidArgumentsChangeNothing) {
     EXPECT_TRUE(effects.general.empty());
 }
 
-// Two views save different fields at the same moment: the overlay its pen
-// cursor, the settings view its theme. Each round both changes must survive,
-// in the live record and in the file.
 TEST_F(ConfigCommands, ConcurrentSavesOfDifferentFieldsBothSurvive) {
     constexpr int kRounds = 200;
-    const std::array<PenCursorStyle, 2> pens{PenCursorStyle::Dot, PenCursorStyle::Pen};
-    const std::array<ThemePreference, 2> themes{ThemePreference::Light, ThemePreference::Dark};
-    int round = 0;
-    int lost = 0;
-    // Runs once both savers have saved, before either starts the next round.
-    auto check = [&]() noexcept {
-        for (const GeneralConfig& g : {state.config().general, store.load().general})
-            if (g.pen_cursor_style != pens[round % 2] || g.theme != themes[round % 2]) ++lost;
-        ++round;
-    };
-    std::barrier both_saved(2, check);
-    auto saver = [&](const char* caller, const char* key, std::array<const char*, 2> values) {
-        return std::thread([&, caller, key, values] {
-            for (int r = 0; r < kRounds; ++r) {
-                auto args = nlohmann::json{{"key", key}, {"value", values[r % 2]}}.dump();
-                discard(catalogue.dispatch(caller, "save_general_field", args), "checked through the stored record");
-                both_saved.arrive_and_wait();
-            }
-        });
-    };
-    std::thread overlay = saver("overlay", "penCursorStyle", {"dot", "pen"});
-    std::thread settings = saver("settings", "theme", {"light", "dark"});
-    overlay.join();
-    settings.join();
-    EXPECT_EQ(round, kRounds);
-    EXPECT_EQ(lost, 0) << "changes lost out of " << kRounds << " concurrent pairs";
+    auto saved = test_support::concurrent_field_saves(catalogue, state, store, kRounds);
+    EXPECT_EQ(saved.rounds, kRounds);
+    EXPECT_EQ(saved.lost, 0) << "changes lost out of " << kRounds << " concurrent pairs";
 }
 
 TEST_F(ConfigCommands, SaveLineWidthsSnapsAndSkipsUnchangedValues) {
