@@ -36,8 +36,8 @@ constexpr int kSlowCommandThreads = 4;
 
 }  // namespace
 
-Application::Application(Platform& platform, DataLocations locations, RenderPathChoice render_path, std::unique_ptr<QuitSignals> quit_signals,
-                         SingleInstanceGuard& guard)
+Application::Application(Platform& platform, DataLocations locations, RenderPathChoice render_path,
+                         std::unique_ptr<QuitSignals> quit_signals, SingleInstanceGuard& guard)
     : platform_(platform),
       locations_(std::move(locations)),
       render_path_(std::move(render_path)),
@@ -56,8 +56,7 @@ BridgeHandlers Application::bridge_handlers() {
     handlers.pool = &command_pool_;
     handlers.slow_pool = &slow_command_pool_;
     handlers.is_slow = [this](const std::string& command) { return commands_.is_slow(command); };
-    handlers.dispatch = [this](const std::string& caller, const std::string& command,
-                               const std::string& args) -> Result<std::string> {
+    handlers.dispatch = [this](const std::string& caller, const std::string& command, const std::string& args) -> Result<std::string> {
         auto pass = gate_.enter();
         if (!pass) return Error{"Quillet is shutting down"};
         auto result = commands_.dispatch(caller, command, args);
@@ -114,28 +113,28 @@ Result<Unit> Application::start() {
     auto webview = locations_.webview_dir();
     std::error_code ec;
     bool use_webview_dir = webview && std::filesystem::is_directory(*webview, ec);
-    windows_ = std::make_unique<WindowRegistry>(use_webview_dir ? QString::fromStdString(path_text(*webview)) : QString(),
-                                                bridge_handlers());
+    windows_ =
+        std::make_unique<WindowRegistry>(use_webview_dir ? QString::fromStdString(path_text(*webview)) : QString(), bridge_handlers());
     os_ = platform_.make_os_services();
     window_service_ = std::make_unique<QtWindowService>(*windows_, *os_.taskbar_hints, *os_.native_windows);
     window_icons_ = std::make_unique<QtWindowIcons>(*windows_);
     live_ink_ = std::make_unique<QtLiveInk>(*windows_);
-    overlay_ = std::make_unique<OverlayServices>(
-        state_,
-        PlatformPorts{*window_service_, *os_.screens, *os_.cursor_clip, *os_.hotkeys, *os_.screen_capture, *os_.compositor, clipboard_,
-                      image_decoder_, loop_, *windows_, *live_ink_},
-        *config_store_);
+    overlay_ =
+        std::make_unique<OverlayServices>(state_,
+                                          PlatformPorts{*window_service_, *os_.screens, *os_.cursor_clip, *os_.hotkeys, *os_.screen_capture,
+                                                        *os_.compositor, clipboard_, image_decoder_, loop_, *windows_, *live_ink_},
+                                          *config_store_);
     system_theme_ = std::make_unique<SystemTheme>(*os_.system_theme, *windows_);
     shutdown_ = std::make_unique<Shutdown>(gate_, overlay_->confinement, loop_, [](int code) { QCoreApplication::exit(code); });
-    settings_ = std::make_unique<SettingsWindow>(SettingsWindowPorts{*window_service_, *window_icons_, *windows_, loop_}, state_,
-                                                 [this] { return system_theme_->scheme(); }, [this] { return system_theme_->panel(); });
+    settings_ = std::make_unique<SettingsWindow>(
+        SettingsWindowPorts{*window_service_, *window_icons_, *windows_, loop_}, state_, [this] { return system_theme_->scheme(); },
+        [this] { return system_theme_->panel(); });
     tray_icon_ = std::make_unique<QtTrayIcon>();
-    tray_ = std::make_unique<Tray>(*tray_icon_, state_, loop_,
-                                   TrayActions{[this] { overlay_->modes.toggle_drawing(); },
-                                               [this](const std::optional<std::string>& page) { settings_->open(page); },
-                                               [this] { shutdown_->request(0); }});
-    diagnostics_ = std::make_unique<Diagnostics>(
-        DiagnosticsDeps{state_, save_dialog_, *files_, opener_, system_facts(), log_dir.value()});
+    tray_ = std::make_unique<Tray>(
+        *tray_icon_, state_, loop_,
+        TrayActions{[this] { overlay_->modes.toggle_drawing(); }, [this](const std::optional<std::string>& page) { settings_->open(page); },
+                    [this] { shutdown_->request(0); }});
+    diagnostics_ = std::make_unique<Diagnostics>(DiagnosticsDeps{state_, save_dialog_, *files_, opener_, system_facts(), log_dir.value()});
     updater_ = std::make_unique<Updater>(updater_settings(), state_, update_transport_, *update_files_, *windows_);
     // A portable copy never registers itself to start at sign-in.
     if (!locations_.portable())
@@ -192,14 +191,13 @@ Status Application::request_restart() {
 void Application::create_window_table() {
     // Created hidden: transparent, frameless, topmost, no taskbar entry; the drawing toggle shows it.
     WindowDefinition overlay{std::string(kOverlayLabel), "index.html", "Quillet", 800, 600};
-    if (auto created = window_service_->create(overlay); !created)
-        spdlog::error("Failed to create overlay window: {}", created.error());
+    if (auto created = window_service_->create(overlay); !created) spdlog::error("Failed to create overlay window: {}", created.error());
 }
 
 Result<Unit> Application::setup() {
     AppConfig config = config_store_->load();
-    state_.tray_chinese = decide_tray_chinese(config.general.locale, env("LANG"), env("LANGUAGE"),
-                                              os_.system_locale->ui_language_is_chinese());
+    state_.tray_chinese =
+        decide_tray_chinese(config.general.locale, env("LANG"), env("LANGUAGE"), os_.system_locale->ui_language_is_chinese());
     bool auto_start = config.general.auto_start;
     state_.set_config(std::move(config));
     autostart_->sync(auto_start);

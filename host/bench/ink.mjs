@@ -49,7 +49,9 @@ async function startDisplay(size) {
 }
 
 function runProbe(display, args) {
-  return execFileSync(probe, args, { env: { ...process.env, DISPLAY: display }, timeout: 60_000 }).toString().trim();
+  return execFileSync(probe, args, { env: { ...process.env, DISPLAY: display }, timeout: 60_000 })
+    .toString()
+    .trim();
 }
 
 /** Runs the drag probe `STROKES` times on separate rows; the settle times and, when asked, a per-stroke hook's results. */
@@ -179,7 +181,10 @@ async function cursorReady(display) {
     runProbe(display, ['hotkey', ...HOTKEY]);
     await sleep(700);
   }
-  const toggles = execFileSync(join(REPO, 'build', 'toggle_probe'), ['7', ...HOTKEY], { env: { ...process.env, DISPLAY: display }, timeout: 120_000 })
+  const toggles = execFileSync(join(REPO, 'build', 'toggle_probe'), ['7', ...HOTKEY], {
+    env: { ...process.env, DISPLAY: display },
+    timeout: 120_000,
+  })
     .toString()
     .trim()
     .split('\n')

@@ -151,8 +151,7 @@ int stroke(Display* d, int x, int y, int length, int step, double interval) {
     return 0;
 }
 
-int path(Display* d, double interval, double hold, const std::string& out, int rx, int ry, int rw, int rh,
-         const std::vector<int>& xy) {
+int path(Display* d, double interval, double hold, const std::string& out, int rx, int ry, int rw, int rh, const std::vector<int>& xy) {
     move_to(d, xy[0], xy[1]);
     sleep_ms(150);
     button(d, true);
@@ -203,7 +202,8 @@ int flick(Display* d, double delay, int x, int y, const Hotkey& h) {
     // Ink along the middle of the flick, away from where the cursor was.
     int changed = 0;
     for (int j = 8; j <= 12; ++j)
-        for (int i = 40; i <= 90; ++i) changed += is_ink(after[static_cast<size_t>(j * 140 + i)]) && !is_ink(base[static_cast<size_t>(j * 140 + i)]);
+        for (int i = 40; i <= 90; ++i)
+            changed += is_ink(after[static_cast<size_t>(j * 140 + i)]) && !is_ink(base[static_cast<size_t>(j * 140 + i)]);
     std::printf("inked %d\n", changed > 20 ? 1 : 0);
     return 0;
 }

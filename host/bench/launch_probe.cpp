@@ -63,8 +63,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the launch did not end with code 0\n");
             return 1;
         }
-        if (ms < 0) std::printf("timeout\n");
-        else std::printf("%.2f\n", ms);
+        if (ms < 0)
+            std::printf("timeout\n");
+        else
+            std::printf("%.2f\n", ms);
         std::fflush(stdout);
         // Toggle back with another launch and let the program settle before the next run.
         std::this_thread::sleep_for(std::chrono::milliseconds{300});

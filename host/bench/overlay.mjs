@@ -56,7 +56,11 @@ try {
   const probe = execFileSync(join(REPO, 'build', 'toggle_probe'), [String(TOGGLE_RUNS), 'd', 'Control_L', 'Shift_L'], {
     timeout: 300_000,
   }).toString();
-  const latencies = probe.trim().split('\n').filter((l) => l !== 'timeout').map(Number);
+  const latencies = probe
+    .trim()
+    .split('\n')
+    .filter((l) => l !== 'timeout')
+    .map(Number);
   if (latencies.length < TOGGLE_RUNS) console.error(`toggle_probe: ${TOGGLE_RUNS - latencies.length} runs timed out`);
   console.log(`toggle_latency_ms: ${median(latencies).toFixed(1)} ms`);
 
@@ -78,7 +82,10 @@ try {
   for (let i = 0; i < COPY_RUNS; i++) {
     const start = process.hrtime.bigint();
     // xclip stays behind to serve the clipboard; it must not hold on to our output pipes.
-    execFileSync('sh', ['-c', `import -window root -crop ${width}x${height}+0+0 png:- | xclip -selection clipboard -t image/png >/dev/null 2>&1`]);
+    execFileSync('sh', [
+      '-c',
+      `import -window root -crop ${width}x${height}+0+0 png:- | xclip -selection clipboard -t image/png >/dev/null 2>&1`,
+    ]);
     peers.push(Number(process.hrtime.bigint() - start) / 1e6);
   }
   const copy = median(copies);

@@ -20,7 +20,11 @@ const median = (values) => {
 /** Runs a probe and returns its latencies; runs that timed out are reported and left out. */
 function probe(name, args, env) {
   const out = execFileSync(join(REPO, 'build', name), args, { timeout: 600_000, env }).toString();
-  const values = out.trim().split('\n').filter((l) => l !== 'timeout').map(Number);
+  const values = out
+    .trim()
+    .split('\n')
+    .filter((l) => l !== 'timeout')
+    .map(Number);
   if (values.length < RUNS) console.error(`${name}: ${RUNS - values.length} runs timed out`);
   return values;
 }

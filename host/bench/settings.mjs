@@ -171,7 +171,13 @@ try {
         if (run > 0) warm.push(shown - again);
         await sleep(200);
       }
-      if (process.env.BENCH_VERBOSE) console.error(`run ${run}: bare ${b.toFixed(0)} ms, cold ${(mapped - start).toFixed(0)} ms, pages ${(revealed[1] - start).toFixed(0)} ms, warm ${warm.slice(-REOPENS).map((w) => w.toFixed(1)).join(' ')} ms`);
+      if (process.env.BENCH_VERBOSE)
+        console.error(
+          `run ${run}: bare ${b.toFixed(0)} ms, cold ${(mapped - start).toFixed(0)} ms, pages ${(revealed[1] - start).toFixed(0)} ms, warm ${warm
+            .slice(-REOPENS)
+            .map((w) => w.toFixed(1))
+            .join(' ')} ms`,
+        );
     } finally {
       await stop(app.child);
     }

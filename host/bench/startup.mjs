@@ -119,9 +119,7 @@ async function idleMemory(started) {
 }
 
 function describe(name, memory) {
-  const parts = memory.parts
-    .map((p) => `${p.role} rss ${p.rss.toFixed(0)} pss ${p.pss.toFixed(0)} (anon ${p.anon.toFixed(0)})`)
-    .join('; ');
+  const parts = memory.parts.map((p) => `${p.role} rss ${p.rss.toFixed(0)} pss ${p.pss.toFixed(0)} (anon ${p.anon.toFixed(0)})`).join('; ');
   console.error(`${name}: rss ${memory.rssMb.toFixed(1)} pss ${memory.pssMb.toFixed(1)} MiB: ${parts}`);
 }
 

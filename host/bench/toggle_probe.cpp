@@ -56,8 +56,10 @@ int main(int argc, char** argv) {
         auto start = Clock::now();
         press_combo(d, modifiers, key);
         double ms = wait_for(d, true, start);
-        if (ms < 0) std::printf("timeout\n");
-        else std::printf("%.2f\n", ms);
+        if (ms < 0)
+            std::printf("timeout\n");
+        else
+            std::printf("%.2f\n", ms);
         std::fflush(stdout);
         // Toggle back and let the program settle before the next run.
         std::this_thread::sleep_for(std::chrono::milliseconds{300});

@@ -54,7 +54,13 @@ async function until(probe, what) {
 function geometry(id) {
   const out = execFileSync('xwininfo', ['-id', String(id)]).toString();
   const field = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(out)?.[1]);
-  return { x: field('Absolute upper-left X'), y: field('Absolute upper-left Y'), width: field('Width'), height: field('Height'), mapped: out.includes('IsViewable') };
+  return {
+    x: field('Absolute upper-left X'),
+    y: field('Absolute upper-left Y'),
+    width: field('Width'),
+    height: field('Height'),
+    mapped: out.includes('IsViewable'),
+  };
 }
 
 function shownWindows() {
@@ -105,8 +111,14 @@ try {
   const overlayHidden = () => until(() => (shownWindows().length === 0 ? true : undefined), 'the overlay to be hidden');
   /** `runs` toggles by the probe, each entering drawing and leaving it again. */
   const toggles = (runs) => {
-    const out = execFileSync(join(REPO, 'build', 'toggle_probe'), [String(runs), 'd', 'Control_L', 'Shift_L'], { timeout: 300_000 }).toString();
-    const times = out.trim().split('\n').filter((l) => l !== 'timeout').map(Number);
+    const out = execFileSync(join(REPO, 'build', 'toggle_probe'), [String(runs), 'd', 'Control_L', 'Shift_L'], {
+      timeout: 300_000,
+    }).toString();
+    const times = out
+      .trim()
+      .split('\n')
+      .filter((l) => l !== 'timeout')
+      .map(Number);
     if (times.length < runs) console.error(`toggle_probe: ${runs - times.length} runs timed out`);
     return times;
   };

@@ -31,10 +31,14 @@ inline std::string printable_text(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         auto c = static_cast<uint8_t>(text[i]);
         if (c < 0x20 || c == 0x7F) {
-            if (c == '\n') out += "\\n";
-            else if (c == '\r') out += "\\r";
-            else if (c == '\t') out += "\\t";
-            else hex_byte(c);
+            if (c == '\n')
+                out += "\\n";
+            else if (c == '\r')
+                out += "\\r";
+            else if (c == '\t')
+                out += "\\t";
+            else
+                hex_byte(c);
             ++i;
             continue;
         }
@@ -54,8 +58,10 @@ inline std::string printable_text(std::string_view text) {
         }
         uint32_t cp = n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
         for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<uint8_t>(text[i + k]) & 0x3F);
-        if ((cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029) code_point(cp);
-        else out.append(text.substr(i, n));
+        if ((cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029)
+            code_point(cp);
+        else
+            out.append(text.substr(i, n));
         i += n;
     }
     return out;

@@ -8,7 +8,8 @@
 namespace quillet {
 
 void add_app_commands(CommandCatalogue& catalogue, Opener& opener, bool portable) {
-    catalogue.add("is_portable", [portable](const CommandCall&) -> Result<nlohmann::ordered_json> { return nlohmann::ordered_json(portable); });
+    catalogue.add("is_portable",
+                  [portable](const CommandCall&) -> Result<nlohmann::ordered_json> { return nlohmann::ordered_json(portable); });
 
     catalogue.add_slow("open_url", [&opener](const CommandCall& call) -> Result<nlohmann::ordered_json> {
         std::string url = call.args.required_string("url");

@@ -39,9 +39,12 @@ std::optional<fs::path> detect_portable_dir(const fs::path& exe_dir) {
 
 Result<fs::path> DataLocations::config_dir() const {
     fs::path dir;
-    if (portable_dir) dir = *portable_dir / "data";
-    else if (folders.roaming) dir = *folders.roaming / kAppIdentifier;
-    else return Error{"no configuration folder"};
+    if (portable_dir)
+        dir = *portable_dir / "data";
+    else if (folders.roaming)
+        dir = *folders.roaming / kAppIdentifier;
+    else
+        return Error{"no configuration folder"};
     std::error_code ignored;
     fs::create_directories(dir, ignored);
     return dir;
@@ -55,9 +58,12 @@ Result<fs::path> DataLocations::config_file() const {
 
 Result<fs::path> DataLocations::log_dir() const {
     fs::path dir;
-    if (portable_dir) dir = *portable_dir / "data" / "logs";
-    else if (folders.local) dir = *folders.local / kAppIdentifier / "logs";
-    else return Error{"no log folder"};
+    if (portable_dir)
+        dir = *portable_dir / "data" / "logs";
+    else if (folders.local)
+        dir = *folders.local / kAppIdentifier / "logs";
+    else
+        return Error{"no log folder"};
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) return Error{ec.message()};

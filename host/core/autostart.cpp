@@ -35,9 +35,8 @@ void AutostartSync::sync(bool desired) {
 }
 
 void AutostartSync::add_commands(CommandCatalogue& catalogue) {
-    catalogue.add("supports_autostart", [this](const CommandCall&) -> Result<nlohmann::ordered_json> {
-        return nlohmann::ordered_json(service_ != nullptr);
-    });
+    catalogue.add("supports_autostart",
+                  [this](const CommandCall&) -> Result<nlohmann::ordered_json> { return nlohmann::ordered_json(service_ != nullptr); });
     catalogue.add("is_autostart_enabled", [this](const CommandCall&) -> Result<nlohmann::ordered_json> {
         if (!service_) return nlohmann::ordered_json(nullptr);
         auto enabled = service_->is_enabled();

@@ -39,7 +39,9 @@ std::string autostart_entry_text(std::string_view executable) {
            "Type=Application\n"
            "Name=Quillet\n"
            "Comment=Screen annotation\n"
-           "Exec=" + desktop_exec_argument(executable) + "\n"
+           "Exec=" +
+           desktop_exec_argument(executable) +
+           "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 }

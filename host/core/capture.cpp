@@ -19,11 +19,12 @@ Status Capture::copy_screen() {
     });
     if (toolbar_hidden) loop_.wait_off_loop(kToolbarHideSettle);
     auto captured = capture_monitor_under_cursor();
-    if (toolbar_hidden) loop_.run_sync([&] {
-        toolbar_.synchronise(true);
-        // A refusal is logged by the backend; nothing more can be done here.
-        if (toolbar_excluded) windows_.set_excluded_from_capture(kToolbarLabel, false);
-    });
+    if (toolbar_hidden)
+        loop_.run_sync([&] {
+            toolbar_.synchronise(true);
+            // A refusal is logged by the backend; nothing more can be done here.
+            if (toolbar_excluded) windows_.set_excluded_from_capture(kToolbarLabel, false);
+        });
     return captured;
 }
 

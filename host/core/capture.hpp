@@ -16,10 +16,9 @@ inline constexpr std::chrono::milliseconds kToolbarHideSettle{64};
 // Runs in command handlers, off the event-loop thread; window work is handed to the loop.
 class Capture {
 public:
-    Capture(WindowService& windows, Screens& screens, ToolbarWindow& toolbar, ScreenCapture& screen,
-            Clipboard& clipboard, ImageDecoder& decoder, EventLoop& loop)
-        : windows_(windows), screens_(screens), toolbar_(toolbar), screen_(screen), clipboard_(clipboard),
-          decoder_(decoder), loop_(loop) {}
+    Capture(WindowService& windows, Screens& screens, ToolbarWindow& toolbar, ScreenCapture& screen, Clipboard& clipboard,
+            ImageDecoder& decoder, EventLoop& loop)
+        : windows_(windows), screens_(screens), toolbar_(toolbar), screen_(screen), clipboard_(clipboard), decoder_(decoder), loop_(loop) {}
 
     // A visible toolbar is hidden for the capture (64 ms to leave the screen) and shown again afterwards.
     Status copy_screen();

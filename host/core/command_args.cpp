@@ -6,7 +6,6 @@
 
 namespace quillet {
 
-
 const nlohmann::json* Args::find(const char* key) const {
     auto it = obj_.find(key);
     if (it == obj_.end() || it->is_null()) return nullptr;

@@ -20,9 +20,7 @@ Error handler_failed(const std::string& name, const std::string& what) {
 
 void CommandCatalogue::add(std::string name, CommandHandler handler) { handlers_[std::move(name)] = {std::move(handler), false}; }
 
-void CommandCatalogue::add_slow(std::string name, CommandHandler handler) {
-    handlers_[std::move(name)] = {std::move(handler), true};
-}
+void CommandCatalogue::add_slow(std::string name, CommandHandler handler) { handlers_[std::move(name)] = {std::move(handler), true}; }
 
 bool CommandCatalogue::contains(std::string_view name) const { return handlers_.find(name) != handlers_.end(); }
 
@@ -32,7 +30,7 @@ bool CommandCatalogue::is_slow(std::string_view name) const {
 }
 
 Result<nlohmann::ordered_json> CommandCatalogue::dispatch(const std::string& caller, const std::string& name,
-                                                  std::string_view args_text) const {
+                                                          std::string_view args_text) const {
     auto it = handlers_.find(name);
     if (it == handlers_.end()) return Error{fmt::format("Command {} not found", name)};
     spdlog::debug("Command {} from {}", name, caller);
@@ -40,8 +38,7 @@ Result<nlohmann::ordered_json> CommandCatalogue::dispatch(const std::string& cal
     if (json_text_depth(args_text) > kMaxViewJsonDepth)
         return Error{fmt::format("invalid args for command `{}`: nested more than {} levels deep", name, kMaxViewJsonDepth)};
     nlohmann::json args = nlohmann::json::parse(args_text.empty() ? std::string_view("{}") : args_text, nullptr, false);
-    if (args.is_discarded() || !args.is_object())
-        return Error{fmt::format("invalid args for command `{}`: expected a JSON object", name)};
+    if (args.is_discarded() || !args.is_object()) return Error{fmt::format("invalid args for command `{}`: expected a JSON object", name)};
     try {
         return it->second.handler(CommandCall{caller, Args(name, args)});
     } catch (const ArgError& e) {

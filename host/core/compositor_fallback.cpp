@@ -144,8 +144,10 @@ void CompositorFallback::show_for_drawing(bool toolbar_back) {
     windows_.show(kOverlayLabel);
     windows_.set_always_on_top(kOverlayLabel, true);
     windows_.focus(kOverlayLabel);
-    if (toolbar_back) toolbar_.synchronise(true);  // shown and raised above the overlay
-    else toolbar_.raise_above_overlay();
+    if (toolbar_back)
+        toolbar_.synchronise(true);  // shown and raised above the overlay
+    else
+        toolbar_.raise_above_overlay();
 }
 
 void CompositorFallback::notify_once() {

@@ -31,10 +31,16 @@ inline constexpr std::string_view kNoCompositorWarning =
 // points their names give; compositor changes arrive through the watch.
 class CompositorFallback {
 public:
-    CompositorFallback(AppState& state, WindowService& windows, OverlayWindow& overlay, ToolbarWindow& toolbar,
-                       ScreenCapture& screen, CompositorWatch& compositor, EventSink& events, EventLoop& loop)
-        : state_(state), windows_(windows), overlay_(overlay), toolbar_(toolbar), screen_(screen),
-          compositor_(compositor), events_(events), loop_(loop) {}
+    CompositorFallback(AppState& state, WindowService& windows, OverlayWindow& overlay, ToolbarWindow& toolbar, ScreenCapture& screen,
+                       CompositorWatch& compositor, EventSink& events, EventLoop& loop)
+        : state_(state),
+          windows_(windows),
+          overlay_(overlay),
+          toolbar_(toolbar),
+          screen_(screen),
+          compositor_(compositor),
+          events_(events),
+          loop_(loop) {}
 
     // Start-up: reads whether a compositing manager runs and follows it from then on.
     void start();

@@ -42,22 +42,20 @@ void snap_width(uint32_t& width) { width = snap_line_width(width); }
 // key missing from a present object.
 const auto& line_widths_table() {
     using W = LineWidthsConfig;
-    static const auto table = jf::table<W>(
-        "LineWidthsConfig",
-        jf::field("stroke", &W::stroke, jf::U32{}, kDefaultLineWidth).normalised_by(snap_width),
-        jf::field("highlighter", &W::highlighter, jf::U32{}, kDefaultLineWidth).normalised_by(snap_width),
-        jf::field("eraser", &W::eraser, jf::U32{}, kDefaultLineWidth).normalised_by(snap_width),
-        jf::field("text", &W::text, jf::U32{}, kDefaultLineWidth).normalised_by(snap_width));
+    static const auto table =
+        jf::table<W>("LineWidthsConfig", jf::field("stroke", &W::stroke, jf::U32{}, kDefaultLineWidth).normalised_by(snap_width),
+                     jf::field("highlighter", &W::highlighter, jf::U32{}, kDefaultLineWidth).normalised_by(snap_width),
+                     jf::field("eraser", &W::eraser, jf::U32{}, kDefaultLineWidth).normalised_by(snap_width),
+                     jf::field("text", &W::text, jf::U32{}, kDefaultLineWidth).normalised_by(snap_width));
     return table;
 }
 
 const auto& shortcuts_table() {
     using S = Shortcuts;
-    static const auto table = jf::table<S>(
-        "Shortcuts",
-        jf::field("toggleDrawing", &S::toggle_drawing, jf::String{}, "Ctrl+Shift+D").required(),
-        jf::field("clearDrawing", &S::clear_drawing, jf::String{}, "Ctrl+Shift+C").required(),
-        jf::field("togglePenetration", &S::toggle_penetration, jf::String{}, kDefaultPenetrationShortcut));
+    static const auto table =
+        jf::table<S>("Shortcuts", jf::field("toggleDrawing", &S::toggle_drawing, jf::String{}, "Ctrl+Shift+D").required(),
+                     jf::field("clearDrawing", &S::clear_drawing, jf::String{}, "Ctrl+Shift+C").required(),
+                     jf::field("togglePenetration", &S::toggle_penetration, jf::String{}, kDefaultPenetrationShortcut));
     return table;
 }
 
@@ -80,20 +78,16 @@ const auto& general_table() {
         jf::field("crosshairCursorStyle", &G::crosshair_cursor_style, kCrosshairCursorStyles, CrosshairCursorStyle::Crosshair),
         jf::field("strokeSmoothing", &G::stroke_smoothing, kStrokeSmoothings, StrokeSmoothing::Standard),
         jf::field("lineWidths", &G::line_widths, line_widths_table(), line_widths_table().defaults()).normalised_by(snap_line_widths),
-        jf::field("autoStart", &G::auto_start, jf::Bool{}, true),
-        jf::field("theme", &G::theme, kThemes, ThemePreference::Dark),
-        jf::field("updatePublicKey", &G::update_public_key, jf::nullable(jf::String{}), std::nullopt)
-            .omitted_when_unset()
-            .only_in_file());
+        jf::field("autoStart", &G::auto_start, jf::Bool{}, true), jf::field("theme", &G::theme, kThemes, ThemePreference::Dark),
+        jf::field("updatePublicKey", &G::update_public_key, jf::nullable(jf::String{}), std::nullopt).omitted_when_unset().only_in_file());
     return table;
 }
 
 const auto& app_table() {
     using A = AppConfig;
-    static const auto table = jf::table<A>(
-        "AppConfig",
-        jf::field("shortcuts", &A::shortcuts, shortcuts_table(), shortcuts_table().defaults()).required(),
-        jf::field("general", &A::general, general_table(), general_table().defaults()));
+    static const auto table =
+        jf::table<A>("AppConfig", jf::field("shortcuts", &A::shortcuts, shortcuts_table(), shortcuts_table().defaults()).required(),
+                     jf::field("general", &A::general, general_table(), general_table().defaults()));
     return table;
 }
 
@@ -111,9 +105,7 @@ Result<AppConfig> parse_app_config(std::string_view text) {
 
 Result<GeneralConfig> decode_general(const nlohmann::json& value) { return jf::read(general_table(), value, std::nullopt); }
 
-Result<LineWidthsConfig> decode_line_widths(const nlohmann::json& value) {
-    return jf::read(line_widths_table(), value, std::nullopt);
-}
+Result<LineWidthsConfig> decode_line_widths(const nlohmann::json& value) { return jf::read(line_widths_table(), value, std::nullopt); }
 
 Result<Shortcuts> decode_shortcuts(const nlohmann::json& value) { return jf::read(shortcuts_table(), value, std::nullopt); }
 

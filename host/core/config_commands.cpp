@@ -24,9 +24,7 @@ void broadcast(EventSink& events, const AppConfig& config) {
 void add_config_commands(CommandCatalogue& catalogue, ConfigCommandDeps deps) {
     auto d = std::make_shared<ConfigCommandDeps>(std::move(deps));
 
-    catalogue.add("get_config", [d](const CommandCall&) -> Result<nlohmann::ordered_json> {
-        return config_json(d->state->config());
-    });
+    catalogue.add("get_config", [d](const CommandCall&) -> Result<nlohmann::ordered_json> { return config_json(d->state->config()); });
 
     // One field of `general` at a time, set on the live record under the lock,
     // so saves of different fields from different views never undo each other.

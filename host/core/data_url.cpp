@@ -32,8 +32,7 @@ Result<std::vector<uint8_t>> decode_base64(std::string_view text) {
     size_t data_end = text.size();
     while (data_end > 0 && text[data_end - 1] == '=') --data_end;
     size_t padding = text.size() - data_end;
-    if (padding > 2 || (padding > 0 && text.size() % 4 != 0))
-        return Error{fmt::format("Invalid padding at offset {}", data_end)};
+    if (padding > 2 || (padding > 0 && text.size() % 4 != 0)) return Error{fmt::format("Invalid padding at offset {}", data_end)};
 
     std::vector<uint8_t> out;
     out.reserve(data_end / 4 * 3 + 2);
@@ -53,7 +52,9 @@ Result<std::vector<uint8_t>> decode_base64(std::string_view text) {
     }
     if (data_end % 4 == 1) return Error{fmt::format("Invalid input length {}", data_end)};
     // The last symbol may only carry bits that belong to a whole byte.
-    if (bits != 0) return Error{fmt::format("Invalid last symbol {}, offset {}", describe_byte(static_cast<uint8_t>(text[data_end - 1])), data_end - 1)};
+    if (bits != 0)
+        return Error{
+            fmt::format("Invalid last symbol {}, offset {}", describe_byte(static_cast<uint8_t>(text[data_end - 1])), data_end - 1)};
     return out;
 }
 

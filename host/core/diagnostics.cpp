@@ -42,8 +42,7 @@ Result<nlohmann::ordered_json> Diagnostics::export_to_file(std::optional<std::st
     return nlohmann::ordered_json(path_text(path));
 }
 
-Status Diagnostics::open_issue_report(const std::string& title, std::optional<std::string> description,
-                                      const ExportPath& path) {
+Status Diagnostics::open_issue_report(const std::string& title, std::optional<std::string> description, const ExportPath& path) {
     auto url = issue_report_url(title, snapshot(std::move(description)), path);
     if (url.substr(0, kRepositoryUrl.size()) != kRepositoryUrl || !is_allowed_url(url)) return Error{"URL not allowed"};
     return deps_.opener.open_url(url);

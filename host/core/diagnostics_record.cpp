@@ -13,8 +13,7 @@ std::string format_exported_at(std::chrono::system_clock::time_point time) {
     year_month_day date{days};
     hh_mm_ss clock{seconds - days};
     return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                       static_cast<unsigned>(date.day()), clock.hours().count(), clock.minutes().count(),
-                       clock.seconds().count());
+                       static_cast<unsigned>(date.day()), clock.hours().count(), clock.minutes().count(), clock.seconds().count());
 }
 
 std::string diagnostics_file_name(std::string_view exported_at) {
@@ -30,9 +29,7 @@ using ordered_json = nlohmann::ordered_json;
 
 // Every key of the record, with frontendEvents left empty for the caller to fill.
 ordered_json record_without_events(const DiagnosticsRecord& record) {
-    auto optional_text = [](const std::optional<std::string>& text) {
-        return text ? ordered_json(*text) : ordered_json(nullptr);
-    };
+    auto optional_text = [](const std::optional<std::string>& text) { return text ? ordered_json(*text) : ordered_json(nullptr); };
     ordered_json out;
     out["exportedAt"] = record.exported_at;
     out["appVersion"] = record.facts.app_version;

@@ -17,8 +17,7 @@ inline constexpr std::string_view kNewIssueUrl = "https://github.com/quillet-app
 // Longest address handed to the browser: the issue tracker refuses longer request lines.
 inline constexpr size_t kMaxIssueUrlBytes = 8000;
 inline constexpr std::string_view kDescriptionPlaceholder = "_请补充复现步骤 / Please add reproduction steps_";
-inline constexpr std::string_view kDescriptionShortenedNote =
-    "_(The description was shortened to fit in the address of the issue page.)_";
+inline constexpr std::string_view kDescriptionShortenedNote = "_(The description was shortened to fit in the address of the issue page.)_";
 // Most of the address the encoded title may take: room for the tracker's
 // longest title (256 characters) even when each is a three-byte character.
 inline constexpr size_t kMaxIssueTitleBytes = 256 * 9;

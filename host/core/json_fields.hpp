@@ -88,9 +88,7 @@ template <class E, size_t N>
 struct Enum {
     using Value = E;
     std::array<std::string_view, N> names;
-    E read(const Reader& r, const Json& v, const std::string& ptr) const {
-        return static_cast<E>(r.one_of(v, ptr, names.data(), N));
-    }
+    E read(const Reader& r, const Json& v, const std::string& ptr) const { return static_cast<E>(r.one_of(v, ptr, names.data(), N)); }
     OrderedJson write(E e) const { return std::string(names[static_cast<size_t>(e)]); }
     std::optional<E> find(std::string_view name) const {
         for (size_t i = 0; i < N; ++i)
@@ -121,7 +119,7 @@ Nullable<C> nullable(C codec) {
     return {std::move(codec)};
 }
 
-enum class Presence { Optional, Required };  // Required: a missing key fails the read
+enum class Presence { Optional, Required };     // Required: a missing key fails the read
 enum class Written { Always, WhenSet, Never };  // WhenSet: an unset optional is left out
 enum class Form { File, Views };                // Views: command arguments, answers and events
 // What setting one field of a record from the views came to.
@@ -140,12 +138,24 @@ struct Field {
     void (*normalise)(Value&) = nullptr;
     bool file_only = false;
 
-    Field missing_as(Value v) const { return with([&](Field& f) { f.when_missing = std::move(v); }); }
-    Field required() const { return with([](Field& f) { f.presence = Presence::Required; }); }
-    Field read_only() const { return with([](Field& f) { f.written = Written::Never; }); }
-    Field omitted_when_unset() const { return with([](Field& f) { f.written = Written::WhenSet; }); }
-    Field normalised_by(void (*fn)(Value&)) const { return with([&](Field& f) { f.normalise = fn; }); }
-    Field only_in_file() const { return with([](Field& f) { f.file_only = true; }); }
+    Field missing_as(Value v) const {
+        return with([&](Field& f) { f.when_missing = std::move(v); });
+    }
+    Field required() const {
+        return with([](Field& f) { f.presence = Presence::Required; });
+    }
+    Field read_only() const {
+        return with([](Field& f) { f.written = Written::Never; });
+    }
+    Field omitted_when_unset() const {
+        return with([](Field& f) { f.written = Written::WhenSet; });
+    }
+    Field normalised_by(void (*fn)(Value&)) const {
+        return with([&](Field& f) { f.normalise = fn; });
+    }
+    Field only_in_file() const {
+        return with([](Field& f) { f.file_only = true; });
+    }
 
 private:
     template <class F>
@@ -181,9 +191,7 @@ public:
     R read(const Reader& r, const Json& v, const std::string& ptr) const {
         r.object(v, ptr, type_name_);
         R out{};
-        each([&](const auto& f) {
-            out.*f.member = f.file_only && !r.reading_file() ? f.when_missing : read_field(f, r, v, ptr);
-        });
+        each([&](const auto& f) { out.*f.member = f.file_only && !r.reading_file() ? f.when_missing : read_field(f, r, v, ptr); });
         return out;
     }
 
@@ -195,8 +203,10 @@ public:
             if constexpr (requires { value.has_value(); }) {
                 if (f.written == Written::WhenSet && !value.has_value()) return;
             }
-            if constexpr (requires { f.codec.write(value, form); }) out[f.key] = f.codec.write(value, form);
-            else out[f.key] = f.codec.write(value);
+            if constexpr (requires { f.codec.write(value, form); })
+                out[f.key] = f.codec.write(value, form);
+            else
+                out[f.key] = f.codec.write(value);
         });
         return out;
     }
@@ -205,7 +215,8 @@ public:
     // included: a record from the views keeps what only the file sets.
     void keep_file_only(R& record, const R& stored) const {
         each([&](const auto& f) {
-            if (f.file_only) record.*f.member = stored.*f.member;
+            if (f.file_only)
+                record.*f.member = stored.*f.member;
             else if constexpr (requires { f.codec.keep_file_only(record.*f.member, stored.*f.member); })
                 f.codec.keep_file_only(record.*f.member, stored.*f.member);
         });

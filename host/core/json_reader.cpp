@@ -125,8 +125,8 @@ private:
             TextPosition key_pos = here();
             std::string key = string();
             if (!target_ && obj.contains(key)) {
-                throw Failure{fmt::format("duplicate field {} at line {} column {}", quote_clipped(key, '`', '`'), key_pos.line,
-                                          key_pos.column)};
+                throw Failure{
+                    fmt::format("duplicate field {} at line {} column {}", quote_clipped(key, '`', '`'), key_pos.line, key_pos.column)};
             }
             skip_ws();
             if (at_end() || s_[i_] != ':') fail("expected `:`");
@@ -326,9 +326,12 @@ std::string json_object_end_position(std::string_view text, std::string_view poi
 std::string json_pointer_child(const std::string& pointer, const std::string& key) {
     std::string out = pointer + "/";
     for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }

@@ -18,7 +18,7 @@ namespace quillet {
 
 namespace {
 
-constexpr size_t kQueueSize = 8192;  // records waiting for the writer thread
+constexpr size_t kQueueSize = 8192;        // records waiting for the writer thread
 constexpr size_t kEarlyRecordLimit = 256;  // toolkit messages kept until logging starts
 
 // Warnings the toolkit gives on every start on an ordinary desktop; nothing for the user to act on.
@@ -38,9 +38,7 @@ EarlyRecords& early() {
     return records;
 }
 
-std::string date_suffix(const std::tm& d) {
-    return fmt::format("{:04d}-{:02d}-{:02d}", d.tm_year + 1900, d.tm_mon + 1, d.tm_mday);
-}
+std::string date_suffix(const std::tm& d) { return fmt::format("{:04d}-{:02d}-{:02d}", d.tm_year + 1900, d.tm_mon + 1, d.tm_mday); }
 
 // spdlog opens its files by the system's own form of the name (UTF-16 on
 // Windows, where the build defines SPDLOG_WCHAR_FILENAMES), so no folder name
@@ -60,9 +58,9 @@ struct QuilletDailyName {
 
 std::optional<spdlog::level::level_enum> parse_level(std::string_view s) {
     static constexpr std::pair<std::string_view, spdlog::level::level_enum> kLevels[] = {
-        {"trace", spdlog::level::trace}, {"debug", spdlog::level::debug}, {"info", spdlog::level::info},
-        {"warning", spdlog::level::warn}, {"warn", spdlog::level::warn}, {"error", spdlog::level::err},
-        {"err", spdlog::level::err},     {"critical", spdlog::level::critical}, {"off", spdlog::level::off},
+        {"trace", spdlog::level::trace},  {"debug", spdlog::level::debug},       {"info", spdlog::level::info},
+        {"warning", spdlog::level::warn}, {"warn", spdlog::level::warn},         {"error", spdlog::level::err},
+        {"err", spdlog::level::err},      {"critical", spdlog::level::critical}, {"off", spdlog::level::off},
     };
     for (auto& [name, level] : kLevels)
         if (name == s) return level;
@@ -115,8 +113,8 @@ Status init_logging(const LoggingOptions& options) {
     } catch (const spdlog::spdlog_ex& e) {
         return Error{e.what()};
     }
-    auto out = std::make_shared<spdlog::sinks::stdout_color_sink_mt>(options.colour ? spdlog::color_mode::always
-                                                                                    : spdlog::color_mode::never);
+    auto out =
+        std::make_shared<spdlog::sinks::stdout_color_sink_mt>(options.colour ? spdlog::color_mode::always : spdlog::color_mode::never);
     sinks.push_back(out);
     spdlog::init_thread_pool(kQueueSize, 1);
     auto logger = std::make_shared<spdlog::async_logger>(kLoggerName, sinks.begin(), sinks.end(), spdlog::thread_pool(),

@@ -79,8 +79,8 @@ LogicalBounds logical_bounds(const ScaledMonitor& monitor) {
 
 PointerPosition pointer_position(PhysicalPoint cursor, PhysicalPoint monitor_origin, double scale) {
     double s = usable_scale(scale);
-    return {static_cast<double>(int64_t{cursor.x} - monitor_origin.x) / s,
-            static_cast<double>(int64_t{cursor.y} - monitor_origin.y) / s, cursor.x, cursor.y};
+    return {static_cast<double>(int64_t{cursor.x} - monitor_origin.x) / s, static_cast<double>(int64_t{cursor.y} - monitor_origin.y) / s,
+            cursor.x, cursor.y};
 }
 
 }  // namespace quillet

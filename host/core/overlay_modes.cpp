@@ -98,9 +98,8 @@ void OverlayModes::suppress(uint64_t duration_ms) {
     auto now = loop_.now();
     // Past the clock's range the deadline stays at its far end.
     auto room = std::chrono::duration_cast<std::chrono::milliseconds>(EventLoop::Clock::time_point::max() - now);
-    auto deadline = duration_ms >= static_cast<uint64_t>(room.count())
-                        ? EventLoop::Clock::time_point::max()
-                        : now + std::chrono::milliseconds{static_cast<int64_t>(duration_ms)};
+    auto deadline = duration_ms >= static_cast<uint64_t>(room.count()) ? EventLoop::Clock::time_point::max()
+                                                                       : now + std::chrono::milliseconds{static_cast<int64_t>(duration_ms)};
     state_.set_suppression_deadline(deadline);
 }
 
@@ -136,8 +135,7 @@ void OverlayModes::on_window_event(std::string_view label, WindowEvent event) {
             // drawing it comes back to the overlay instead of falling to the application beneath.
             if (state_.overlay_mode() == OverlayMode::Drawing) windows_.focus(kOverlayLabel);
             break;
-        case WindowEvent::ViewRestarted:
-            break;
+        case WindowEvent::ViewRestarted: break;
     }
 }
 

@@ -22,10 +22,16 @@ inline constexpr std::chrono::milliseconds kFocusLossDelay{120};
 // Every method but suppress and set_whiteboard runs on the event-loop thread.
 class OverlayModes {
 public:
-    OverlayModes(AppState& state, WindowService& windows, OverlayWindow& overlay, ToolbarWindow& toolbar,
-                 CursorConfinement& confinement, CompositorFallback& fallback, EventSink& events, EventLoop& loop)
-        : state_(state), windows_(windows), overlay_(overlay), toolbar_(toolbar), confinement_(confinement),
-          fallback_(fallback), events_(events), loop_(loop) {}
+    OverlayModes(AppState& state, WindowService& windows, OverlayWindow& overlay, ToolbarWindow& toolbar, CursorConfinement& confinement,
+                 CompositorFallback& fallback, EventSink& events, EventLoop& loop)
+        : state_(state),
+          windows_(windows),
+          overlay_(overlay),
+          toolbar_(toolbar),
+          confinement_(confinement),
+          fallback_(fallback),
+          events_(events),
+          loop_(loop) {}
 
     // Hidden: shows the overlay over the monitor under the cursor, takes the
     // mouse and confines the cursor. Otherwise: exit drawing. Before the

@@ -153,8 +153,11 @@ void OverlayServices::add_commands(CommandCatalogue& catalogue) {
         std::optional<ToolbarGeometry> geometry;
         loop.run_sync([&] { geometry = toolbar.geometry(); });
         if (!geometry) return Json(nullptr);
-        return Json{{"x", geometry->position.x}, {"y", geometry->position.y}, {"width", geometry->size.width},
-                    {"height", geometry->size.height}, {"scale", geometry->scale}};
+        return Json{{"x", geometry->position.x},
+                    {"y", geometry->position.y},
+                    {"width", geometry->size.width},
+                    {"height", geometry->size.height},
+                    {"scale", geometry->scale}};
     });
 
     catalogue.add("set_live_ink", [this, &loop](const CommandCall& call) -> Result<Json> {

@@ -9,9 +9,9 @@ namespace quillet {
 namespace {
 
 // Sleeps between the passes of the geometry refresh schedule.
-constexpr std::array<std::chrono::milliseconds, 5> kRefreshDelays{
-    std::chrono::milliseconds{50}, std::chrono::milliseconds{150}, std::chrono::milliseconds{500},
-    std::chrono::milliseconds{1000}, std::chrono::milliseconds{2000}};
+constexpr std::array<std::chrono::milliseconds, 5> kRefreshDelays{std::chrono::milliseconds{50}, std::chrono::milliseconds{150},
+                                                                  std::chrono::milliseconds{500}, std::chrono::milliseconds{1000},
+                                                                  std::chrono::milliseconds{2000}};
 
 }  // namespace
 
@@ -55,8 +55,7 @@ std::optional<PhysicalRect> OverlayWindow::confinement_monitor() {
     auto position = windows_.outer_position(kOverlayLabel);
     auto size = windows_.outer_size(kOverlayLabel);
     if (position && size) {
-        PhysicalPoint centre{saturate_i32(int64_t{position->x} + size->width / 2),
-                             saturate_i32(int64_t{position->y} + size->height / 2)};
+        PhysicalPoint centre{saturate_i32(int64_t{position->x} + size->width / 2), saturate_i32(int64_t{position->y} + size->height / 2)};
         if (auto monitor = monitor_at(screens_.monitors(), centre)) return monitor;
     }
     return monitor_under_cursor(screens_);

@@ -48,8 +48,13 @@ class SettingsWindow : public ConfigEffects {
 public:
     // `desktop` answers the desktop's dark/light setting for apps, `panel` the panel's (taskbar's) colour.
     SettingsWindow(SettingsWindowPorts ports, AppState& state, std::function<ColorScheme()> desktop, std::function<ColorScheme()> panel)
-        : windows_(ports.windows), icons_(ports.icons), events_(ports.events), loop_(ports.loop), state_(state),
-          desktop_(std::move(desktop)), panel_(std::move(panel)) {}
+        : windows_(ports.windows),
+          icons_(ports.icons),
+          events_(ports.events),
+          loop_(ports.loop),
+          state_(state),
+          desktop_(std::move(desktop)),
+          panel_(std::move(panel)) {}
 
     // On the event-loop thread (tray menu). An existing window is brought to
     // the front and, with a page, told to switch to it; a closed (hidden) one

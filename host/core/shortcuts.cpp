@@ -39,9 +39,8 @@ std::string_view shortcut_key(ShortcutAction action) {
 
 nlohmann::ordered_json shortcut_problem_json(const ShortcutProblem& problem) {
     constexpr std::string_view kKinds[] = {"invalid", "duplicate", "unregistered"};
-    nlohmann::ordered_json out{{"kind", kKinds[static_cast<size_t>(problem.kind)]},
-                               {"shortcut", shortcut_key(problem.shortcut)},
-                               {"binding", problem.binding}};
+    nlohmann::ordered_json out{
+        {"kind", kKinds[static_cast<size_t>(problem.kind)]}, {"shortcut", shortcut_key(problem.shortcut)}, {"binding", problem.binding}};
     if (problem.duplicate_of) out["duplicateOf"] = shortcut_key(*problem.duplicate_of);
     return out;
 }
@@ -70,15 +69,14 @@ void ShortcutService::register_all() {
 
 void ShortcutService::register_bindings() {
     Shortcuts shortcuts = state_.config().shortcuts;
-    if (auto dropped = hotkeys_.unregister_all(); !dropped)
-        spdlog::warn("Failed to unregister shortcuts: {}", dropped.error());
+    if (auto dropped = hotkeys_.unregister_all(); !dropped) spdlog::warn("Failed to unregister shortcuts: {}", dropped.error());
     for (const auto& b : bindings(shortcuts)) {
         auto hotkey = parse_hotkey(b.text);
-        Status registered = hotkey ? hotkeys_.register_hotkey(hotkey.value(),
-                                                              [this, action = b.action](KeyState key) {
-                                                                  run_guarded("hotkey", [&] { on_hotkey(action, key); });
-                                                              })
-                                   : Status{Error{hotkey.error()}};
+        Status registered =
+            hotkey
+                ? hotkeys_.register_hotkey(
+                      hotkey.value(), [this, action = b.action](KeyState key) { run_guarded("hotkey", [&] { on_hotkey(action, key); }); })
+                : Status{Error{hotkey.error()}};
         if (!registered) {
             spdlog::warn("Failed to register {} shortcut: {}", b.name, printable_text(registered.error()));
         } else if (b.action != ShortcutAction::ClearDrawing) {
@@ -95,8 +93,7 @@ SaveShortcutsResult ShortcutService::save(const Shortcuts& shortcuts) {
     // Trial registration: which bindings does the system refuse?
     std::vector<ShortcutProblem> refused;
     std::vector<std::string> warnings;  // for the log
-    if (auto dropped = hotkeys_.unregister_all(); !dropped)
-        spdlog::warn("Failed to unregister shortcuts: {}", dropped.error());
+    if (auto dropped = hotkeys_.unregister_all(); !dropped) spdlog::warn("Failed to unregister shortcuts: {}", dropped.error());
     for (const auto& b : bindings(shortcuts)) {
         if (b.text.empty()) continue;
         auto hotkey = parse_hotkey(b.text);
@@ -115,16 +112,17 @@ SaveShortcutsResult ShortcutService::save(const Shortcuts& shortcuts) {
     } else if (auto dropped = hotkeys_.unregister_all(); !dropped) {
         spdlog::warn("Failed to unregister shortcuts: {}", dropped.error());
     }
-    if (warnings.empty()) spdlog::info("Shortcuts saved successfully");
-    else spdlog::warn("Shortcuts saved with OS registration warnings: {}", fmt::join(warnings, ", "));
+    if (warnings.empty())
+        spdlog::info("Shortcuts saved successfully");
+    else
+        spdlog::warn("Shortcuts saved with OS registration warnings: {}", fmt::join(warnings, ", "));
     return {true, std::move(refused)};
 }
 
 void ShortcutService::suspend(const std::string& view) {
     std::lock_guard serial(mutex_);
     if (!suspended_by_) {
-        if (auto dropped = hotkeys_.unregister_all(); !dropped)
-            spdlog::warn("Failed to unregister shortcuts: {}", dropped.error());
+        if (auto dropped = hotkeys_.unregister_all(); !dropped) spdlog::warn("Failed to unregister shortcuts: {}", dropped.error());
         spdlog::info("Global shortcuts suspended by the {} view", view);
     }
     suspended_by_ = view;

@@ -46,8 +46,7 @@ struct SaveShortcutsResult {
 
 class ShortcutService {
 public:
-    ShortcutService(AppState& state, GlobalHotkeys& hotkeys, OverlayModes& modes, EventSink& events,
-                    ConfigStore& store)
+    ShortcutService(AppState& state, GlobalHotkeys& hotkeys, OverlayModes& modes, EventSink& events, ConfigStore& store)
         : state_(state), hotkeys_(hotkeys), modes_(modes), events_(events), store_(store) {}
 
     // Replaces every registered hotkey with the bindings of the live configuration

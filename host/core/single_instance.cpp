@@ -38,8 +38,7 @@ std::string instance_request_text(const std::string& current_dir, const std::vec
     return current_dir + "|" + joined;
 }
 
-std::vector<std::filesystem::path> instance_folders(const std::optional<std::string>& runtime_dir,
-                                                    const std::filesystem::path& state_dir) {
+std::vector<std::filesystem::path> instance_folders(const std::optional<std::string>& runtime_dir, const std::filesystem::path& state_dir) {
     std::vector<std::filesystem::path> folders;
     if (runtime_dir && !runtime_dir->empty() && std::filesystem::path(*runtime_dir).is_absolute())
         folders.push_back(std::filesystem::path(*runtime_dir) / kAppIdentifier);
@@ -117,7 +116,8 @@ InstanceState SingleInstanceGuard::become_primary() {
     // then wait for it and end, and never start a second copy.
     if (auto published = system_.publish(); !published)
         spdlog::warn("single-instance: could not open the request channel ({})", printable_text(published.error()));
-    else published_ = true;
+    else
+        published_ = true;
     return InstanceState::Primary;
 }
 

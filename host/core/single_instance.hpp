@@ -32,8 +32,7 @@ std::string instance_request_text(const std::string& current_dir, const std::vec
 // Where the lock and the channel may live, in order: the user's runtime folder
 // when it is set and absolute, then the "instance" folder inside `state_dir`
 // (used when the first belongs to another user).
-std::vector<std::filesystem::path> instance_folders(const std::optional<std::string>& runtime_dir,
-                                                    const std::filesystem::path& state_dir);
+std::vector<std::filesystem::path> instance_folders(const std::optional<std::string>& runtime_dir, const std::filesystem::path& state_dir);
 
 class SingleInstanceGuard {
 public:

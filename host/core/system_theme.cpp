@@ -7,13 +7,9 @@ namespace quillet {
 namespace {
 
 // Relative brightness of a colour, with the usual weights for red, green and blue (per mille).
-int brightness(const Rgb& c) {
-    return 299 * c.r + 587 * c.g + 114 * c.b;
-}
+int brightness(const Rgb& c) { return 299 * c.r + 587 * c.g + 114 * c.b; }
 
-const char* origin_name(SystemThemeOrigin origin) {
-    return origin == SystemThemeOrigin::Portal ? "desktop portal" : "Qt palette";
-}
+const char* origin_name(SystemThemeOrigin origin) { return origin == SystemThemeOrigin::Portal ? "desktop portal" : "Qt palette"; }
 
 }  // namespace
 
@@ -58,9 +54,7 @@ void SystemTheme::start() {
 }
 
 void SystemTheme::add_commands(CommandCatalogue& catalogue) {
-    catalogue.add("get_system_theme", [this](const CommandCall&) -> Result<nlohmann::ordered_json> {
-        return scheme_json(scheme());
-    });
+    catalogue.add("get_system_theme", [this](const CommandCall&) -> Result<nlohmann::ordered_json> { return scheme_json(scheme()); });
 }
 
 void SystemTheme::update(bool settled) {

@@ -29,7 +29,7 @@ ColorScheme scheme_from_palette(const PaletteColours& palette);
 struct SystemThemeDecision {
     ColorScheme scheme = ColorScheme::Unknown;  // the apps' setting: the views and the settings window's title bar
     SystemThemeOrigin origin = SystemThemeOrigin::Palette;
-    ColorScheme panel = ColorScheme::Unknown;   // the panel's colour: the tray glyph and the taskbar icon
+    ColorScheme panel = ColorScheme::Unknown;  // the panel's colour: the tray glyph and the taskbar icon
 };
 
 // The portal decides when it has answered with a preference; otherwise the palette does.

@@ -20,9 +20,7 @@ double panel_height(std::optional<double> requested, std::optional<double> windo
     return kDefaultPanelHeight;
 }
 
-double fit_height(double h, const LogicalBounds& m) {
-    return std::fmin(h, std::fmax(m.height - 2 * kMargin, kMinPanelHeight));
-}
+double fit_height(double h, const LogicalBounds& m) { return std::fmin(h, std::fmax(m.height - 2 * kMargin, kMinPanelHeight)); }
 
 Point clamp_into(Point p, const LogicalBounds& m, double h) {
     double min_x = m.x + kMargin;
@@ -32,9 +30,7 @@ Point clamp_into(Point p, const LogicalBounds& m, double h) {
     return {clamp_axis(p.x, min_x, max_x), clamp_axis(p.y, min_y, max_y)};
 }
 
-bool worth_moving(Point from, Point to) {
-    return std::abs(to.x - from.x) >= kMoveThreshold || std::abs(to.y - from.y) >= kMoveThreshold;
-}
+bool worth_moving(Point from, Point to) { return std::abs(to.x - from.x) >= kMoveThreshold || std::abs(to.y - from.y) >= kMoveThreshold; }
 
 PhysicalRect popup_rect(Point p, double h, double s) {
     int32_t width = std::max(round_i32(kPanelWidth * s), 1);
@@ -47,4 +43,3 @@ PhysicalPoint first_position(const PhysicalRect& monitor) {
 }
 
 }  // namespace quillet::toolbar
-

@@ -13,9 +13,9 @@ namespace quillet::toolbar {
 
 inline constexpr double kPanelWidth = 320;
 inline constexpr double kDefaultPanelHeight = 234;
-inline constexpr double kMinPanelHeight = 64;  // a height below it is not usable
-inline constexpr double kMargin = 8;           // kept from every monitor edge
-inline constexpr double kMoveThreshold = 0.5;  // smaller corrections are not applied
+inline constexpr double kMinPanelHeight = 64;          // a height below it is not usable
+inline constexpr double kMargin = 8;                   // kept from every monitor edge
+inline constexpr double kMoveThreshold = 0.5;          // smaller corrections are not applied
 inline constexpr int32_t kFirstOffsetFromRight = 356;  // physical, right after creation
 inline constexpr int32_t kFirstOffsetFromTop = 40;     // physical
 inline constexpr int32_t kPopupMinPhysicalHeight = 96;

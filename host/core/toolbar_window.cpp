@@ -11,9 +11,7 @@ namespace quillet {
 
 namespace {
 
-bool always_visible(const AppState& state) {
-    return state.config().general.toolbar_visibility == ToolbarVisibility::Always;
-}
+bool always_visible(const AppState& state) { return state.config().general.toolbar_visibility == ToolbarVisibility::Always; }
 
 // Largest window side, in physical pixels, the view may ask for.
 constexpr double kMaxViewExtent = 16384;
@@ -41,8 +39,7 @@ void ToolbarWindow::ensure() {
         spdlog::warn("Failed to create toolbar window: {}", created.error());
         return;
     }
-    if (auto monitor = monitor_under_cursor(screens_))
-        windows_.set_position(kToolbarLabel, toolbar::first_position(*monitor));
+    if (auto monitor = monitor_under_cursor(screens_)) windows_.set_position(kToolbarLabel, toolbar::first_position(*monitor));
     windows_.set_always_on_top(kToolbarLabel, true);
     windows_.set_ignore_cursor_events(kToolbarLabel, false);
 }

@@ -36,8 +36,7 @@ struct ToolbarGeometry {
 // Runs on the event-loop thread.
 class ToolbarWindow {
 public:
-    ToolbarWindow(WindowService& windows, Screens& screens, OverlayWindow& overlay, AppState& state, EventSink& events,
-                  EventLoop& loop)
+    ToolbarWindow(WindowService& windows, Screens& screens, OverlayWindow& overlay, AppState& state, EventSink& events, EventLoop& loop)
         : windows_(windows), screens_(screens), overlay_(overlay), state_(state), events_(events), loop_(loop) {}
 
     // Creates the window when there is none: hidden, at its first position on the monitor under the cursor.

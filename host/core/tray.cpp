@@ -43,9 +43,12 @@ void Tray::locale_saved(bool) {
 }
 
 void Tray::on_menu(const std::string& id) {
-    if (id == "settings") actions_.open_settings(std::nullopt);
-    else if (id == "help" || id == "about") actions_.open_settings(id);
-    else if (id == "quit") actions_.quit();
+    if (id == "settings")
+        actions_.open_settings(std::nullopt);
+    else if (id == "help" || id == "about")
+        actions_.open_settings(id);
+    else if (id == "quit")
+        actions_.quit();
 }
 
 void Tray::on_left_click() {

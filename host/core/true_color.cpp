@@ -31,8 +31,7 @@ std::optional<Channel> channel_of(uint32_t mask) {
 }
 
 bool is_plain_bgrx(const TrueColorLayout& l) {
-    return l.bits_per_pixel == 32 && !l.most_significant_first && l.red_mask == 0xFF0000 && l.green_mask == 0xFF00 &&
-           l.blue_mask == 0xFF;
+    return l.bits_per_pixel == 32 && !l.most_significant_first && l.red_mask == 0xFF0000 && l.green_mask == 0xFF00 && l.blue_mask == 0xFF;
 }
 
 }  // namespace
@@ -40,14 +39,13 @@ bool is_plain_bgrx(const TrueColorLayout& l) {
 Result<RasterImage> convert_true_color(const uint8_t* data, uint32_t width, uint32_t height, size_t bytes_per_line,
                                        const TrueColorLayout& layout) {
     unsigned bpp = layout.bits_per_pixel;
-    if (bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-        return Error{fmt::format("Unsupported screen format: {} bits per pixel", bpp)};
+    if (bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return Error{fmt::format("Unsupported screen format: {} bits per pixel", bpp)};
     auto red = channel_of(layout.red_mask);
     auto green = channel_of(layout.green_mask);
     auto blue = channel_of(layout.blue_mask);
     if (!red || !green || !blue)
-        return Error{fmt::format("Unsupported screen format: colour masks {:#x}, {:#x}, {:#x}", layout.red_mask,
-                                 layout.green_mask, layout.blue_mask)};
+        return Error{fmt::format("Unsupported screen format: colour masks {:#x}, {:#x}, {:#x}", layout.red_mask, layout.green_mask,
+                                 layout.blue_mask)};
     size_t bytes_per_pixel = bpp / 8;
     if (bytes_per_line < size_t{width} * bytes_per_pixel)
         return Error{fmt::format("Unsupported screen format: {} bytes per line for {} pixels", bytes_per_line, width)};

@@ -12,7 +12,7 @@
 namespace quillet {
 
 struct TrueColorLayout {
-    unsigned bits_per_pixel = 32;  // 8, 16, 24 or 32; a pixel takes bits_per_pixel / 8 bytes
+    unsigned bits_per_pixel = 32;         // 8, 16, 24 or 32; a pixel takes bits_per_pixel / 8 bytes
     bool most_significant_first = false;  // the byte order of one pixel
     uint32_t red_mask = 0;
     uint32_t green_mask = 0;

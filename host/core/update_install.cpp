@@ -19,8 +19,8 @@ InstallPlan plan_install(const std::filesystem::path& executable, const Version&
 Status check_install_folder(UpdateFiles& files, const std::filesystem::path& executable) {
     auto dir = executable.parent_path();
     if (!files.writable_dir(dir))
-        return Error{fmt::format("Quillet's folder {} is not writable: this copy is updated by the system's package manager",
-                                 path_text(dir))};
+        return Error{
+            fmt::format("Quillet's folder {} is not writable: this copy is updated by the system's package manager", path_text(dir))};
     return ok_status();
 }
 

@@ -69,12 +69,11 @@ Result<UpdateManifest> parse_update_manifest(std::string_view text) {
 }
 
 Status check_release_url(std::string_view url, const ReleaseHosts& allowed) {
-    auto refused = [&](std::string_view why) {
-        return Error{fmt::format("refused the update address {}: {}", clip_text(url), why)};
-    };
+    auto refused = [&](std::string_view why) { return Error{fmt::format("refused the update address {}: {}", clip_text(url), why)}; };
     std::string_view rest;
     std::string scheme_end = lower(url.substr(0, std::min<size_t>(url.size(), 8)));
-    if (scheme_end.starts_with("https://")) rest = url.substr(8);
+    if (scheme_end.starts_with("https://"))
+        rest = url.substr(8);
     else if (scheme_end.starts_with("http://")) {
         if (!allowed.allow_plain_http) return refused("only HTTPS addresses are followed");
         rest = url.substr(7);

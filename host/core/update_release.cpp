@@ -23,8 +23,7 @@ std::vector<std::string_view> words(std::string_view text) {
 
 }  // namespace
 
-Status check_signed_release(std::string_view trusted_comment, const Version& offered, std::string_view platform,
-                            const Version& running) {
+Status check_signed_release(std::string_view trusted_comment, const Version& offered, std::string_view platform, const Version& running) {
     auto parts = words(trusted_comment);
     std::optional<Version> named;
     if (parts.size() == 3 && parts[0] == kReleaseProduct) {
@@ -35,7 +34,8 @@ Status check_signed_release(std::string_view trusted_comment, const Version& off
                                  quote_clipped(trusted_comment), kReleaseProduct)};
     const Version& version = *named;
     if (compare_versions(version, offered) != 0)
-        return Error{fmt::format("it is signed as version {}, not as the {} the manifest offers", version_text(version), version_text(offered))};
+        return Error{
+            fmt::format("it is signed as version {}, not as the {} the manifest offers", version_text(version), version_text(offered))};
     if (parts[2] != platform) return Error{fmt::format("it is signed for {}, not for {}", quote_clipped(parts[2]), platform)};
     if (compare_versions(version, running) <= 0)
         return Error{fmt::format("it is signed as version {}, which is not newer than the running {}", version_text(version),

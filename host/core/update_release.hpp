@@ -17,7 +17,6 @@ inline constexpr std::string_view kReleaseProduct = "quillet";
 
 // Fails, saying why, unless `trusted_comment` names this product, the
 // `offered` version and `platform`, and that version is newer than `running`.
-Status check_signed_release(std::string_view trusted_comment, const Version& offered, std::string_view platform,
-                            const Version& running);
+Status check_signed_release(std::string_view trusted_comment, const Version& offered, std::string_view platform, const Version& running);
 
 }  // namespace quillet

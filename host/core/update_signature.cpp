@@ -68,7 +68,8 @@ namespace {
 Status ready_for(const MinisignKey& key, const MinisignSignature& signature) {
     if (auto ready = sodium_ready(); !ready) return ready;
     if (key.key_id != signature.key_id)
-        return Error{fmt::format("signed with key {}, not with the trusted key {}", key_id_text(signature.key_id), key_id_text(key.key_id))};
+        return Error{
+            fmt::format("signed with key {}, not with the trusted key {}", key_id_text(signature.key_id), key_id_text(key.key_id))};
     return ok_status();
 }
 
@@ -78,12 +79,16 @@ Result<MinisignKey> parse_minisign_key(std::string_view text) {
     std::string file = unwrap_base64_file(text);
     auto lines = lines_of(file);
     std::string_view key_line;
-    if (lines.size() == 1 && !lines[0].starts_with(kUntrustedPrefix)) key_line = lines[0];
-    else if (lines.size() == 2 && lines[0].starts_with(kUntrustedPrefix)) key_line = lines[1];
-    else return Error{"not a minisign public key (expected a comment line and a key line)"};
+    if (lines.size() == 1 && !lines[0].starts_with(kUntrustedPrefix))
+        key_line = lines[0];
+    else if (lines.size() == 2 && lines[0].starts_with(kUntrustedPrefix))
+        key_line = lines[1];
+    else
+        return Error{"not a minisign public key (expected a comment line and a key line)"};
     auto bytes = decode_base64(trim(key_line));
     if (!bytes) return Error{"not a minisign public key: " + bytes.error()};
-    if (bytes.value().size() != kKeyBytes) return Error{fmt::format("not a minisign public key: {} bytes instead of {}", bytes.value().size(), kKeyBytes)};
+    if (bytes.value().size() != kKeyBytes)
+        return Error{fmt::format("not a minisign public key: {} bytes instead of {}", bytes.value().size(), kKeyBytes)};
     const auto& b = bytes.value();
     if (b[0] != 'E' || b[1] != 'd') return Error{"not a minisign public key: unknown algorithm"};
     MinisignKey key;
@@ -106,9 +111,12 @@ Result<MinisignSignature> parse_minisign_signature(std::string_view text) {
     if (global.value().size() != 64) return Error{"malformed signature: the trusted comment's signature is not 64 bytes"};
     const auto& s = sig.value();
     MinisignSignature out;
-    if (s[0] == 'E' && s[1] == 'd') out.prehashed = false;
-    else if (s[0] == 'E' && s[1] == 'D') out.prehashed = true;
-    else return Error{"malformed signature: unknown algorithm"};
+    if (s[0] == 'E' && s[1] == 'd')
+        out.prehashed = false;
+    else if (s[0] == 'E' && s[1] == 'D')
+        out.prehashed = true;
+    else
+        return Error{"malformed signature: unknown algorithm"};
     std::copy_n(s.begin() + 2, 8, out.key_id.begin());
     std::copy_n(s.begin() + 10, 64, out.signature.begin());
     out.trusted_comment = std::string(lines[2].substr(kTrustedPrefix.size()));

@@ -12,9 +12,7 @@ bool all_digits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool identifier_char(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
-}
+bool identifier_char(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-'; }
 
 // A numeric part: digits without a leading zero, small enough for 64 bits.
 bool read_number(std::string_view s, uint64_t& out) {
@@ -68,8 +66,7 @@ Result<Version> parse_version(std::string_view text) {
     auto numbers = split(rest, '.');
     if (numbers.size() != 3) return invalid();
     Version v;
-    if (!read_number(numbers[0], v.major) || !read_number(numbers[1], v.minor) || !read_number(numbers[2], v.patch))
-        return invalid();
+    if (!read_number(numbers[0], v.major) || !read_number(numbers[1], v.minor) || !read_number(numbers[2], v.patch)) return invalid();
     if (!pre.empty()) {
         for (auto part : split(pre, '.')) {
             if (part.empty() || !std::all_of(part.begin(), part.end(), identifier_char)) return invalid();

@@ -82,16 +82,20 @@ Result<std::optional<UpdateOffer>> Updater::check(bool quiet) {
     bool unreachable = false;
     auto offer = fetch_offer(unreachable);
     if (!offer) {
-        if (quiet && unreachable) spdlog::debug("Quiet update check failed: {}", printable_text(offer.error()));
-        else spdlog::warn("Update check failed: {}", printable_text(offer.error()));
+        if (quiet && unreachable)
+            spdlog::debug("Quiet update check failed: {}", printable_text(offer.error()));
+        else
+            spdlog::warn("Update check failed: {}", printable_text(offer.error()));
         return offer;
     }
     {
         std::lock_guard lock(offer_mutex_);
         offer_ = offer.value();
     }
-    if (offer.value()) spdlog::info("Update {} found (running {})", version_text(offer.value()->version), settings_.current_version);
-    else spdlog::info("No update found: {} is the newest release", settings_.current_version);
+    if (offer.value())
+        spdlog::info("Update {} found (running {})", version_text(offer.value()->version), settings_.current_version);
+    else
+        spdlog::info("No update found: {} is the newest release", settings_.current_version);
     return offer;
 }
 
@@ -112,7 +116,8 @@ Status Updater::install(const UpdateOffer& offer) {
     request.length_required = true;
     request.allowed = url_rule();
     request.on_started = [this](std::optional<uint64_t> length) {
-        emit_download({{"event", "Started"}, {"contentLength", length ? nlohmann::ordered_json(*length) : nlohmann::ordered_json(nullptr)}});
+        emit_download(
+            {{"event", "Started"}, {"contentLength", length ? nlohmann::ordered_json(*length) : nlohmann::ordered_json(nullptr)}});
     };
     request.on_chunk = [this](uint64_t length) { emit_download({{"event", "Progress"}, {"chunkLength", length}}); };
     auto package = transport_.fetch(request);
@@ -133,8 +138,10 @@ Status Updater::download_and_install() {
         offer = offer_;
     }
     Status result = ok_status();
-    if (!offer) result = Error{"no update has been found to install"};
-    else if (installing_.exchange(true)) result = Error{"an update is already being installed"};
+    if (!offer)
+        result = Error{"no update has been found to install"};
+    else if (installing_.exchange(true))
+        result = Error{"an update is already being installed"};
     else {
         result = install(*offer);
         installing_ = false;

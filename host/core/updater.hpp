@@ -26,7 +26,8 @@ namespace quillet {
 inline constexpr const char* kReleaseManifestUrl = "https://github.com/quillet-app/quillet/releases/latest/download/latest.json";
 // Base64 of the minisign public key file of Quillet's releases (key id 40F256AE2BD056CA).
 inline constexpr const char* kReleasePublicKey =
-    "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgNDBGMjU2QUUyQkQwNTZDQQpSV1RLVnRBcnJsYnlRSEdvR0diaHRudWtFL0JGTGlvN0lsR1hLRSt6RTZZcGhCQ3lyb1hhMnBnYQo=";
+    "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgNDBGMjU2QUUyQkQwNTZDQQpSV1RLVnRBcnJsYnlRSEdvR0diaHRudWtFL0JGTGlvN0lsR1hLRSt6RTZZcG"
+    "hCQ3lyb1hhMnBnYQo=";
 
 inline constexpr std::string_view kUpdateDownloadEvent = "update-download";
 

@@ -10,9 +10,8 @@
 namespace quillet {
 
 inline constexpr std::array<std::string_view, 9> kViewRelayedEvents{
-    "toolbar-action",      "overlay-state-sync", "overlay-state-request",
-    "toolbar-panel-hover", "toolbar-dragging",   "toolbar-pointer-up",
-    "toolbar-window-closed", "toolbar-panel-height", "overlay-pointer-screen",
+    "toolbar-action",     "overlay-state-sync",    "overlay-state-request", "toolbar-panel-hover",    "toolbar-dragging",
+    "toolbar-pointer-up", "toolbar-window-closed", "toolbar-panel-height",  "overlay-pointer-screen",
 };
 
 inline bool is_view_relayed_event(std::string_view event) {

@@ -16,13 +16,13 @@ namespace quillet {
 
 struct WindowDefinition {
     std::string label;
-    std::string page;  // page of the UI bundle, e.g. "index.html#toolbar"
+    std::string page;   // page of the UI bundle, e.g. "index.html#toolbar"
     std::string title;  // until the page names the window, when title_from_page
     double logical_width = 800;
     double logical_height = 600;
     double min_logical_width = 0;  // the smallest inner size the user can give it; 0 for none
     double min_logical_height = 0;
-    bool transparent = true;   // per-pixel transparency, no decorations, no taskbar entry
+    bool transparent = true;  // per-pixel transparency, no decorations, no taskbar entry
     bool always_on_top = true;
     bool hide_on_close = true;  // a close request hides the window
     // false: clicks and the window manager never give it the keyboard focus, so using it leaves

@@ -80,8 +80,7 @@ TEST(XdgFolders, DefaultsAndRelativeValues) {
     for (const auto& c : std::vector<Case>{
              {{{"HOME", home}}, home + "/.config", home + "/.local/state"},
              {{{"HOME", home}, {"XDG_CONFIG_HOME", cfg}, {"XDG_STATE_HOME", st}}, cfg, st},
-             {{{"HOME", home}, {"XDG_CONFIG_HOME", "rel/cfg"}, {"XDG_STATE_HOME", ""}}, home + "/.config",
-              home + "/.local/state"},
+             {{{"HOME", home}, {"XDG_CONFIG_HOME", "rel/cfg"}, {"XDG_STATE_HOME", ""}}, home + "/.config", home + "/.local/state"},
              {{}, std::nullopt, std::nullopt},
              {{{"HOME", "relative"}}, std::nullopt, std::nullopt},
          }) {

@@ -18,9 +18,8 @@ TEST_F(CaptureTest, VisibleToolbarLeavesThePictureAndComesBack) {
     ASSERT_TRUE(services.capture.copy_screen());
     auto lines = trace.lines();
     ASSERT_GE(lines.size(), 6u);
-    EXPECT_THAT(std::vector(lines.begin(), lines.begin() + 5),
-                ElementsAre("set_excluded_from_capture toolbar true", "hide toolbar", "wait 64ms", "capture 0,0 1920x1080",
-                            "clipboard 1920x1080"));
+    EXPECT_THAT(std::vector(lines.begin(), lines.begin() + 5), ElementsAre("set_excluded_from_capture toolbar true", "hide toolbar",
+                                                                           "wait 64ms", "capture 0,0 1920x1080", "clipboard 1920x1080"));
     EXPECT_EQ(lines[5], "show toolbar");
     EXPECT_EQ(lines.back(), "set_excluded_from_capture toolbar false") << "captures see the toolbar again once it is back";
     EXPECT_TRUE(toolbar().visible);
@@ -76,10 +75,9 @@ TEST_F(CaptureTest, FailuresAnswerTheirTextAndStillRestoreTheToolbar) {
         std::string error;
     };
     auto monitors = screens.monitor_list;
-    for (const auto& c : std::vector<Case>{
-             {"no cursor", [&] { screens.cursor.reset(); }, "Failed to get cursor position"},
-             {"no monitor", [&] { screens.monitor_list.clear(); }, "No monitor found"},
-             {"capture refused", [&] { screen.error = "XGetImage failed"; }, "XGetImage failed"}}) {
+    for (const auto& c : std::vector<Case>{{"no cursor", [&] { screens.cursor.reset(); }, "Failed to get cursor position"},
+                                           {"no monitor", [&] { screens.monitor_list.clear(); }, "No monitor found"},
+                                           {"capture refused", [&] { screen.error = "XGetImage failed"; }, "XGetImage failed"}}) {
         screens.cursor = PhysicalPoint{10, 10};
         screens.monitor_list = monitors;
         screen.error.reset();
@@ -107,13 +105,13 @@ TEST_F(CaptureTest, WhiteboardDataUrlReachesTheClipboardOrFailsWithItsText) {
         std::string url;
         std::string error;  // empty: copied
     };
-    for (const auto& c : std::vector<Case>{
-             {kPng, ""},
-             {std::string(kPng).replace(11, 3, "jpeg"), ""},  // the media type is never read
-             {"abc", "Invalid data URL"},
-             {"data:image/png;base64,iVBOR*", "Failed to decode whiteboard image: Invalid symbol '*', offset 5"},
-             {"data:text/plain;base64,aGVsbG8gd29ybGQ=", "Failed to decode whiteboard PNG: not a PNG file"},
-             {"data:image/png;base64,iVBORw0KGgo=", "Failed to decode whiteboard PNG: not a PNG file"}}) {
+    for (const auto& c :
+         std::vector<Case>{{kPng, ""},
+                           {std::string(kPng).replace(11, 3, "jpeg"), ""},  // the media type is never read
+                           {"abc", "Invalid data URL"},
+                           {"data:image/png;base64,iVBOR*", "Failed to decode whiteboard image: Invalid symbol '*', offset 5"},
+                           {"data:text/plain;base64,aGVsbG8gd29ybGQ=", "Failed to decode whiteboard PNG: not a PNG file"},
+                           {"data:image/png;base64,iVBORw0KGgo=", "Failed to decode whiteboard PNG: not a PNG file"}}) {
         clipboard.image.reset();
         auto copied = services.capture.copy_whiteboard(c.url);
         EXPECT_EQ(copied ? "" : copied.error(), c.error) << c.url;

@@ -44,9 +44,7 @@ public:
 // The config commands over a temporary config.json.
 class ConfigCommands : public ::testing::Test {
 protected:
-    ConfigCommands() {
-        add_config_commands(catalogue, ConfigCommandDeps{&state, &events, &store, {&effects}});
-    }
+    ConfigCommands() { add_config_commands(catalogue, ConfigCommandDeps{&state, &events, &store, {&effects}}); }
     std::filesystem::path file() const { return dir.path() / "config.json"; }
     Result<nlohmann::ordered_json> call(const std::string& name, const nlohmann::json& args) {
         return catalogue.dispatch("settings", name, args.dump());
@@ -187,7 +185,8 @@ TEST_F(ConfigCommands, TheUpdateKeyStaysInTheFileOutOfTheViewsReach) {
     EXPECT_FALSE(read.value()["general"].contains("updatePublicKey")) << read.value().dump();
 
     test_support::LogCapture logs;
-    auto planted = call("save_general_field", {{"key", "updatePublicKey"}, {"value", "RWQf6LRCGA9i53mlYecO4IzT51TGPpvWucNSCh1CBM0QTaLn73Y7GFO3"}});
+    auto planted =
+        call("save_general_field", {{"key", "updatePublicKey"}, {"value", "RWQf6LRCGA9i53mlYecO4IzT51TGPpvWucNSCh1CBM0QTaLn73Y7GFO3"}});
     ASSERT_TRUE(planted.ok());
     EXPECT_EQ(planted.value().dump(), R"({"ok":false,"code":"not-writable","key":"updatePublicKey"})");
     EXPECT_TRUE(logs.contains("warn: Refused to save general field \"updatePublicKey\": only the file sets it"));
@@ -288,10 +287,9 @@ TEST_F(ConfigCommands, SaveLocaleSetsTheTrayLanguageWithoutBroadcasting) {
 
 TEST_F(ConfigCommands, SaveLocaleRefusesWhatIsNotALanguageTag) {
     ASSERT_TRUE(call("save_locale", {{"locale", "zh-Hant-TW"}}).ok());
-    for (const std::string& locale : {std::string(""), std::string("en_US"), std::string("en-"),
-                                      std::string("-en"), std::string("en--US"), std::string("1en"), std::string("en US"),
-                                      std::string("en-toolongsub"), std::string("zh-\xe4\xb8\xad"), std::string(40, 'a'),
-                                      std::string(10 << 20, 'z')}) {
+    for (const std::string& locale : {std::string(""), std::string("en_US"), std::string("en-"), std::string("-en"), std::string("en--US"),
+                                      std::string("1en"), std::string("en US"), std::string("en-toolongsub"),
+                                      std::string("zh-\xe4\xb8\xad"), std::string(40, 'a'), std::string(10 << 20, 'z')}) {
         test_support::LogCapture logs;
         auto r = call("save_locale", {{"locale", locale}});
         ASSERT_FALSE(r.ok()) << locale.substr(0, 20);
@@ -319,12 +317,11 @@ TEST(OpenUrl, OnlyTheFourPrefixesReachTheOpener) {
     FakeOpener opener;
     CommandCatalogue catalogue;
     add_app_commands(catalogue, opener, false);
-    for (auto [url, allowed] : {Case{"https://github.com/quillet-app/quillet/issues", true},
-                                Case{"https://apps.microsoft.com/detail/quillet", true}, Case{"https://ko-fi.com/quillet", true},
-                                Case{"https://quillet.app/", true}, Case{"HTTPS://GITHUB.COM/quillet", false},
-                                Case{"http://github.com/quillet", false}, Case{"https://github.com.evil.example/", false},
-                                Case{"https://quillet.app", false}, Case{"file:///etc/passwd", false}, Case{"", false},
-                                Case{" https://quillet.app/", false}}) {
+    for (auto [url, allowed] :
+         {Case{"https://github.com/quillet-app/quillet/issues", true}, Case{"https://apps.microsoft.com/detail/quillet", true},
+          Case{"https://ko-fi.com/quillet", true}, Case{"https://quillet.app/", true}, Case{"HTTPS://GITHUB.COM/quillet", false},
+          Case{"http://github.com/quillet", false}, Case{"https://github.com.evil.example/", false}, Case{"https://quillet.app", false},
+          Case{"file:///etc/passwd", false}, Case{"", false}, Case{" https://quillet.app/", false}}) {
         opener.opened.clear();
         test_support::LogCapture logs;
         auto r = catalogue.dispatch("settings", "open_url", nlohmann::json{{"url", url}}.dump());

@@ -208,8 +208,7 @@ using enum OverlayMode;
 INSTANTIATE_TEST_SUITE_P(
     Table, CompositorScenarios,
     ::testing::Values(
-        Scenario{"DrawingWithout", false, {S::draw}, Drawing, true, true},
-        Scenario{"DrawingWith", true, {S::draw}, Drawing, true, false},
+        Scenario{"DrawingWithout", false, {S::draw}, Drawing, true, true}, Scenario{"DrawingWith", true, {S::draw}, Drawing, true, false},
         Scenario{"ClickThroughWithout", false, {S::draw, S::click}, Penetration, false, false},
         Scenario{"ClickThroughWith", true, {S::draw, S::click}, Penetration, true, false},
         Scenario{"BackToDrawingWithout", false, {S::draw, S::click, S::click}, Drawing, true, true},
@@ -224,10 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"StopsWhileHidden", true, {S::stops, S::draw}, Drawing, true, true},
         Scenario{"StartsWhileHidden", false, {S::starts, S::draw}, Drawing, true, false},
         Scenario{"ExitBeforeThePicture", true, {S::draw, S::stops, S::leave, S::settle}, Hidden, false, false},
-        Scenario{"ClickThroughBeforeThePicture", true, {S::draw, S::stops, S::click, S::settle}, Penetration, false,
-                 false},
-        Scenario{"ClickThroughAndBackBeforeThePicture", true, {S::draw, S::stops, S::click, S::click, S::settle},
-                 Drawing, true, true}),
+        Scenario{"ClickThroughBeforeThePicture", true, {S::draw, S::stops, S::click, S::settle}, Penetration, false, false},
+        Scenario{"ClickThroughAndBackBeforeThePicture", true, {S::draw, S::stops, S::click, S::click, S::settle}, Drawing, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -69,8 +69,7 @@ TEST_F(ConfigFile, FailedSaveKeepsWhatIsThereAndLogs) {
         auto saved = store.save(default_config());
         ASSERT_FALSE(saved.ok()) << c.name;
         EXPECT_EQ(saved.error(), c.error) << c.name;
-        EXPECT_EQ(logs.lines(), std::vector<std::string>{"warn: Failed to write config to " + path().string() + ": " + c.error})
-            << c.name;
+        EXPECT_EQ(logs.lines(), std::vector<std::string>{"warn: Failed to write config to " + path().string() + ": " + c.error}) << c.name;
         if (fs::is_regular_file(path())) {
             EXPECT_EQ(read_all(path()), kValidFile) << c.name;
         } else {

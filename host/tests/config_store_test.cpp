@@ -23,14 +23,13 @@ TEST_F(ConfigFile, LoadFallsBackToDefaultsWithTheMatchingLogLine) {
     const std::string too_large = std::string(kValidFile) + std::string(kMaxConfigFileBytes, ' ');
     for (const auto& c : std::vector<Case>{
              {"missing", nullptr, "info: No config file found, using defaults"},
-             {"not_utf8", [](const fs::path& p) { write_all(p, "{\"a\": \"\xff\xfe\"}"); },
-              "info: No config file found, using defaults"},
+             {"not_utf8", [](const fs::path& p) { write_all(p, "{\"a\": \"\xff\xfe\"}"); }, "info: No config file found, using defaults"},
              {"corrupt", [](const fs::path& p) { write_all(p, "{\"shortcuts\": 3}"); },
               "warn: Config file corrupted (" + path_text(path()) +
                   "), using defaults: invalid type: integer `3`, expected struct Shortcuts at line 1 column 15"},
              {"too_large", [&](const fs::path& p) { write_all(p, too_large); },
-              "warn: Config file unreadable (" + path_text(path()) + "), using defaults: the file has " +
-                  std::to_string(too_large.size()) + " bytes, more than the limit of 1048576 bytes"},
+              "warn: Config file unreadable (" + path_text(path()) + "), using defaults: the file has " + std::to_string(too_large.size()) +
+                  " bytes, more than the limit of 1048576 bytes"},
          }) {
         fs::remove_all(path());
         if (c.make) c.make(path());

@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"not_object", "[]", "invalid type: sequence, expected struct AppConfig at line 1 column 1"},
         // Long values are quoted by their head and length only.
         BadFile{"long_theme", with_general("{\"theme\": \"" + std::string(5000, 'b') + "\"}"),
-                "unknown variant `" + std::string(64, 'b') + "...` (5000 bytes), expected one of `dark`, `light` or `system` at line 2 column 22"},
+                "unknown variant `" + std::string(64, 'b') +
+                    "...` (5000 bytes), expected one of `dark`, `light` or `system` at line 2 column 22"},
         BadFile{"long_string_for_bool", with_general("{\"autoStart\": \"" + std::string(300, 'y') + "\"}"),
                 "invalid type: string \"" + std::string(64, 'y') + "...\" (300 bytes), expected a boolean at line 2 column 26"},
         // Cut at a character boundary: "a" and 31 two-byte characters make 63 bytes.
@@ -177,11 +178,29 @@ TEST(ConfigWrite, DeclarationOrderAndForms) {
     AppConfig c = default_config();
     c.general.locale = "zh-CN";
     auto text = config_file_text(c);
-    const char* keys[] = {"\"shortcuts\"", "\"toggleDrawing\"", "\"clearDrawing\"", "\"togglePenetration\"", "\"general\"",
-                          "\"dragMode\"", "\"locale\"", "\"preserveDrawings\"", "\"whiteboardPreserveDrawings\"",
-                          "\"angleSnapStep\"", "\"toolbarVisibility\"", "\"defaultEntryMode\"", "\"eraserMode\"",
-                          "\"penCursorStyle\"", "\"crosshairCursorStyle\"", "\"strokeSmoothing\"", "\"lineWidths\"",
-                          "\"stroke\"", "\"highlighter\"", "\"eraser\"", "\"text\"", "\"autoStart\"", "\"theme\""};
+    const char* keys[] = {"\"shortcuts\"",
+                          "\"toggleDrawing\"",
+                          "\"clearDrawing\"",
+                          "\"togglePenetration\"",
+                          "\"general\"",
+                          "\"dragMode\"",
+                          "\"locale\"",
+                          "\"preserveDrawings\"",
+                          "\"whiteboardPreserveDrawings\"",
+                          "\"angleSnapStep\"",
+                          "\"toolbarVisibility\"",
+                          "\"defaultEntryMode\"",
+                          "\"eraserMode\"",
+                          "\"penCursorStyle\"",
+                          "\"crosshairCursorStyle\"",
+                          "\"strokeSmoothing\"",
+                          "\"lineWidths\"",
+                          "\"stroke\"",
+                          "\"highlighter\"",
+                          "\"eraser\"",
+                          "\"text\"",
+                          "\"autoStart\"",
+                          "\"theme\""};
     size_t at = 0;
     for (auto* k : keys) {
         auto found = text.find(k, at);

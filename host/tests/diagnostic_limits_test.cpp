@@ -53,12 +53,7 @@ TEST(JsonDepth, CountsBracketsOutsideStrings) {
         size_t depth;
     };
     const Case cases[] = {
-        {"0", 0},
-        {"[]", 1},
-        {R"({"a":[1,{"b":[]}]})", 4},
-        {R"(["[[[[", "\"[[[", "\\"])", 1},
-        {R"({"k":"}}}}"})", 1},
-        {"]]]][[", 2},
+        {"0", 0}, {"[]", 1}, {R"({"a":[1,{"b":[]}]})", 4}, {R"(["[[[[", "\"[[[", "\\"])", 1}, {R"({"k":"}}}}"})", 1}, {"]]]][[", 2},
     };
     for (const auto& c : cases) EXPECT_EQ(json_text_depth(c.text), c.depth) << c.text;
 

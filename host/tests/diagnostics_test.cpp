@@ -16,8 +16,8 @@
 #include "temp_dir.hpp"
 
 using namespace quillet;
-using quillet::test_support::TempDir;
 using nlohmann::json;
+using quillet::test_support::TempDir;
 
 namespace {
 
@@ -31,9 +31,7 @@ std::chrono::system_clock::time_point fixed_time() {
 // The settings view's labels on the way to the export, as its catalogue has them.
 const ExportPath kSettingsLabels{{"诊断", "导出日志"}, {"Diagnostics", "Export log"}};
 
-void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void write_file(const std::filesystem::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 struct DiagnosticsFixture : ::testing::Test {
     TempDir dir;
@@ -47,8 +45,8 @@ struct DiagnosticsFixture : ::testing::Test {
 
     void SetUp() override {
         std::filesystem::create_directory(dir.path() / "logs");
-        diagnostics = std::make_unique<Diagnostics>(
-            DiagnosticsDeps{state, dialog, files, opener, facts(), dir.path() / "logs", fixed_time});
+        diagnostics =
+            std::make_unique<Diagnostics>(DiagnosticsDeps{state, dialog, files, opener, facts(), dir.path() / "logs", fixed_time});
         diagnostics->add_commands(catalogue);
     }
     Result<nlohmann::ordered_json> call(const std::string& name, const json& args) {
@@ -88,8 +86,10 @@ TEST(DiagnosticEventDecoding, AcceptsTheFiveKeysAndRefusesBadRecords) {
     for (const auto& c : cases) {
         json event = good;
         for (const auto& [key, value] : c.change.items()) {
-            if (value.is_null()) event.erase(key);
-            else event[key] = value;
+            if (value.is_null())
+                event.erase(key);
+            else
+                event[key] = value;
         }
         auto result = decode_diagnostic_event(event);
         ASSERT_FALSE(result) << c.name;
@@ -134,16 +134,14 @@ TEST(DiagnosticsRecord, KeysInTheirOrderAndEventsOldestFirst) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : out.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"exportedAt", "appVersion", "appIdentifier", "platform", "arch", "osVersion", "locale",
-                                              "overlayMode", "whiteboardMode", "config", "description", "frontendEvents",
-                                              "logTail"}));
+                                              "overlayMode", "whiteboardMode", "config", "description", "frontendEvents", "logTail"}));
     EXPECT_EQ(out["appIdentifier"], "com.quillet.app");
     EXPECT_TRUE(out["osVersion"].is_null());
     EXPECT_EQ(out["locale"], "zh-CN");
     EXPECT_EQ(out["overlayMode"], "penetration");
     EXPECT_TRUE(out["description"].is_null());
-    EXPECT_EQ(out["frontendEvents"].dump(),
-              R"([{"ts":5,"level":"info","category":"session","message":"first"},)"
-              R"({"ts":6,"level":"error","category":"action","message":"second","detail":{"k":1}}])");
+    EXPECT_EQ(out["frontendEvents"].dump(), R"([{"ts":5,"level":"info","category":"session","message":"first"},)"
+                                            R"({"ts":6,"level":"error","category":"action","message":"second","detail":{"k":1}}])");
 }
 
 TEST(DiagnosticsRecord, PrettyNameOfOsRelease) {

@@ -10,9 +10,7 @@ namespace quillet {
 
 inline void PrintTo(const PhysicalPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
 inline void PrintTo(const PhysicalSize& s, std::ostream* os) { *os << s.width << "x" << s.height; }
-inline void PrintTo(const PhysicalRect& r, std::ostream* os) {
-    *os << "(" << r.x << ", " << r.y << ") " << r.width << "x" << r.height;
-}
+inline void PrintTo(const PhysicalRect& r, std::ostream* os) { *os << "(" << r.x << ", " << r.y << ") " << r.width << "x" << r.height; }
 inline void PrintTo(const LogicalBounds& b, std::ostream* os) {
     *os << "{left " << b.x << ", top " << b.y << ", " << b.width << "x" << b.height << "}";
 }

@@ -84,7 +84,8 @@ TEST(IssueReportCommand, TheExportPathUsesTheLabelsTheViewShows) {
     const Opened opened[] = {
         {"the view's labels",
          {{"zh-CN", {"诊断", "导出日志"}}, {"en", {"Diagnostics", "Export log"}}},
-         {"1. 在 Quillet 中：**设置 → 诊断 → 导出日志**，保存 JSON 文件。", "1. In Quillet: **Settings → Diagnostics → Export log**, save the JSON file."}},
+         {"1. 在 Quillet 中：**设置 → 诊断 → 导出日志**，保存 JSON 文件。",
+          "1. In Quillet: **Settings → Diagnostics → Export log**, save the JSON file."}},
         {"no labels: the tray's entry alone",
          nullptr,
          {"1. 在 Quillet 中：**设置**，保存 JSON 文件。", "1. In Quillet: **Settings**, save the JSON file."}},

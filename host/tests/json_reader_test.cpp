@@ -50,13 +50,9 @@ TEST(JsonReader, FindsWhereValuesStartOnlyWhenAsked) {
         const char* value_start;
         const char* object_end;
     };
-    for (auto c : {Case{"", " at line 1 column 1", " at line 6 column 1"},
-                   Case{"/general", " at line 2 column 14", " at line 5 column 3"},
-                   Case{"/general/theme", " at line 3 column 14", ""},
-                   Case{"/general/a~1b/1/~0k", " at line 4 column 23", ""},
-                   Case{"/general/a~1b/0", " at line 4 column 13", ""},
-                   Case{"/missing", "", ""},
-                   Case{"/general/theme/deeper", "", ""}}) {
+    for (auto c : {Case{"", " at line 1 column 1", " at line 6 column 1"}, Case{"/general", " at line 2 column 14", " at line 5 column 3"},
+                   Case{"/general/theme", " at line 3 column 14", ""}, Case{"/general/a~1b/1/~0k", " at line 4 column 23", ""},
+                   Case{"/general/a~1b/0", " at line 4 column 13", ""}, Case{"/missing", "", ""}, Case{"/general/theme/deeper", "", ""}}) {
         EXPECT_EQ(json_value_position(text, c.pointer), c.value_start) << c.pointer;
         EXPECT_EQ(json_object_end_position(text, c.pointer), c.object_end) << c.pointer;
     }

@@ -37,8 +37,8 @@ private:
         std::vector<std::string> lines;
         void sink_it_(const spdlog::details::log_msg& msg) override {
             std::lock_guard lock(lines_mutex);
-            lines.push_back(std::string(msg.level == spdlog::level::warn ? "warn" : spdlog::level::to_string_view(msg.level).data()) + ": " +
-                            std::string(msg.payload.data(), msg.payload.size()));
+            lines.push_back(std::string(msg.level == spdlog::level::warn ? "warn" : spdlog::level::to_string_view(msg.level).data()) +
+                            ": " + std::string(msg.payload.data(), msg.payload.size()));
         }
         void flush_() override {}
     };

@@ -14,9 +14,7 @@ namespace quillet::test_support {
 
 class MinisignKeys {
 public:
-    MinisignKeys() {
-        ok_ = run("minisign -G -W -p " + path("key.pub") + " -s " + path("key.sec") + " >/dev/null 2>&1");
-    }
+    MinisignKeys() { ok_ = run("minisign -G -W -p " + path("key.pub") + " -s " + path("key.sec") + " >/dev/null 2>&1"); }
     bool ok() const { return ok_; }
 
     // The key file as minisign writes it ("untrusted comment: ..." and the key line).
@@ -25,8 +23,8 @@ public:
     // The ".minisig" text for `data`; prehashed unless `legacy`.
     std::string sign(const std::string& data, bool legacy = false, const std::string& trusted_comment = "release") const {
         write("data", data);
-        std::string cmd = "minisign -S " + std::string(legacy ? "-l " : "") + "-s " + path("key.sec") + " -m " + path("data") +
-                          " -x " + path("data.minisig") + " -t '" + trusted_comment + "' >/dev/null 2>&1";
+        std::string cmd = "minisign -S " + std::string(legacy ? "-l " : "") + "-s " + path("key.sec") + " -m " + path("data") + " -x " +
+                          path("data.minisig") + " -t '" + trusted_comment + "' >/dev/null 2>&1";
         if (!run(cmd)) return {};
         return read("data.minisig");
     }

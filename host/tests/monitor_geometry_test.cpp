@@ -16,10 +16,8 @@ TEST(OverlayRect, FullWidthOneRowShortNeverEmpty) {
         PhysicalRect monitor;
         PhysicalRect expected;
     };
-    for (auto c : {Case{{0, 0, 1920, 1080}, {0, 0, 1920, 1079}},
-                   Case{{-1280, 0, 1280, 1024}, {-1280, 0, 1280, 1023}},
-                   Case{{0, 0, 1920, 1}, {0, 0, 1920, 1}},
-                   Case{{10, 20, 0, 0}, {10, 20, 1, 1}}}) {
+    for (auto c : {Case{{0, 0, 1920, 1080}, {0, 0, 1920, 1079}}, Case{{-1280, 0, 1280, 1024}, {-1280, 0, 1280, 1023}},
+                   Case{{0, 0, 1920, 1}, {0, 0, 1920, 1}}, Case{{10, 20, 0, 0}, {10, 20, 1, 1}}}) {
         EXPECT_EQ(overlay_rect(c.monitor), c.expected) << c.monitor.width << "x" << c.monitor.height;
     }
 }
@@ -98,9 +96,8 @@ TEST(ToolbarPlacement, PanelHeightIsTheFirstUsableCandidate) {
         std::optional<double> requested, window;
         double expected;
     };
-    for (auto c : {Case{300, 100, 300}, Case{64, 100, 64}, Case{40, 100, 100}, Case{40, 50, 234},
-                   Case{std::nullopt, std::nullopt, 234}, Case{std::nan(""), 80, 80},
-                   Case{std::numeric_limits<double>::infinity(), std::nullopt, 234}}) {
+    for (auto c : {Case{300, 100, 300}, Case{64, 100, 64}, Case{40, 100, 100}, Case{40, 50, 234}, Case{std::nullopt, std::nullopt, 234},
+                   Case{std::nan(""), 80, 80}, Case{std::numeric_limits<double>::infinity(), std::nullopt, 234}}) {
         EXPECT_EQ(toolbar::panel_height(c.requested, c.window), c.expected);
     }
 }
@@ -111,11 +108,10 @@ TEST(ToolbarPlacement, PopupWindowRectInPhysicalPixels) {
         double h, scale;
         PhysicalRect expected;
     };
-    for (auto c : {Case{{8, 8}, 234, 1.0, {8, 8, 320, 233}},
-                   Case{{100, 200}, 234, 1.5, {150, 300, 480, 350}},
-                   Case{{0, 0}, 64, 1.0, {0, 0, 320, 95}},        // the 96-pixel floor, minus one
-                   Case{{10.4, 10.6}, 100, 1.0, {10, 11, 320, 99}},
-                   Case{{0, 0}, 1e12, 2.0, {0, 0, 640, 2147483646}}}) {  // absurd height saturates
+    for (auto c :
+         {Case{{8, 8}, 234, 1.0, {8, 8, 320, 233}}, Case{{100, 200}, 234, 1.5, {150, 300, 480, 350}},
+          Case{{0, 0}, 64, 1.0, {0, 0, 320, 95}},  // the 96-pixel floor, minus one
+          Case{{10.4, 10.6}, 100, 1.0, {10, 11, 320, 99}}, Case{{0, 0}, 1e12, 2.0, {0, 0, 640, 2147483646}}}) {  // absurd height saturates
         EXPECT_EQ(toolbar::popup_rect(c.p, c.h, c.scale), c.expected) << c.h << " at " << c.scale;
     }
 }

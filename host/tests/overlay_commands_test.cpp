@@ -12,9 +12,7 @@ class OverlayCommandsTest : public test_support::OverlayFixture {
 protected:
     OverlayCommandsTest() { services.add_commands(catalogue); }
 
-    Result<Json> call(const std::string& name, const std::string& args = "{}") {
-        return catalogue.dispatch("overlay", name, args);
-    }
+    Result<Json> call(const std::string& name, const std::string& args = "{}") { return catalogue.dispatch("overlay", name, args); }
     // The answer as JSON text, or the error text.
     std::string answer(const std::string& name, const std::string& args = "{}") {
         auto r = call(name, args);
@@ -31,8 +29,10 @@ protected:
         for (const auto& c : cases) {
             trace.clear();
             auto got = answer(command, c.args);
-            if (c.answer) EXPECT_EQ(got, c.answer) << c.args;
-            else EXPECT_THAT(got, ::testing::StartsWith(error_prefix)) << c.args;
+            if (c.answer)
+                EXPECT_EQ(got, c.answer) << c.args;
+            else
+                EXPECT_THAT(got, ::testing::StartsWith(error_prefix)) << c.args;
             EXPECT_EQ(trace.lines(), c.traced ? std::vector<std::string>{c.traced} : std::vector<std::string>{}) << c.args;
         }
     }
@@ -47,9 +47,9 @@ TEST_F(OverlayCommandsTest, ModeCommandsAnswerNullAndChangeTheMode) {
         OverlayMode after;
     };
     for (auto s : {Step{"enter_penetration_mode", OverlayMode::Penetration}, Step{"exit_penetration_mode", OverlayMode::Drawing},
-                   Step{"toggle_penetration_mode", OverlayMode::Penetration},
-                   Step{"toggle_penetration_mode", OverlayMode::Drawing}, Step{"exit_drawing", OverlayMode::Hidden},
-                   Step{"exit_drawing", OverlayMode::Hidden}, Step{"toggle_penetration_mode", OverlayMode::Hidden}}) {
+                   Step{"toggle_penetration_mode", OverlayMode::Penetration}, Step{"toggle_penetration_mode", OverlayMode::Drawing},
+                   Step{"exit_drawing", OverlayMode::Hidden}, Step{"exit_drawing", OverlayMode::Hidden},
+                   Step{"toggle_penetration_mode", OverlayMode::Hidden}}) {
         EXPECT_EQ(answer(s.command), "null") << s.command;
         EXPECT_EQ(state.overlay_mode(), s.after) << s.command;
     }
@@ -75,7 +75,8 @@ TEST_F(OverlayCommandsTest, ArgumentsAreDecodedBeforeAnythingRuns) {
              Case{"suppress_penetration", R"({"durationMs": 1.5})",
                   "invalid args `durationMs` for command `suppress_penetration`: invalid type: floating point `1.5`, expected u64"},
              Case{"suppress_penetration", R"({"durationMs": 18446744073709551616})",
-                  "invalid args `durationMs` for command `suppress_penetration`: invalid type: floating point `1.8446744073709552e+19`, expected u64"},
+                  "invalid args `durationMs` for command `suppress_penetration`: invalid type: floating point `1.8446744073709552e+19`, "
+                  "expected u64"},
              Case{"save_shortcuts", "{}", "command save_shortcuts missing required key shortcuts"},
              Case{"copy_whiteboard", "{}", "command copy_whiteboard missing required key dataUrl"},
          }) {
@@ -177,24 +178,28 @@ TEST_F(OverlayCommandsTest, WindowCommandsAnswerNullWhenTheLoopHasEnded) {
 }  // namespace
 
 TEST_F(OverlayCommandsTest, LiveInkIsArmedWithAStyleAndDisarmedWithout) {
-    expect_forwarded("set_live_ink", {
-             ForwardCase{R"({"color": "#FF3B30", "width": 3})", "null", "live ink overlay #FF3B30 3 0 0 0"},
-             ForwardCase{R"({"color": "#FF3B30", "width": 3, "inputStreamline": 0.35, "strokeStreamline": 0.1, "minDistSq": 6.4})", "null",
-                  "live ink overlay #FF3B30 3 0.35 0.1 6.4"},
-             ForwardCase{R"({"color": "#FF3B30", "width": 3, "inputStreamline": 1})",
-                  "invalid args `inputStreamline` for command `set_live_ink`: invalid value: 1, expected at least 0 and below 1", nullptr},
-             ForwardCase{R"({"color": "#FF3B30", "width": 3, "minDistSq": -1})",
-                  "invalid args `minDistSq` for command `set_live_ink`: invalid value: -1, expected 0 to 10000", nullptr},
-             ForwardCase{"{}", "null", "live ink overlay off"},
-             ForwardCase{R"({"color": null, "width": null})", "null", "live ink overlay off"},
-             ForwardCase{R"({"color": "#000000"})", "invalid args for command `set_live_ink`: color and width go together", nullptr},
-             ForwardCase{R"({"color": "", "width": 3})",
-                  "invalid args `color` for command `set_live_ink`: invalid value: 0 characters, expected 1 to 64", nullptr},
-             ForwardCase{R"({"color": "#000000", "width": 0})",
-                  "invalid args `width` for command `set_live_ink`: invalid value: 0, expected above 0 and at most 256", nullptr},
-             ForwardCase{R"({"color": "#000000", "width": 1e308})",
-                  "invalid args `width` for command `set_live_ink`: invalid value: 1e+308, expected above 0 and at most 256", nullptr},
-    });
+    expect_forwarded(
+        "set_live_ink",
+        {
+            ForwardCase{R"({"color": "#FF3B30", "width": 3})", "null", "live ink overlay #FF3B30 3 0 0 0"},
+            ForwardCase{R"({"color": "#FF3B30", "width": 3, "inputStreamline": 0.35, "strokeStreamline": 0.1, "minDistSq": 6.4})", "null",
+                        "live ink overlay #FF3B30 3 0.35 0.1 6.4"},
+            ForwardCase{R"({"color": "#FF3B30", "width": 3, "inputStreamline": 1})",
+                        "invalid args `inputStreamline` for command `set_live_ink`: invalid value: 1, expected at least 0 and below 1",
+                        nullptr},
+            ForwardCase{R"({"color": "#FF3B30", "width": 3, "minDistSq": -1})",
+                        "invalid args `minDistSq` for command `set_live_ink`: invalid value: -1, expected 0 to 10000", nullptr},
+            ForwardCase{"{}", "null", "live ink overlay off"},
+            ForwardCase{R"({"color": null, "width": null})", "null", "live ink overlay off"},
+            ForwardCase{R"({"color": "#000000"})", "invalid args for command `set_live_ink`: color and width go together", nullptr},
+            ForwardCase{R"({"color": "", "width": 3})",
+                        "invalid args `color` for command `set_live_ink`: invalid value: 0 characters, expected 1 to 64", nullptr},
+            ForwardCase{R"({"color": "#000000", "width": 0})",
+                        "invalid args `width` for command `set_live_ink`: invalid value: 0, expected above 0 and at most 256", nullptr},
+            ForwardCase{R"({"color": "#000000", "width": 1e308})",
+                        "invalid args `width` for command `set_live_ink`: invalid value: 1e+308, expected above 0 and at most 256",
+                        nullptr},
+        });
     trace.clear();
     EXPECT_EQ(answer("clear_live_ink"), "null");
     EXPECT_EQ(trace.lines(), std::vector<std::string>{"live ink overlay clear"});
@@ -202,29 +207,33 @@ TEST_F(OverlayCommandsTest, LiveInkIsArmedWithAStyleAndDisarmedWithout) {
 
 TEST_F(OverlayCommandsTest, LiveCursorIsHandedOverWithItsPictureAndTakenBackWithout) {
     // Base64 of a PNG's signature and header only: enough for the host, which reads the size and no more.
-    expect_forwarded("set_live_cursor", {
-             ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAADAAAAAw", "hotX": 12, "hotY": 26, "scale": 1.5})",
-                  "null", "live cursor overlay 24 bytes at 12,26 x1.5"},
-             ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAgAAAAAB", "hotX": 0, "hotY": 0, "scale": 1})",
-                  "null", "live cursor overlay 24 bytes at 0,0 x1"},
-             ForwardCase{"{}", "null", "live cursor overlay off"},
-             ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0=", "hotX": 12})",
-                  "invalid args for command `set_live_cursor`: dataUrl, hotX, hotY and scale go together", nullptr},
-             ForwardCase{R"({"dataUrl": "iVBORw0=", "hotX": 1, "hotY": 1, "scale": 1})",
-                  "invalid args `dataUrl` for command `set_live_cursor`: invalid value: not a data URL", nullptr},
-             ForwardCase{R"({"dataUrl": "data:,@@", "hotX": 1, "hotY": 1, "scale": 1})", nullptr, nullptr},
-             ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0=", "hotX": 1, "hotY": 1, "scale": 1})",
-                  "invalid args `dataUrl` for command `set_live_cursor`: invalid value: not a PNG picture", nullptr},
-             ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAD6AAAA+g", "hotX": 1, "hotY": 1, "scale": 1})",
-                  "invalid args `dataUrl` for command `set_live_cursor`: invalid value: a picture of 4000 x 4000 pixels, expected 1 to 512 a side",
-                  nullptr},
-             ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAgEAAAAQ", "hotX": 1, "hotY": 1, "scale": 1})",
-                  "invalid args `dataUrl` for command `set_live_cursor`: invalid value: a picture of 513 x 16 pixels, expected 1 to 512 a side",
-                  nullptr},
-             ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAADAAAAAw", "hotX": 1, "hotY": 1, "scale": 0})",
-                  "invalid args `scale` for command `set_live_cursor`: invalid value: 0, expected 0.25 to 8", nullptr},
-             ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAADAAAAAw", "hotX": 300, "hotY": 1, "scale": 1})",
-                  "invalid args `hotX` for command `set_live_cursor`: invalid value: 300, expected 0 to 256", nullptr},
-    },
-                     "invalid args `dataUrl` for command `set_live_cursor`: invalid value: ");
+    expect_forwarded(
+        "set_live_cursor",
+        {
+            ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAADAAAAAw", "hotX": 12, "hotY": 26, "scale": 1.5})",
+                        "null", "live cursor overlay 24 bytes at 12,26 x1.5"},
+            ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAgAAAAAB", "hotX": 0, "hotY": 0, "scale": 1})",
+                        "null", "live cursor overlay 24 bytes at 0,0 x1"},
+            ForwardCase{"{}", "null", "live cursor overlay off"},
+            ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0=", "hotX": 12})",
+                        "invalid args for command `set_live_cursor`: dataUrl, hotX, hotY and scale go together", nullptr},
+            ForwardCase{R"({"dataUrl": "iVBORw0=", "hotX": 1, "hotY": 1, "scale": 1})",
+                        "invalid args `dataUrl` for command `set_live_cursor`: invalid value: not a data URL", nullptr},
+            ForwardCase{R"({"dataUrl": "data:,@@", "hotX": 1, "hotY": 1, "scale": 1})", nullptr, nullptr},
+            ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0=", "hotX": 1, "hotY": 1, "scale": 1})",
+                        "invalid args `dataUrl` for command `set_live_cursor`: invalid value: not a PNG picture", nullptr},
+            ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAD6AAAA+g", "hotX": 1, "hotY": 1, "scale": 1})",
+                        "invalid args `dataUrl` for command `set_live_cursor`: invalid value: a picture of 4000 x 4000 pixels, expected 1 "
+                        "to 512 a side",
+                        nullptr},
+            ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAgEAAAAQ", "hotX": 1, "hotY": 1, "scale": 1})",
+                        "invalid args `dataUrl` for command `set_live_cursor`: invalid value: a picture of 513 x 16 pixels, expected 1 to "
+                        "512 a side",
+                        nullptr},
+            ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAADAAAAAw", "hotX": 1, "hotY": 1, "scale": 0})",
+                        "invalid args `scale` for command `set_live_cursor`: invalid value: 0, expected 0.25 to 8", nullptr},
+            ForwardCase{R"({"dataUrl": "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAADAAAAAw", "hotX": 300, "hotY": 1, "scale": 1})",
+                        "invalid args `hotX` for command `set_live_cursor`: invalid value: 300, expected 0 to 256", nullptr},
+        },
+        "invalid args `dataUrl` for command `set_live_cursor`: invalid value: ");
 }

@@ -76,8 +76,8 @@ protected:
     std::unique_ptr<FileStore> file_store = test_support::make_os_file_store();
     FileStore& files = *file_store;
     ConfigStore config_store{dir.path() / "config.json", files};
-    OverlayServices services{state, PlatformPorts{windows, screens, clip, hotkeys, screen, compositor, clipboard, decoder, loop, events, ink},
-                             config_store};
+    OverlayServices services{
+        state, PlatformPorts{windows, screens, clip, hotkeys, screen, compositor, clipboard, decoder, loop, events, ink}, config_store};
     OverlayModes& modes = services.modes;
 };
 

@@ -137,8 +137,8 @@ TEST_F(OverlayModesTest, GeometryRefreshRunsFivePassesAndIsNotCancelledByExit) {
         std::chrono::milliseconds at;
         long events;
     };
-    for (auto step : {Step{0ms, 1}, Step{49ms, 1}, Step{50ms, 2}, Step{199ms, 2}, Step{200ms, 3}, Step{700ms, 4},
-                      Step{1700ms, 5}, Step{3699ms, 5}, Step{3700ms, 6}, Step{60000ms, 6}}) {
+    for (auto step : {Step{0ms, 1}, Step{49ms, 1}, Step{50ms, 2}, Step{199ms, 2}, Step{200ms, 3}, Step{700ms, 4}, Step{1700ms, 5},
+                      Step{3699ms, 5}, Step{3700ms, 6}, Step{60000ms, 6}}) {
         loop.advance(std::chrono::duration_cast<std::chrono::milliseconds>(start + step.at - loop.now()));
         EXPECT_EQ(geometry_events(), step.events) << "at " << step.at.count() << " ms";
     }
@@ -152,8 +152,8 @@ TEST_F(OverlayModesTest, ExitFromClickThroughHidesBothWindowsClearsWhiteboardAnd
     modes.set_whiteboard(true);
     trace.clear();
     modes.exit_drawing();
-    EXPECT_THAT(trace.lines(), ElementsAre("release cursor", "set_ignore_cursor_events overlay true", "hide overlay",
-                                           "hide toolbar", "emit overlay-mode-changed \"hidden\""));
+    EXPECT_THAT(trace.lines(), ElementsAre("release cursor", "set_ignore_cursor_events overlay true", "hide overlay", "hide toolbar",
+                                           "emit overlay-mode-changed \"hidden\""));
     EXPECT_FALSE(state.whiteboard());
     EXPECT_FALSE(overlay().visible);
     EXPECT_FALSE(toolbar().visible);
@@ -209,23 +209,22 @@ const auto kToggleDrawing = [](OverlayModes& m) { m.toggle_drawing(); };
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ModeTransitions,
-    ::testing::Values(
-        Transition{"HiddenToggleDrawing", OverlayMode::Hidden, false, kToggleDrawing, OverlayMode::Drawing},
-        Transition{"HiddenEnter", OverlayMode::Hidden, false, kEnter, OverlayMode::Hidden},
-        Transition{"HiddenExit", OverlayMode::Hidden, false, kExit, OverlayMode::Hidden},
-        Transition{"HiddenToggle", OverlayMode::Hidden, false, kToggle, OverlayMode::Hidden},
-        Transition{"HiddenExitDrawing", OverlayMode::Hidden, false, kExitDrawing, OverlayMode::Hidden},
-        Transition{"DrawingEnter", OverlayMode::Drawing, false, kEnter, OverlayMode::Penetration},
-        Transition{"DrawingExit", OverlayMode::Drawing, false, kExit, OverlayMode::Drawing},
-        Transition{"DrawingToggle", OverlayMode::Drawing, false, kToggle, OverlayMode::Penetration},
-        Transition{"DrawingToggleDrawing", OverlayMode::Drawing, false, kToggleDrawing, OverlayMode::Hidden},
-        Transition{"WhiteboardEnter", OverlayMode::Drawing, true, kEnter, OverlayMode::Drawing},
-        Transition{"WhiteboardToggle", OverlayMode::Drawing, true, kToggle, OverlayMode::Drawing},
-        Transition{"WhiteboardExitDrawing", OverlayMode::Drawing, true, kExitDrawing, OverlayMode::Hidden},
-        Transition{"PenetrationEnter", OverlayMode::Penetration, false, kEnter, OverlayMode::Penetration},
-        Transition{"PenetrationToggle", OverlayMode::Penetration, false, kToggle, OverlayMode::Drawing},
-        Transition{"PenetrationExit", OverlayMode::Penetration, false, kExit, OverlayMode::Drawing},
-        Transition{"PenetrationToggleDrawing", OverlayMode::Penetration, false, kToggleDrawing, OverlayMode::Hidden}),
+    ::testing::Values(Transition{"HiddenToggleDrawing", OverlayMode::Hidden, false, kToggleDrawing, OverlayMode::Drawing},
+                      Transition{"HiddenEnter", OverlayMode::Hidden, false, kEnter, OverlayMode::Hidden},
+                      Transition{"HiddenExit", OverlayMode::Hidden, false, kExit, OverlayMode::Hidden},
+                      Transition{"HiddenToggle", OverlayMode::Hidden, false, kToggle, OverlayMode::Hidden},
+                      Transition{"HiddenExitDrawing", OverlayMode::Hidden, false, kExitDrawing, OverlayMode::Hidden},
+                      Transition{"DrawingEnter", OverlayMode::Drawing, false, kEnter, OverlayMode::Penetration},
+                      Transition{"DrawingExit", OverlayMode::Drawing, false, kExit, OverlayMode::Drawing},
+                      Transition{"DrawingToggle", OverlayMode::Drawing, false, kToggle, OverlayMode::Penetration},
+                      Transition{"DrawingToggleDrawing", OverlayMode::Drawing, false, kToggleDrawing, OverlayMode::Hidden},
+                      Transition{"WhiteboardEnter", OverlayMode::Drawing, true, kEnter, OverlayMode::Drawing},
+                      Transition{"WhiteboardToggle", OverlayMode::Drawing, true, kToggle, OverlayMode::Drawing},
+                      Transition{"WhiteboardExitDrawing", OverlayMode::Drawing, true, kExitDrawing, OverlayMode::Hidden},
+                      Transition{"PenetrationEnter", OverlayMode::Penetration, false, kEnter, OverlayMode::Penetration},
+                      Transition{"PenetrationToggle", OverlayMode::Penetration, false, kToggle, OverlayMode::Drawing},
+                      Transition{"PenetrationExit", OverlayMode::Penetration, false, kExit, OverlayMode::Drawing},
+                      Transition{"PenetrationToggleDrawing", OverlayMode::Penetration, false, kToggleDrawing, OverlayMode::Hidden}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OverlayModesTest, EmitFailuresAreLoggedAndTheModeStillChanges) {
@@ -288,15 +287,14 @@ TEST_P(FocusLoss, SwitchesToClickThroughOnlyWhenNothingHoldsItBack) {
     EXPECT_EQ(journaled, c.expected == OverlayMode::Penetration || (c.whiteboard && c.after_start >= 600ms));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FocusLoss,
-    ::testing::Values(FocusLossCase{"AfterTheStartSuppression", 600ms, false, false, {}, OverlayMode::Penetration},
-                      FocusLossCase{"WithinTheFirst600ms", 599ms, false, false, {}, OverlayMode::Drawing},
-                      FocusLossCase{"ToToolbar", 1s, true, false, {}, OverlayMode::Drawing},
-                      FocusLossCase{"WhiteboardOn", 1s, false, true, {}, OverlayMode::Drawing},
-                      FocusLossCase{"ToolbarPressDuringTheDelay", 1s, false, false, 1200ms, OverlayMode::Drawing},
-                      FocusLossCase{"ExpiredSuppression", 1s, false, false, 0ms, OverlayMode::Penetration}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, FocusLoss,
+                         ::testing::Values(FocusLossCase{"AfterTheStartSuppression", 600ms, false, false, {}, OverlayMode::Penetration},
+                                           FocusLossCase{"WithinTheFirst600ms", 599ms, false, false, {}, OverlayMode::Drawing},
+                                           FocusLossCase{"ToToolbar", 1s, true, false, {}, OverlayMode::Drawing},
+                                           FocusLossCase{"WhiteboardOn", 1s, false, true, {}, OverlayMode::Drawing},
+                                           FocusLossCase{"ToolbarPressDuringTheDelay", 1s, false, false, 1200ms, OverlayMode::Drawing},
+                                           FocusLossCase{"ExpiredSuppression", 1s, false, false, 0ms, OverlayMode::Penetration}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OverlayModesTest, SuppressionDefaultsZeroAndHugeDurations) {
     modes.toggle_drawing();

@@ -24,9 +24,9 @@ TEST(PathText, NamesTravelAsUtf8BothWays) {
         auto path = path_from_utf8(name);
         EXPECT_EQ(path.native(), standard_path(name).native()) << name;
         EXPECT_EQ(path_text(path), name);
-        EXPECT_EQ(path_text(fs::path("base") / path / "config.json"),
-                  path_text(fs::path("base")) + static_cast<char>(fs::path::preferred_separator) + name +
-                      static_cast<char>(fs::path::preferred_separator) + "config.json");
+        EXPECT_EQ(path_text(fs::path("base") / path / "config.json"), path_text(fs::path("base")) +
+                                                                          static_cast<char>(fs::path::preferred_separator) + name +
+                                                                          static_cast<char>(fs::path::preferred_separator) + "config.json");
     }
 }
 

@@ -19,11 +19,11 @@ TEST(PrintableText, ControlCharactersAreWrittenOutAndTheRestKept) {
              {"cr\r tab\t", "cr\\r tab\\t"},
              {"\x1b[2Jred\x1b[0m", "\\x1b[2Jred\\x1b[0m"},
              {std::string("nul\0bell\a del\x7f", 14), "nul\\x00bell\\x07 del\\x7f"},
-             {"C:\\Users\\me", "C:\\Users\\me"},                                  // backslashes stay
-             {"世界 café", "世界 café"},                                             // text in any script stays
-             {"next\xc2\x85line", "next\\u{0085}line"},                            // C1 "next line"
-             {"ls\xe2\x80\xa8ps\xe2\x80\xa9", "ls\\u{2028}ps\\u{2029}"},           // Unicode line and paragraph separators
-             {"bad\xff\xc3", "bad\\xff\\xc3"},                                     // bytes that are not UTF-8
+             {"C:\\Users\\me", "C:\\Users\\me"},                          // backslashes stay
+             {"世界 café", "世界 café"},                                  // text in any script stays
+             {"next\xc2\x85line", "next\\u{0085}line"},                   // C1 "next line"
+             {"ls\xe2\x80\xa8ps\xe2\x80\xa9", "ls\\u{2028}ps\\u{2029}"},  // Unicode line and paragraph separators
+             {"bad\xff\xc3", "bad\\xff\\xc3"},                            // bytes that are not UTF-8
          })
         EXPECT_EQ(printable_text(c.text), c.printable) << c.printable;
 }

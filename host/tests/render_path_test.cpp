@@ -18,9 +18,11 @@ struct Case {
 
 TEST(RenderPath, ChoosesFromOverrideGpuFlagDeviceAndRenderer) {
     const Case cases[] = {
-        {"override software beats hardware", "software", false, true, "AMD Radeon", RenderPath::Software, "QUILLET_RENDERER=software", false},
+        {"override software beats hardware", "software", false, true, "AMD Radeon", RenderPath::Software, "QUILLET_RENDERER=software",
+         false},
         {"override opengl beats disabled GPU", "OpenGL", true, false, std::nullopt, RenderPath::OpenGL, "QUILLET_RENDERER=opengl", false},
-        {"GPU disabled", std::nullopt, true, true, "AMD Radeon", RenderPath::Software, "the web engine runs without the GPU (--disable-gpu)", false},
+        {"GPU disabled", std::nullopt, true, true, "AMD Radeon", RenderPath::Software,
+         "the web engine runs without the GPU (--disable-gpu)", false},
         {"no device node", std::nullopt, false, false, "AMD Radeon", RenderPath::Software, "no GPU device (/dev/dri/renderD*)", false},
         {"no context", std::nullopt, false, true, std::nullopt, RenderPath::Software, "no OpenGL context could be made", true},
         {"llvmpipe", std::nullopt, false, true, "llvmpipe (LLVM 15.0.6, 256 bits)", RenderPath::Software,
@@ -44,7 +46,8 @@ TEST(RenderPath, ChoosesFromOverrideGpuFlagDeviceAndRenderer) {
 }
 
 TEST(RenderPath, KnowsSoftwareRasterisers) {
-    for (const char* name : {"llvmpipe (LLVM 15.0.6, 256 bits)", "Software Rasterizer", "softpipe", "Mesa swrast", "Microsoft Basic Render Driver"})
+    for (const char* name :
+         {"llvmpipe (LLVM 15.0.6, 256 bits)", "Software Rasterizer", "softpipe", "Mesa swrast", "Microsoft Basic Render Driver"})
         EXPECT_TRUE(is_software_renderer(name)) << name;
     for (const char* name : {"NVIDIA GeForce RTX 3060/PCIe/SSE2", "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", "virgl"})
         EXPECT_FALSE(is_software_renderer(name)) << name;

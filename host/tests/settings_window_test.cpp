@@ -24,8 +24,7 @@ struct SettingsFixture : ::testing::Test {
     AppState state;
     ColorScheme desktop = ColorScheme::Dark;
     ColorScheme panel = ColorScheme::Dark;
-    SettingsWindow settings{SettingsWindowPorts{windows, icons, events, loop}, state, [this] { return desktop; },
-                            [this] { return panel; }};
+    SettingsWindow settings{SettingsWindowPorts{windows, icons, events, loop}, state, [this] { return desktop; }, [this] { return panel; }};
     CommandCatalogue catalogue;
 
     void SetUp() override { settings.add_commands(catalogue); }

@@ -37,20 +37,16 @@ TEST_P(ShortcutValidation, ReportsSyntaxThenDuplicatesInBindingOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ShortcutValidation,
     ::testing::Values(
-        ValidationCase{"Defaults", default_config().shortcuts, {}},
-        ValidationCase{"EmptyBindingsPass", {"", "", ""}, {}},
-        ValidationCase{"SameBindingForDrawingAndClear",
-                       {"Ctrl+Shift+D", "Ctrl+Shift+D", "Ctrl+Shift+X"},
-                       {duplicate(kDraw, kClear, "Ctrl+Shift+D")}},
+        ValidationCase{"Defaults", default_config().shortcuts, {}}, ValidationCase{"EmptyBindingsPass", {"", "", ""}, {}},
+        ValidationCase{
+            "SameBindingForDrawingAndClear", {"Ctrl+Shift+D", "Ctrl+Shift+D", "Ctrl+Shift+X"}, {duplicate(kDraw, kClear, "Ctrl+Shift+D")}},
         ValidationCase{"CaseIsNotNormalised", {"ctrl+shift+d", "Ctrl+Shift+D", "Ctrl+Shift+X"}, {}},
         ValidationCase{"AllThreeTheSame",
                        {"F9", "F9", "F9"},
-                       {duplicate(kDraw, kClear, "F9"), duplicate(kDraw, kPenetration, "F9"),
-                        duplicate(kClear, kPenetration, "F9")}},
+                       {duplicate(kDraw, kClear, "F9"), duplicate(kDraw, kPenetration, "F9"), duplicate(kClear, kPenetration, "F9")}},
         ValidationCase{"SyntaxBeforeDuplicates",
                        {"Ctrl+Shift+Q", "Hyper+Q", "Hyper+Q"},
-                       {invalid(kClear, "Hyper+Q"), invalid(kPenetration, "Hyper+Q"),
-                        duplicate(kClear, kPenetration, "Hyper+Q")}}),
+                       {invalid(kClear, "Hyper+Q"), invalid(kPenetration, "Hyper+Q"), duplicate(kClear, kPenetration, "Hyper+Q")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The answer carries no wording: which binding, which kind, and which binding it repeats.

@@ -31,8 +31,9 @@ void hung_same(FakeInstanceSystem& s) {
 }
 
 // The process is opened once: its executable is checked and it is ended through that one hold.
-const Calls kTerminated = {"claim_lock",        "send_request",          "open_process 42", "opened_executable", "terminate_process",
-                           "wait_process_exit 8000", "close_process", "pause 50",        "wait_for_lock 8000"};
+const Calls kTerminated = {"claim_lock",        "send_request",      "open_process 42",
+                           "opened_executable", "terminate_process", "wait_process_exit 8000",
+                           "close_process",     "pause 50",          "wait_for_lock 8000"};
 const Calls kLeftAlone = {"claim_lock", "send_request", "open_process 42", "opened_executable", "close_process", "wait_for_lock 8000"};
 const std::string kNoAnswer = "info: single-instance: primary did not respond within 5000ms; taking over";
 const std::string kNoWindow = "warn: single-instance: mutex held but SI window missing; attempting takeover";
@@ -80,20 +81,26 @@ const GuardCase kGuardCases[] = {
      InstanceState::Ended,
      {"claim_lock", "send_request", "wait_for_lock 8000"},
      {kNoWindow, kTimedOut}},
-    {"hung primary of the same executable: ended and replaced", hung_same, InstanceState::Primary, with(kTerminated, {"publish"}),
+    {"hung primary of the same executable: ended and replaced",
+     hung_same,
+     InstanceState::Primary,
+     with(kTerminated, {"publish"}),
      {kNoAnswer, "info: single-instance: terminating hung primary pid 42"}},
     {"hung primary, lock abandoned by it: primary",
      [](auto& s) {
          hung_same(s);
          s.lock_wait = {Outcome::Abandoned, ""};
      },
-     InstanceState::Primary, with(kTerminated, {"publish"}), {kNoAnswer, "info: single-instance: terminating hung primary pid 42"}},
+     InstanceState::Primary,
+     with(kTerminated, {"publish"}),
+     {kNoAnswer, "info: single-instance: terminating hung primary pid 42"}},
     {"hung primary that keeps the lock after it ended: ends",
      [](auto& s) {
          hung_same(s);
          s.lock_wait = {Outcome::Failed, "Bad file descriptor (os error 9)"};
      },
-     InstanceState::Ended, kTerminated,
+     InstanceState::Ended,
+     kTerminated,
      {kNoAnswer, "info: single-instance: terminating hung primary pid 42",
       "warn: single-instance: could not acquire mutex after takeover attempt (failed: Bad file descriptor (os error 9)); exiting"}},
     {"hung primary of another path: left alone",
@@ -102,7 +109,8 @@ const GuardCase kGuardCases[] = {
          s.primary_exe = "/home/me/copy/quillet";
          s.lock_wait = {Outcome::TimedOut, ""};
      },
-     InstanceState::Ended, kLeftAlone,
+     InstanceState::Ended,
+     kLeftAlone,
      {kNoAnswer, "warn: single-instance: refusing to terminate pid 42 (/home/me/copy/quillet != /opt/quillet/quillet)", kTimedOut}},
     {"hung primary whose path holds a line break: logged on one line",
      [](auto& s) {
@@ -110,16 +118,17 @@ const GuardCase kGuardCases[] = {
          s.primary_exe = "/tmp/q\ninfo: forged\x1b[2J";
          s.lock_wait = {Outcome::TimedOut, ""};
      },
-     InstanceState::Ended, kLeftAlone,
-     {kNoAnswer, "warn: single-instance: refusing to terminate pid 42 (/tmp/q\\ninfo: forged\\x1b[2J != /opt/quillet/quillet)",
-      kTimedOut}},
+     InstanceState::Ended,
+     kLeftAlone,
+     {kNoAnswer, "warn: single-instance: refusing to terminate pid 42 (/tmp/q\\ninfo: forged\\x1b[2J != /opt/quillet/quillet)", kTimedOut}},
     {"path differing in case only, where case counts: left alone",
      [](auto& s) {
          hung_same(s);
          s.primary_exe = "/opt/Quillet/quillet";
          s.lock_wait = {Outcome::TimedOut, ""};
      },
-     InstanceState::Ended, kLeftAlone,
+     InstanceState::Ended,
+     kLeftAlone,
      {kNoAnswer, "warn: single-instance: refusing to terminate pid 42 (/opt/Quillet/quillet != /opt/quillet/quillet)", kTimedOut}},
     {"path differing in case only, where case does not count: ended",
      [](auto& s) {
@@ -127,7 +136,9 @@ const GuardCase kGuardCases[] = {
          s.primary_exe = "/opt/Quillet/QUILLET";
          s.ignore_case = true;
      },
-     InstanceState::Primary, with(kTerminated, {"publish"}), {kNoAnswer, "info: single-instance: terminating hung primary pid 42"}},
+     InstanceState::Primary,
+     with(kTerminated, {"publish"}),
+     {kNoAnswer, "info: single-instance: terminating hung primary pid 42"}},
     {"hung primary without a published pid: waits only",
      [](auto& s) {
          hung_same(s);
@@ -167,8 +178,7 @@ const GuardCase kGuardCases[] = {
          s.lock_wait = {Outcome::TimedOut, ""};
      },
      InstanceState::Ended,
-     {"claim_lock", "send_request", "open_process 42", "opened_executable", "terminate_process", "close_process",
-      "wait_for_lock 8000"},
+     {"claim_lock", "send_request", "open_process 42", "opened_executable", "terminate_process", "close_process", "wait_for_lock 8000"},
      {kNoAnswer, "info: single-instance: terminating hung primary pid 42",
       "warn: single-instance: TerminateProcess(42) failed (Operation not permitted (os error 1))", kTimedOut}},
     {"channel cannot be opened: still the primary",

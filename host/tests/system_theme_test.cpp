@@ -33,14 +33,13 @@ TEST_P(SystemThemeDecisionTest, DecidesSchemeAndOrigin) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SystemThemeDecisionTest,
-    ::testing::Values(
-        DecisionCase{"PortalDarkOverLightPalette", 1u, kLightPalette, ColorScheme::Dark, SystemThemeOrigin::Portal},
-        DecisionCase{"PortalLightOverDarkPalette", 2u, kDarkPalette, ColorScheme::Light, SystemThemeOrigin::Portal},
-        DecisionCase{"PortalNoPreferenceLeavesPalette", 0u, kDarkPalette, ColorScheme::Dark, SystemThemeOrigin::Palette},
-        DecisionCase{"PortalUnknownValueLeavesPalette", 7u, kLightPalette, ColorScheme::Light, SystemThemeOrigin::Palette},
-        DecisionCase{"NoPortalDarkPalette", std::nullopt, kDarkPalette, ColorScheme::Dark, SystemThemeOrigin::Palette},
-        DecisionCase{"NoPortalLightPalette", std::nullopt, kLightPalette, ColorScheme::Light, SystemThemeOrigin::Palette},
-        DecisionCase{"NoPortalFlatPalette", std::nullopt, kFlatPalette, ColorScheme::Unknown, SystemThemeOrigin::Palette}),
+    ::testing::Values(DecisionCase{"PortalDarkOverLightPalette", 1u, kLightPalette, ColorScheme::Dark, SystemThemeOrigin::Portal},
+                      DecisionCase{"PortalLightOverDarkPalette", 2u, kDarkPalette, ColorScheme::Light, SystemThemeOrigin::Portal},
+                      DecisionCase{"PortalNoPreferenceLeavesPalette", 0u, kDarkPalette, ColorScheme::Dark, SystemThemeOrigin::Palette},
+                      DecisionCase{"PortalUnknownValueLeavesPalette", 7u, kLightPalette, ColorScheme::Light, SystemThemeOrigin::Palette},
+                      DecisionCase{"NoPortalDarkPalette", std::nullopt, kDarkPalette, ColorScheme::Dark, SystemThemeOrigin::Palette},
+                      DecisionCase{"NoPortalLightPalette", std::nullopt, kLightPalette, ColorScheme::Light, SystemThemeOrigin::Palette},
+                      DecisionCase{"NoPortalFlatPalette", std::nullopt, kFlatPalette, ColorScheme::Unknown, SystemThemeOrigin::Palette}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class SystemThemeTest : public ::testing::Test {

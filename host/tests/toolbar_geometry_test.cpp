@@ -34,8 +34,7 @@ TEST(ToolbarGeometry, ClampsAsTheViewsDo) {
                              b.at("height").get<double>()};
         toolbar::Point p{c.at("point").at("x").get<double>(), c.at("point").at("y").get<double>()};
         toolbar::Point expected{c.at("expected").at("x").get<double>(), c.at("expected").at("y").get<double>()};
-        EXPECT_EQ(toolbar::clamp_into(p, bounds, c.at("panelHeight").get<double>()), expected)
-            << c.at("name").get<std::string>();
+        EXPECT_EQ(toolbar::clamp_into(p, bounds, c.at("panelHeight").get<double>()), expected) << c.at("name").get<std::string>();
     }
 }
 

@@ -97,10 +97,10 @@ TEST_F(ToolbarWindowTest, PopupAtTheCornerIsClampedAndJournaled) {
     EXPECT_EQ(entry->category, "ui");
     EXPECT_EQ(entry->level, "info");
     EXPECT_EQ(*entry->detail, (nlohmann::json{{"requested", {{"x", 5.0}, {"y", 5.0}}},
-                                               {"clamped", {{"x", 8.0}, {"y", 8.0}}},
-                                               {"panelHeight", 234.0},
-                                               {"monitorBounds", {{"left", 0.0}, {"top", 0.0}, {"width", 1920.0}, {"height", 1080.0}}},
-                                               {"overlayScale", 1.0}}));
+                                              {"clamped", {{"x", 8.0}, {"y", 8.0}}},
+                                              {"panelHeight", 234.0},
+                                              {"monitorBounds", {{"left", 0.0}, {"top", 0.0}, {"width", 1920.0}, {"height", 1080.0}}},
+                                              {"overlayScale", 1.0}}));
 }
 
 TEST_F(ToolbarWindowTest, PopupHeightBelowTheMinimumFallsBackToTheWindowThenTheDefault) {
@@ -189,8 +189,8 @@ TEST_F(ToolbarWindowTest, RaiseRestacksOnlyAVisibleToolbarOverlayFirst) {
 
     toolbar().visible = true;
     services.toolbar.raise_above_overlay();
-    EXPECT_THAT(trace.lines(), ElementsAre("set_always_on_top overlay true", "set_always_on_top toolbar true",
-                                           "raise_topmost overlay", "raise_topmost toolbar"));
+    EXPECT_THAT(trace.lines(), ElementsAre("set_always_on_top overlay true", "set_always_on_top toolbar true", "raise_topmost overlay",
+                                           "raise_topmost toolbar"));
 }
 
 TEST_F(ToolbarWindowTest, AFieldSaveReplacesTheToolbarOnlyWhenItsVisibilityChangesWhileShown) {
@@ -258,7 +258,7 @@ TEST_F(ToolbarWindowTest, TheViewPlacesItsWindowInLogicalPixelsAtTheToolbarsScal
              {{100.0, 50.5, std::nullopt, std::nullopt}, {150, 76}, {340, 234}},
              {{std::nullopt, std::nullopt, 320.0, 300.0}, {150, 76}, {480, 450}},
              {{-20.0, std::nullopt, 320.0, std::nullopt}, {150, 76}, {480, 450}},  // half a pair does nothing
-             {{std::nan(""), 1.0, 1e308, 1e308}, {150, 76}, {1920, 1080}},  // no larger than the monitor
+             {{std::nan(""), 1.0, 1e308, 1e308}, {150, 76}, {1920, 1080}},         // no larger than the monitor
          }) {
         services.toolbar.place_from_view(c.placement);
         EXPECT_EQ(toolbar().position, c.position);

@@ -40,27 +40,19 @@ TEST(TrueColorTest, EveryLayoutGivesEightBitBgrx) {
         std::vector<Bgr> expected;  // blue, green, red
     };
     const Case cases[] = {
-        {"24-bit screen (8-8-8 in 32 bits)", {32, false, 0xFF0000, 0xFF00, 0xFF},
+        {"24-bit screen (8-8-8 in 32 bits)",
+         {32, false, 0xFF0000, 0xFF00, 0xFF},
          {0x102030, 0xFFFFFF},
          {{0x30, 0x20, 0x10}, {0xFF, 0xFF, 0xFF}}},
-        {"deep colour (10-10-10 in 32 bits)", {32, false, 0x3FF00000, 0xFFC00, 0x3FF},
+        {"deep colour (10-10-10 in 32 bits)",
+         {32, false, 0x3FF00000, 0xFFC00, 0x3FF},
          {(1023u << 20) | (512u << 10) | 0u, (0u << 20) | (1023u << 10) | 4u},
          {{0, 128, 255}, {1, 255, 0}}},
-        {"deep colour with red in the low bits", {32, false, 0x3FF, 0xFFC00, 0x3FF00000},
-         {(1023u << 20) | 0u},
-         {{255, 0, 0}}},
-        {"most significant byte first", {32, true, 0xFF0000, 0xFF00, 0xFF},
-         {0x102030},
-         {{0x30, 0x20, 0x10}}},
-        {"packed 24 bits", {24, false, 0xFF0000, 0xFF00, 0xFF},
-         {0xABCDEF, 0x010203},
-         {{0xEF, 0xCD, 0xAB}, {0x03, 0x02, 0x01}}},
-        {"16-bit 5-6-5", {16, false, 0xF800, 0x07E0, 0x001F},
-         {0xFFE0, (16u << 11) | (32u << 5) | 8u},
-         {{0, 255, 255}, {66, 130, 132}}},
-        {"8-bit 3-3-2", {8, false, 0xE0, 0x1C, 0x03},
-         {0xFF, 0x00},
-         {{255, 255, 255}, {0, 0, 0}}},
+        {"deep colour with red in the low bits", {32, false, 0x3FF, 0xFFC00, 0x3FF00000}, {(1023u << 20) | 0u}, {{255, 0, 0}}},
+        {"most significant byte first", {32, true, 0xFF0000, 0xFF00, 0xFF}, {0x102030}, {{0x30, 0x20, 0x10}}},
+        {"packed 24 bits", {24, false, 0xFF0000, 0xFF00, 0xFF}, {0xABCDEF, 0x010203}, {{0xEF, 0xCD, 0xAB}, {0x03, 0x02, 0x01}}},
+        {"16-bit 5-6-5", {16, false, 0xF800, 0x07E0, 0x001F}, {0xFFE0, (16u << 11) | (32u << 5) | 8u}, {{0, 255, 255}, {66, 130, 132}}},
+        {"8-bit 3-3-2", {8, false, 0xE0, 0x1C, 0x03}, {0xFF, 0x00}, {{255, 255, 255}, {0, 0, 0}}},
     };
     for (const auto& c : cases) {
         size_t bytes_per_line = c.pixels.size() * c.layout.bits_per_pixel / 8 + 3;  // rows padded

@@ -39,10 +39,12 @@ TEST(UpdateManifest, BadManifestsFailNamingTheFault) {
         std::string text, error;
     };
     const Case cases[] = {
-        {"", "the update manifest is not JSON: [json.exception.parse_error.101] parse error at line 1, column 1: "
-             "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
-        {"<html>Not Found</html>", "the update manifest is not JSON: [json.exception.parse_error.101] parse error at line 1, "
-                                   "column 1: syntax error while parsing value - invalid literal; last read: '<'"},
+        {"",
+         "the update manifest is not JSON: [json.exception.parse_error.101] parse error at line 1, column 1: "
+         "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        {"<html>Not Found</html>",
+         "the update manifest is not JSON: [json.exception.parse_error.101] parse error at line 1, "
+         "column 1: syntax error while parsing value - invalid literal; last read: '<'"},
         {R"(["2.11.0"])", "the update manifest is not a JSON object"},
         {R"({"platforms": {}})", "the update manifest lacks \"version\""},
         {R"({"version": 2.11, "platforms": {}})", "the update manifest's \"version\" is not a text"},

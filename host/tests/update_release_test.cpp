@@ -33,7 +33,8 @@ TEST(SignedRelease, TheCommentMustNameThisProductVersionAndPlatform) {
          "its signed comment \"Quillet 2.11.0 linux-x86_64\" does not name a release (\"quillet <version> <platform>\")"},
         {"quillet 2.11.0 linux-x86_64 ", "2.11.0", "2.10.1",
          "its signed comment \"quillet 2.11.0 linux-x86_64 \" does not name a release (\"quillet <version> <platform>\")"},
-        {"quillet 2.11.0", "2.11.0", "2.10.1", "its signed comment \"quillet 2.11.0\" does not name a release (\"quillet <version> <platform>\")"},
+        {"quillet 2.11.0", "2.11.0", "2.10.1",
+         "its signed comment \"quillet 2.11.0\" does not name a release (\"quillet <version> <platform>\")"},
         {"quillet next linux-x86_64", "2.11.0", "2.10.1",
          "its signed comment \"quillet next linux-x86_64\" does not name a release (\"quillet <version> <platform>\")"},
     };

@@ -12,9 +12,14 @@ TEST(UpdateVersion, ReadsReleasesAndPreReleases) {
         std::string text, normalised;
     };
     const Case cases[] = {
-        {"2.10.1", "2.10.1"},           {"v2.11.0", "2.11.0"},          {"0.0.0", "0.0.0"},
-        {"3.0.0-rc.1", "3.0.0-rc.1"},   {"3.0.0-alpha-2", "3.0.0-alpha-2"}, {"1.2.3+build.7", "1.2.3"},
-        {"1.2.3-beta+exp.sha.5114f85", "1.2.3-beta"}, {"18446744073709551615.0.0", "18446744073709551615.0.0"},
+        {"2.10.1", "2.10.1"},
+        {"v2.11.0", "2.11.0"},
+        {"0.0.0", "0.0.0"},
+        {"3.0.0-rc.1", "3.0.0-rc.1"},
+        {"3.0.0-alpha-2", "3.0.0-alpha-2"},
+        {"1.2.3+build.7", "1.2.3"},
+        {"1.2.3-beta+exp.sha.5114f85", "1.2.3-beta"},
+        {"18446744073709551615.0.0", "18446744073709551615.0.0"},
     };
     for (const auto& c : cases) {
         auto v = parse_version(c.text);
@@ -24,9 +29,11 @@ TEST(UpdateVersion, ReadsReleasesAndPreReleases) {
 }
 
 TEST(UpdateVersion, RefusesTextsThatAreNotVersions) {
-    for (const char* text : {"", "v", "2", "2.10", "2.10.1.4", "2.x.1", "02.1.0", "2.01.0", "2.1.00", "-1.0.0", " 2.1.0",
-                             "2.1.0 ", "2.1.0-", "2.1.0-rc..1", "2.1.0-rc.01", "2.1.0+", "2.1.0+a..b", "2.1.0-rc_1",
-                             "V2.1.0", "18446744073709551616.0.0", "２.1.0"}) {
+    for (const char* text : {"",       "v",          "2",          "2.10",        "2.10.1.4",
+                             "2.x.1",  "02.1.0",     "2.01.0",     "2.1.00",      "-1.0.0",
+                             " 2.1.0", "2.1.0 ",     "2.1.0-",     "2.1.0-rc..1", "2.1.0-rc.01",
+                             "2.1.0+", "2.1.0+a..b", "2.1.0-rc_1", "V2.1.0",      "18446744073709551616.0.0",
+                             "２.1.0"}) {
         auto v = parse_version(text);
         ASSERT_FALSE(v.ok()) << '"' << text << '"';
         EXPECT_EQ(v.error(), "\"" + std::string(text) + "\" is not a version number");
@@ -35,9 +42,9 @@ TEST(UpdateVersion, RefusesTextsThatAreNotVersions) {
 
 TEST(UpdateVersion, OrdersByNumbersThenPreRelease) {
     // Each entry comes strictly before the next one.
-    const char* ascending[] = {"0.9.99",      "1.0.0-alpha",  "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta",
-                               "1.0.0-beta.2", "1.0.0-beta.11", "1.0.0-rc.1",   "1.0.0",            "1.0.1",
-                               "1.2.0",        "1.10.0",        "2.10.1",        "2.11.0",           "10.0.0"};
+    const char* ascending[] = {
+        "0.9.99", "1.0.0-alpha", "1.0.0-alpha.1", "1.0.0-alpha.beta", "1.0.0-beta", "1.0.0-beta.2", "1.0.0-beta.11", "1.0.0-rc.1",
+        "1.0.0",  "1.0.1",       "1.2.0",         "1.10.0",           "2.10.1",     "2.11.0",       "10.0.0"};
     const size_t n = std::size(ascending);
     for (size_t i = 0; i < n; ++i) {
         for (size_t j = 0; j < n; ++j) {

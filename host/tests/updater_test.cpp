@@ -117,7 +117,8 @@ TEST_F(UpdaterTest, ChecksFailWithTheReasonAndAreLogged) {
         {"not JSON", "<html>rate limited</html>", "the update manifest is not JSON"},
         {"no version", R"({"platforms": {}})", "the update manifest lacks \"version\""},
         {"bad version", manifest("next", kPackageUrl, "s"), "the update manifest's version: \"next\" is not a version number"},
-        {"no build for this platform", R"({"version": "2.11.0", "platforms": {"windows-x86_64": {"url": "https://github.com/a", "signature": "s"}}})",
+        {"no build for this platform",
+         R"({"version": "2.11.0", "platforms": {"windows-x86_64": {"url": "https://github.com/a", "signature": "s"}}})",
          "release 2.11.0 has no build for linux-x86_64"},
         {"plain HTTP package", manifest("2.11.0", "http://github.com/quillet-app/quillet/x", "s"),
          "refused the update address http://github.com/quillet-app/quillet/x: only HTTPS addresses are followed"},
@@ -206,8 +207,11 @@ TEST_F(UpdaterTest, PortableAndSystemInstalledCopiesAreNeverUpdated) {
     EXPECT_TRUE(transport.fetched.empty());
 
     files.writable = true;
-    Updater portable_updater({.built_in_key = keys.public_key_file(), .current_version = "2.10.1", .platform = "linux-x86_64",
-                              .executable = kExe, .portable = true},
+    Updater portable_updater({.built_in_key = keys.public_key_file(),
+                              .current_version = "2.10.1",
+                              .platform = "linux-x86_64",
+                              .executable = kExe,
+                              .portable = true},
                              state, transport, files, events);
     auto refused = portable_updater.check();
     ASSERT_FALSE(refused.ok());
@@ -247,11 +251,13 @@ TEST_F(UpdaterTest, APackageThatFailsItsChecksChangesNothingOnDisk) {
         bool announce_length = true;
     };
     const Case cases[] = {
-        {"tampered package", "new build 2.11.0, signeD", "", "the update's signature does not verify: the signature does not match the file"},
+        {"tampered package", "new build 2.11.0, signeD", "",
+         "the update's signature does not verify: the signature does not match the file"},
         {"truncated package", kNewBuild.substr(0, 10), "", "the update's signature does not verify: the signature does not match the file"},
         {"download cut short", kNewBuild, "the download ended after 10 of 24 bytes",
          "could not download the update: the download ended after 10 of 24 bytes"},
-        {"stalled server", kNewBuild, "the server sent nothing for 30000 ms", "could not download the update: the server sent nothing for 30000 ms"},
+        {"stalled server", kNewBuild, "the server sent nothing for 30000 ms",
+         "could not download the update: the server sent nothing for 30000 ms"},
         // Without an announced size nothing bounds the memory of an endless stream.
         {"no announced size", kNewBuild, "", "could not download the update: the server did not announce the file's size", false},
     };

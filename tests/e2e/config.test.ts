@@ -2,8 +2,19 @@ import { describe, expect, it } from 'vitest';
 import { startWithBridge } from './host_bridge';
 
 const GENERAL_KEYS = [
-  'dragMode', 'preserveDrawings', 'whiteboardPreserveDrawings', 'angleSnapStep', 'toolbarVisibility', 'defaultEntryMode',
-  'eraserMode', 'penCursorStyle', 'crosshairCursorStyle', 'strokeSmoothing', 'lineWidths', 'autoStart', 'theme',
+  'dragMode',
+  'preserveDrawings',
+  'whiteboardPreserveDrawings',
+  'angleSnapStep',
+  'toolbarVisibility',
+  'defaultEntryMode',
+  'eraserMode',
+  'penCursorStyle',
+  'crosshairCursorStyle',
+  'strokeSmoothing',
+  'lineWidths',
+  'autoStart',
+  'theme',
 ];
 
 describe('configuration over the bridge', () => {

@@ -38,8 +38,19 @@ describe('diagnostics through the host', () => {
 
     const written = JSON.parse(readFileSync(target, 'utf8'));
     expect(Object.keys(written)).toEqual([
-      'exportedAt', 'appVersion', 'appIdentifier', 'platform', 'arch', 'osVersion', 'locale', 'overlayMode', 'whiteboardMode',
-      'config', 'description', 'frontendEvents', 'logTail',
+      'exportedAt',
+      'appVersion',
+      'appIdentifier',
+      'platform',
+      'arch',
+      'osVersion',
+      'locale',
+      'overlayMode',
+      'whiteboardMode',
+      'config',
+      'description',
+      'frontendEvents',
+      'logTail',
     ]);
     expect(written.platform).toBe('linux');
     expect(written.description).toBe('it broke');

@@ -61,18 +61,19 @@ export class HostBridge {
 
   /** Payloads of one host event, in arrival order. */
   events(name: string): Promise<unknown[]> {
-    return this.session.evaluate<unknown[]>(
-      `window.__e2e.events.filter((e) => e.event === ${JSON.stringify(name)}).map((e) => e.payload)`,
-    );
+    return this.session.evaluate<unknown[]>(`window.__e2e.events.filter((e) => e.event === ${JSON.stringify(name)}).map((e) => e.payload)`);
   }
 
   /** Waits until the overlay modes announced so far are exactly `expected`. */
   async waitForModes(expected: string[]): Promise<void> {
     let seen: unknown[] = [];
-    await eventually(async () => {
-      seen = await this.events('overlay-mode-changed');
-      return JSON.stringify(seen) === JSON.stringify(expected) ? true : undefined;
-    }, `modes ${JSON.stringify(expected)}`).catch(() => {
+    await eventually(
+      async () => {
+        seen = await this.events('overlay-mode-changed');
+        return JSON.stringify(seen) === JSON.stringify(expected) ? true : undefined;
+      },
+      `modes ${JSON.stringify(expected)}`,
+    ).catch(() => {
       throw new Error(`modes ${JSON.stringify(seen)}, expected ${JSON.stringify(expected)}`);
     });
   }

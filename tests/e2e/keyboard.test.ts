@@ -22,7 +22,7 @@ describe('hotkeys and the keyboard layout', () => {
     // German: Z and Y trade places.
     x.run('setxkbmap', ['de']);
     await app.waitFor('Hotkeys follow the new keyboard mapping');
-    x.key('ctrl+shift+y');  // the key that typed Z before the change
+    x.key('ctrl+shift+y'); // the key that typed Z before the change
     await new Promise((r) => setTimeout(r, 500));
     expect(await bridge.events('overlay-mode-changed')).toEqual([]);
     x.key('ctrl+shift+z');

@@ -41,7 +41,10 @@ async function displayWith(windowManager: boolean): Promise<OwnDisplay> {
 /** The stand-in for the presenter's slide viewer: a window over the whole screen that prints every key it gets. */
 class Slide {
   private printed = '';
-  private constructor(readonly id: number, child: ChildProcess) {
+  private constructor(
+    readonly id: number,
+    child: ChildProcess,
+  ) {
     child.stdout!.on('data', (chunk: Buffer) => (this.printed += chunk.toString()));
   }
 
@@ -52,11 +55,19 @@ class Slide {
     let said = '';
     child.stderr!.on('data', (chunk: Buffer) => (said += chunk.toString()));
     onTestFinished(() => void child.kill());
-    const id = await eventually(() => {
-      const found = x.xdotool('search', '--name', '^slide$').trim().split('\n').filter(Boolean).map(Number);
-      return found.find((w) => windowShown(x, w));
-    }, 'the slide window', 20_000).catch((err) => {
-      const tree = x.run('xwininfo', ['-root', '-tree']).split('\n').filter((l) => l.includes('"')).join('\n');
+    const id = await eventually(
+      () => {
+        const found = x.xdotool('search', '--name', '^slide$').trim().split('\n').filter(Boolean).map(Number);
+        return found.find((w) => windowShown(x, w));
+      },
+      'the slide window',
+      20_000,
+    ).catch((err) => {
+      const tree = x
+        .run('xwininfo', ['-root', '-tree'])
+        .split('\n')
+        .filter((l) => l.includes('"'))
+        .join('\n');
       throw new Error(`${err}; xev said: ${said || '(nothing)'}; windows:\n${tree}`);
     });
     const slide = new Slide(id, child);
@@ -102,8 +113,7 @@ function centreOf(view: HostBridge, selector: string): Promise<{ x: number; y: n
 }
 
 /** Resolves once the check holds. */
-const until = (check: () => boolean | Promise<boolean>, what: string) =>
-  eventually(async () => ((await check()) ? true : undefined), what);
+const until = (check: () => boolean | Promise<boolean>, what: string) => eventually(async () => ((await check()) ? true : undefined), what);
 
 /**
  * The app drawing over the slide, the pointer in the middle of the screen,
@@ -247,7 +257,10 @@ function keyboardFocus(windowManager: boolean) {
     d.slide.takeFocus(x, windowManager);
 
     await d.click('.tb-footer');
-    await until(() => d.toolbarView.session.evaluate<boolean>("!!document.querySelector('.toolbar-panel.expanded')"), 'the panel to expand');
+    await until(
+      () => d.toolbarView.session.evaluate<boolean>("!!document.querySelector('.toolbar-panel.expanded')"),
+      'the panel to expand',
+    );
     expect(focusedWindow(x)).toBe(d.slide.id);
     const before = d.slide.presses();
     x.key('Right');

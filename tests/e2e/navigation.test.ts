@@ -48,10 +48,7 @@ describe('the views stay on the app origin', () => {
     await session.send('Page.enable');
     await session.send('Page.setBypassCSP', { enabled: true });
     await session.send('Page.reload');
-    await eventually(
-      async () => ((await session.evaluate('document.readyState')) === 'complete' ? true : undefined),
-      'the reloaded page',
-    );
+    await eventually(async () => ((await session.evaluate('document.readyState')) === 'complete' ? true : undefined), 'the reloaded page');
     const read = await session.evaluate<string>(`(() => {
       try {
         const r = new XMLHttpRequest();

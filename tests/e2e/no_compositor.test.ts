@@ -29,7 +29,14 @@ function spawnOnDisplay(program: string, args: string[]): { child: ChildProcess;
  * A window of one colour (ImageMagick's display) that shows at the given point. A display that has not
  * mapped its window after 10 s is replaced (seen once on a loaded machine, before the app had started).
  */
-async function showColour(size: string, at: string, colour: string, probe: [number, number], expected: Rgb, what: string): Promise<ChildProcess> {
+async function showColour(
+  size: string,
+  at: string,
+  colour: string,
+  probe: [number, number],
+  expected: Rgb,
+  what: string,
+): Promise<ChildProcess> {
   let last = '';
   for (let attempt = 0; attempt < 3; attempt++) {
     const shown = spawnOnDisplay('display', ['-size', size, '-geometry', at, `xc:${colour}`]);

@@ -136,7 +136,9 @@ describe('capture to the clipboard', () => {
       ok: false,
       error: "Failed to decode whiteboard image: Invalid symbol '*', offset 5",
     });
-    const text = await bridge.invoke('copy_whiteboard', { dataUrl: `data:text/plain;base64,${Buffer.from('not an image').toString('base64')}` });
+    const text = await bridge.invoke('copy_whiteboard', {
+      dataUrl: `data:text/plain;base64,${Buffer.from('not an image').toString('base64')}`,
+    });
     expect(text.ok).toBe(false);
     expect(!text.ok && text.error).toMatch(/^Failed to decode whiteboard PNG: ./);
     const truncated = await bridge.invoke('copy_whiteboard', { dataUrl: url.slice(0, 60) + '=' });

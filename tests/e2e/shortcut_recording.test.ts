@@ -36,8 +36,7 @@ describe('recording a bound shortcut in the settings window', () => {
       }
     }, 'the settings window');
     const count = (text: string) => app.output.split(text).length - 1;
-    const logged = (text: string, times: number) =>
-      eventually(() => (count(text) >= times ? true : undefined), `"${text}" ${times} times`);
+    const logged = (text: string, times: number) => eventually(() => (count(text) >= times ? true : undefined), `"${text}" ${times} times`);
     const inPage = (script: string) =>
       eventually(() => view.evaluate<boolean>(`(() => { ${script} })()`).then((done) => done || undefined), script);
     const editCard = (binding: string) =>
@@ -55,10 +54,15 @@ describe('recording a bound shortcut in the settings window', () => {
     await logged(SUSPENDED, 1);
     x.xdotool('windowfocus', String(settingsWindow));
     x.key('ctrl+shift+d');
-    await eventually(async () => ((await message()).includes('Duplicate shortcut: Toggle drawing and Clear drawing') ? true : undefined), 'the duplicate message');
+    await eventually(
+      async () => ((await message()).includes('Duplicate shortcut: Toggle drawing and Clear drawing') ? true : undefined),
+      'the duplicate message',
+    );
     await logged(RESUMED, 1);
     expect(await bridge.events('overlay-mode-changed')).toEqual([]);
-    expect(await view.evaluate("document.querySelector('.st-shortcut[data-binding=\"clearDrawing\"] kbd')?.textContent")).toBe('Ctrl+Shift+C');
+    expect(await view.evaluate('document.querySelector(\'.st-shortcut[data-binding="clearDrawing"] kbd\')?.textContent')).toBe(
+      'Ctrl+Shift+C',
+    );
 
     // The toggle itself records its own combination again, which is saved.
     await editCard('toggleDrawing');

@@ -182,61 +182,67 @@ describe('single instance', () => {
     expect(readFileSync(join(elsewhere, 'target'), 'utf8')).toBe('keep');
   });
 
-  it.skipIf(!asRoot)('(as root only: it makes a second user) a lock and a socket planted by another user are not trusted: nothing is sent, no one is ended', async () => {
-    const stranger = strangerUser();
-    const decoy = startApp();
-    await decoy.waitFor(OVERLAY_READY);
-    const { runtime, folder } = openRuntimeFolder();
-    // The stranger holds its lock naming the decoy's pid, and listens on the socket without ever answering.
-    const plant = [
-      'import fcntl, os, socket, sys',
-      'folder, pid = sys.argv[1], sys.argv[2]',
-      'lock = os.open(os.path.join(folder, "com.quillet.app-sim"), os.O_RDWR | os.O_CREAT, 0o666)',
-      'fcntl.flock(lock, fcntl.LOCK_EX)',
-      'os.write(lock, (pid + "\\n").encode())',
-      'server = socket.socket(socket.AF_UNIX)',
-      'server.bind(os.path.join(folder, "com.quillet.app-siw"))',
-      'server.listen(8)',
-      'print("planted", flush=True)',
-      'while True:',
-      '    conn, _ = server.accept()',
-      '    print("received", len(conn.recv(1 << 20)), flush=True)',
-    ].join('\n');
-    const planter = spawn('/usr/bin/python3', ['-c', plant, folder, String(decoy.child.pid)], {
-      uid: stranger.uid,
-      gid: stranger.gid,
-      stdio: ['ignore', 'pipe', 'inherit'],
-    });
-    onTestFinished(() => void planter.kill('SIGKILL'));
-    let heard = '';
-    await new Promise<void>((resolve) =>
-      planter.stdout!.on('data', (chunk) => {
-        heard += chunk.toString();
-        if (heard.includes('planted')) resolve();
-      }),
-    );
+  it.skipIf(!asRoot)(
+    '(as root only: it makes a second user) a lock and a socket planted by another user are not trusted: nothing is sent, no one is ended',
+    async () => {
+      const stranger = strangerUser();
+      const decoy = startApp();
+      await decoy.waitFor(OVERLAY_READY);
+      const { runtime, folder } = openRuntimeFolder();
+      // The stranger holds its lock naming the decoy's pid, and listens on the socket without ever answering.
+      const plant = [
+        'import fcntl, os, socket, sys',
+        'folder, pid = sys.argv[1], sys.argv[2]',
+        'lock = os.open(os.path.join(folder, "com.quillet.app-sim"), os.O_RDWR | os.O_CREAT, 0o666)',
+        'fcntl.flock(lock, fcntl.LOCK_EX)',
+        'os.write(lock, (pid + "\\n").encode())',
+        'server = socket.socket(socket.AF_UNIX)',
+        'server.bind(os.path.join(folder, "com.quillet.app-siw"))',
+        'server.listen(8)',
+        'print("planted", flush=True)',
+        'while True:',
+        '    conn, _ = server.accept()',
+        '    print("received", len(conn.recv(1 << 20)), flush=True)',
+      ].join('\n');
+      const planter = spawn('/usr/bin/python3', ['-c', plant, folder, String(decoy.child.pid)], {
+        uid: stranger.uid,
+        gid: stranger.gid,
+        stdio: ['ignore', 'pipe', 'inherit'],
+      });
+      onTestFinished(() => void planter.kill('SIGKILL'));
+      let heard = '';
+      await new Promise<void>((resolve) =>
+        planter.stdout!.on('data', (chunk) => {
+          heard += chunk.toString();
+          if (heard.includes('planted')) resolve();
+        }),
+      );
 
-    const { app } = await startWithBridge({ env: { XDG_RUNTIME_DIR: runtime } });
-    expect(app.output).toContain('single-instance: removing');
-    expect(app.output).not.toContain('terminating hung primary');
-    expect(app.output).not.toContain('CreateMutexW');
-    expect(await decoy.endedWithin(100)).toBe('still running');
-    expect(heard).not.toContain('received');
-  });
+      const { app } = await startWithBridge({ env: { XDG_RUNTIME_DIR: runtime } });
+      expect(app.output).toContain('single-instance: removing');
+      expect(app.output).not.toContain('terminating hung primary');
+      expect(app.output).not.toContain('CreateMutexW');
+      expect(await decoy.endedWithin(100)).toBe('still running');
+      expect(heard).not.toContain('received');
+    },
+  );
 
-  it.skipIf(!asRoot)('(as root only: it makes a second user) a runtime folder owned by another user is passed over: a later launch still forwards', async () => {
-    const stranger = strangerUser();
-    const { runtime, folder } = openRuntimeFolder();
-    chmodSync(folder, 0o700);
-    chownSync(folder, stranger.uid, stranger.gid);
+  it.skipIf(!asRoot)(
+    '(as root only: it makes a second user) a runtime folder owned by another user is passed over: a later launch still forwards',
+    async () => {
+      const stranger = strangerUser();
+      const { runtime, folder } = openRuntimeFolder();
+      chmodSync(folder, 0o700);
+      chownSync(folder, stranger.uid, stranger.gid);
 
-    const env = { XDG_RUNTIME_DIR: runtime };
-    const { app, bridge } = await startWithBridge({ env });
-    expect(app.output).toContain('single-instance: cannot keep the lock in');
-    expect(app.output).not.toContain('CreateMutexW');
-    const second = startApp({ home: app.home, env });
-    expect(await second.endedWithin(15_000)).toEqual(EXITED_CLEANLY);
-    expect(second.output).not.toContain('Starting Quillet');
-    await bridge.waitForModes(['drawing']);
-  });
+      const env = { XDG_RUNTIME_DIR: runtime };
+      const { app, bridge } = await startWithBridge({ env });
+      expect(app.output).toContain('single-instance: cannot keep the lock in');
+      expect(app.output).not.toContain('CreateMutexW');
+      const second = startApp({ home: app.home, env });
+      expect(await second.endedWithin(15_000)).toEqual(EXITED_CLEANLY);
+      expect(second.output).not.toContain('Starting Quillet');
+      await bridge.waitForModes(['drawing']);
+    },
+  );
 });

@@ -11,7 +11,10 @@ const HINTS = ['_NET_WM_STATE_SKIP_TASKBAR', '_NET_WM_STATE_SKIP_PAGER'];
 function wmState(id: number): string[] {
   const out = x.run('xprop', ['-id', String(id), '_NET_WM_STATE']);
   const list = /=\s*(.*)$/m.exec(out)?.[1] ?? '';
-  return list.split(',').map((a) => a.trim()).filter(Boolean);
+  return list
+    .split(',')
+    .map((a) => a.trim())
+    .filter(Boolean);
 }
 
 function expectHints(windows: Record<string, number>, when: string): void {
@@ -34,10 +37,7 @@ describe('taskbar and pager hints', () => {
     expectHints({ overlay }, 'while drawing');
 
     expect(await bridge.invoke('set_toolbar_popup', { visible: true, x: 100, y: 100, height: 234 })).toEqual({ ok: true, value: null });
-    const toolbar = await eventually(
-      () => x.quilletWindows().find((id) => id !== overlay && x.geometry(id).mapped),
-      'the toolbar popup',
-    );
+    const toolbar = await eventually(() => x.quilletWindows().find((id) => id !== overlay && x.geometry(id).mapped), 'the toolbar popup');
     const both = { overlay, toolbar };
     expectHints(both, 'with the toolbar shown');
 

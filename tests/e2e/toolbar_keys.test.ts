@@ -76,10 +76,12 @@ describe('overlay keys and the toolbar window', () => {
     const toolbarView = await HostBridge.attach(port, 'quillet://app/index.html#toolbar');
     const button = await eventually(
       () =>
-        toolbarView.session.evaluate<{ x: number; y: number } | null>(
-          `(() => { const b = document.querySelector(${JSON.stringify(ARROW_BUTTON)}); if (!b) return null;
+        toolbarView.session
+          .evaluate<{ x: number; y: number } | null>(
+            `(() => { const b = document.querySelector(${JSON.stringify(ARROW_BUTTON)}); if (!b) return null;
             const r = b.getBoundingClientRect(); return r.width > 0 ? { x: r.left + r.width / 2, y: r.top + r.height / 2 } : null; })()`,
-        ).then((b) => b ?? undefined),
+          )
+          .then((b) => b ?? undefined),
       'the arrow button',
     );
     x.xdotool('mousemove', String(Math.round(at.x + button.x)), String(Math.round(at.y + button.y)), 'click', '1');

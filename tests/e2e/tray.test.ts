@@ -38,9 +38,12 @@ function shownSettingsWindow(x: XDisplay): number | undefined {
 /** Each image of a window's _NET_WM_ICON by its width: the mean grey level of its opaque pixels. */
 function windowIconGreys(x: XDisplay, id: number): Record<number, number> {
   const text = x.run('xprop', ['-id', String(id), '-notype', '32c', '_NET_WM_ICON']);
-  const values = text.slice(text.indexOf('=') + 1).split(',').map((v) => Number(v.trim()) >>> 0);
+  const values = text
+    .slice(text.indexOf('=') + 1)
+    .split(',')
+    .map((v) => Number(v.trim()) >>> 0);
   const greys: Record<number, number> = {};
-  for (let at = 0; at + 2 <= values.length; ) {
+  for (let at = 0; at + 2 <= values.length;) {
     const [width, height] = values.slice(at, at + 2);
     let opaque = 0;
     let sum = 0;
@@ -81,7 +84,10 @@ describe('tray icon as a StatusNotifierItem', () => {
     await bridge.waitForModes(['drawing', 'hidden']);
 
     expect(await bridge.invoke('save_locale', { locale: 'zh-CN' })).toEqual({ ok: true, value: null });
-    await eventually(async () => (JSON.stringify(await labels()) === JSON.stringify(['设置', '使用帮助', '关于', '|', '退出']) ? true : undefined), 'the Chinese menu');
+    await eventually(
+      async () => (JSON.stringify(await labels()) === JSON.stringify(['设置', '使用帮助', '关于', '|', '退出']) ? true : undefined),
+      'the Chinese menu',
+    );
     expect(await watcher.tooltip()).toBe('Quillet - 屏幕标注工具');
     expect(await bridge.invoke('save_locale', { locale: 'en' })).toEqual({ ok: true, value: null });
     await eventually(async () => ((await labels())[0] === 'Settings' ? true : undefined), 'the English menu');

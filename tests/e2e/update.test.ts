@@ -32,8 +32,23 @@ function makeSecrets(dir: string) {
   makeKeys(dir);
   execFileSync(
     'openssl',
-    ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '1', '-subj', '/CN=127.0.0.1', '-addext', 'subjectAltName=IP:127.0.0.1',
-     '-keyout', join(dir, 'tls.key'), '-out', join(dir, 'tls.crt')],
+    [
+      'req',
+      '-x509',
+      '-newkey',
+      'rsa:2048',
+      '-nodes',
+      '-days',
+      '1',
+      '-subj',
+      '/CN=127.0.0.1',
+      '-addext',
+      'subjectAltName=IP:127.0.0.1',
+      '-keyout',
+      join(dir, 'tls.key'),
+      '-out',
+      join(dir, 'tls.crt'),
+    ],
     { stdio: 'ignore' },
   );
 }
@@ -68,7 +83,12 @@ async function releaseServer(dir: string, routes: Map<string, Route>) {
 }
 
 function manifest(version: string, url: string, signature: string): string {
-  return JSON.stringify({ version, notes: 'test release', pub_date: '2026-12-14T00:00:00Z', platforms: { [PLATFORM]: { url, signature } } });
+  return JSON.stringify({
+    version,
+    notes: 'test release',
+    pub_date: '2026-12-14T00:00:00Z',
+    platforms: { [PLATFORM]: { url, signature } },
+  });
 }
 
 /**
@@ -244,7 +264,10 @@ describe('updates', () => {
     routes.set('/latest.json', manifest('99.0.0', `${origin}/quillet`, sign(channel.secrets, 'quillet', build, '99.0.0')));
     const id = await eventually(() => shownSettingsWindow(x), 'the settings window');
     x.run('/usr/bin/python3', [join(REPO, 'tests', 'support', 'close_window.py'), String(id)]);
-    await eventually(async () => ((await view.evaluate<string>('document.visibilityState')) === 'hidden' ? true : undefined), 'the page to hide');
+    await eventually(
+      async () => ((await view.evaluate<string>('document.visibilityState')) === 'hidden' ? true : undefined),
+      'the page to hide',
+    );
     await view.evaluate('{ const real = Date.now; Date.now = () => real() + 61 * 60 * 1000; }');
     await watcher.click('About');
     await eventually(async () => ((await shown()) === 'available' ? true : undefined), 'the check on showing');

@@ -148,11 +148,7 @@ export function pngSize(png: Buffer): { width: number; height: number } {
 }
 
 /** Polls until check() returns a value other than undefined, or fails after the timeout. */
-export async function eventually<T>(
-  check: () => T | undefined | Promise<T | undefined>,
-  what: string,
-  timeoutMs = 10_000,
-): Promise<T> {
+export async function eventually<T>(check: () => T | undefined | Promise<T | undefined>, what: string, timeoutMs = 10_000): Promise<T> {
   const deadline = Date.now() + timeoutMs;
   let last: unknown;
   for (;;) {

@@ -29,9 +29,7 @@ std::optional<uint32_t> setting_value(QVariant value) {
     return value.toUInt();
 }
 
-Rgb rgb(const QColor& c) {
-    return {static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue())};
-}
+Rgb rgb(const QColor& c) { return {static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue())}; }
 
 }  // namespace
 
@@ -53,8 +51,7 @@ void PortalThemeSource::watch(std::function<void()> handler) {
         settle();
         return;
     }
-    if (!bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                     SLOT(on_setting_changed(QDBusMessage))))
+    if (!bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this, SLOT(on_setting_changed(QDBusMessage))))
         spdlog::warn("Cannot follow the desktop portal's settings: {}", bus.lastError().message().toStdString());
     ask(QStringLiteral("ReadOne"));
 }
@@ -88,8 +85,10 @@ void PortalThemeSource::on_setting_changed(const QDBusMessage& message) {
     const QList<QVariant> args = message.arguments();
     if (args.size() != 3 || args[0].toString() != kNamespace || args[1].toString() != kKey) return;
     portal_ = setting_value(args[2]);
-    if (!settled_) settle();
-    else changed();
+    if (!settled_)
+        settle();
+    else
+        changed();
 }
 
 bool PortalThemeSource::eventFilter(QObject* watched, QEvent* event) {

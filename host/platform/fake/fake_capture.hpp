@@ -59,8 +59,7 @@ class FakeImageDecoder : public ImageDecoder {
 public:
     Result<RasterImage> decode_png(std::span<const uint8_t> bytes) override {
         static constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-        if (bytes.size() < 24 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
-            return Error{"not a PNG file"};
+        if (bytes.size() < 24 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin())) return Error{"not a PNG file"};
         auto be32 = [&](size_t at) {
             return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
         };

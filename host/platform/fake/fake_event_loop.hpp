@@ -34,9 +34,8 @@ public:
     void advance(std::chrono::milliseconds by) {
         auto end = now_ + by;
         for (;;) {
-            auto due = std::min_element(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
-                return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-            });
+            auto due = std::min_element(timers_.begin(), timers_.end(),
+                                        [](const Timer& a, const Timer& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
             if (due == timers_.end() || due->due > end) break;
             now_ = std::max(now_, due->due);
             auto fn = std::move(due->fn);

@@ -42,7 +42,9 @@ public:
         if (!terminate_error.empty()) return Error{terminate_error};
         return ok_status();
     }
-    void wait_process_exit(std::chrono::milliseconds timeout) override { calls.push_back("wait_process_exit " + std::to_string(timeout.count())); }
+    void wait_process_exit(std::chrono::milliseconds timeout) override {
+        calls.push_back("wait_process_exit " + std::to_string(timeout.count()));
+    }
     void close_process() override { calls.push_back("close_process"); }
     void pause(std::chrono::milliseconds duration) override { calls.push_back("pause " + std::to_string(duration.count())); }
     LockWait wait_for_lock(std::chrono::milliseconds timeout) override {

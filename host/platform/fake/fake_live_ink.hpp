@@ -16,13 +16,16 @@ public:
         if (style)
             trace_.add(fmt::format("live ink {} {} {} {} {} {}", label, style->color, style->width, style->smoothing.input_streamline,
                                    style->smoothing.stroke_streamline, style->smoothing.min_dist_sq));
-        else trace_.add(fmt::format("live ink {} off", label));
+        else
+            trace_.add(fmt::format("live ink {} off", label));
     }
     void clear_finished(std::string_view label) override { trace_.add(fmt::format("live ink {} clear", label)); }
     void set_cursor(std::string_view label, const std::optional<LiveCursor>& cursor) override {
         if (cursor)
-            trace_.add(fmt::format("live cursor {} {} bytes at {},{} x{}", label, cursor->png.size(), cursor->hot_x, cursor->hot_y, cursor->scale));
-        else trace_.add(fmt::format("live cursor {} off", label));
+            trace_.add(fmt::format("live cursor {} {} bytes at {},{} x{}", label, cursor->png.size(), cursor->hot_x, cursor->hot_y,
+                                   cursor->scale));
+        else
+            trace_.add(fmt::format("live cursor {} off", label));
     }
 
 private:

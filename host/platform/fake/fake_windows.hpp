@@ -23,9 +23,9 @@ struct FakeWindow {
     bool ignore_cursor = false;
     std::optional<PhysicalPoint> position;
     std::optional<PhysicalSize> size;
-    std::optional<double> scale;  // overrides the monitor's scale
-    bool queries_fail = false;    // every geometry and state query answers nothing
-    int transparent_background = 0;  // how often it was applied
+    std::optional<double> scale;           // overrides the monitor's scale
+    bool queries_fail = false;             // every geometry and state query answers nothing
+    int transparent_background = 0;        // how often it was applied
     std::optional<PhysicalSize> backdrop;  // size of the image painted behind the view
     bool excluded_from_capture = false;
 };

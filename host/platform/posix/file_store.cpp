@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 std::string os_error(int err) { return fmt::format("{} (os error {})", std::strerror(err), err); }
 
 // Closes a descriptor when it goes out of scope.

@@ -276,8 +276,8 @@ public:
         ::unlink(staging.c_str());
         int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0) return Error{os_error(errno)};
-        if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr.value()), sizeof(sockaddr_un)) != 0 ||
-            ::chmod(staging.c_str(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0 || ::rename(staging.c_str(), socket_path_.c_str()) != 0) {
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr.value()), sizeof(sockaddr_un)) != 0 || ::chmod(staging.c_str(), 0600) != 0 ||
+            ::listen(fd, SOMAXCONN) != 0 || ::rename(staging.c_str(), socket_path_.c_str()) != 0) {
             int err = errno;
             ::close(fd);
             ::unlink(staging.c_str());
@@ -421,7 +421,7 @@ private:
     }
 
     std::vector<fs::path> folders_;
-    fs::path lock_path_;    // in the first folder that could be made private; empty before claim_lock()
+    fs::path lock_path_;  // in the first folder that could be made private; empty before claim_lock()
     fs::path socket_path_;
     int lock_fd_ = -1;
     int listen_fd_ = -1;

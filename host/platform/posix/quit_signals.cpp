@@ -49,8 +49,7 @@ Result<std::unique_ptr<QuitSignals>> posix::catch_quit_signals() {
     sa.sa_handler = on_posix_signal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    if (::sigaction(SIGINT, &sa, nullptr) != 0 || ::sigaction(SIGTERM, &sa, nullptr) != 0)
-        return Error{std::strerror(errno)};
+    if (::sigaction(SIGINT, &sa, nullptr) != 0 || ::sigaction(SIGTERM, &sa, nullptr) != 0) return Error{std::strerror(errno)};
     return std::unique_ptr<QuitSignals>(std::make_unique<PosixQuitSignals>());
 }
 

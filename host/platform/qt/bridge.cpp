@@ -29,8 +29,6 @@ void Bridge::invoke(int id, const QString& command, const QString& args) {
     });
 }
 
-void Bridge::emitEvent(const QString& event, const QString& payload) {
-    handlers_->relay(event.toStdString(), payload.toStdString());
-}
+void Bridge::emitEvent(const QString& event, const QString& payload) { handlers_->relay(event.toStdString(), payload.toStdString()); }
 
 }  // namespace quillet

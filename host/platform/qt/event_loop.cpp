@@ -33,8 +33,7 @@ void QtEventLoop::post_after(std::chrono::milliseconds delay, std::function<void
     if (!context) return;
     // Timers belong to the thread that starts them, so start this one on the loop thread.
     QMetaObject::invokeMethod(
-        context, [context, delay, fn = std::move(fn)] { QTimer::singleShot(delay, Qt::PreciseTimer, context, fn); },
-        Qt::QueuedConnection);
+        context, [context, delay, fn = std::move(fn)] { QTimer::singleShot(delay, Qt::PreciseTimer, context, fn); }, Qt::QueuedConnection);
 }
 
 bool QtEventLoop::run_sync(std::function<void()> fn) {

@@ -28,9 +28,7 @@ bool from_mouse(const QMouseEvent* e) {
 
 // The line turns by more than a right angle at b: the view's ink goes round
 // such a corner point itself instead of cutting it.
-bool sharp_corner(QPointF a, QPointF b, QPointF c) {
-    return QPointF::dotProduct(b - a, c - b) < 0;
-}
+bool sharp_corner(QPointF a, QPointF b, QPointF c) { return QPointF::dotProduct(b - a, c - b) < 0; }
 
 // The pieces of the centre line, as the view draws its ink (quadratic pieces
 // through the midpoints of consecutive points, with the points as control
@@ -120,9 +118,7 @@ void InkTrail::reset() {
     set_cursor(QImage(), {});
 }
 
-QRectF InkTrail::cursor_rect() const {
-    return QRectF(*pointer_ - hotspot_, cursor_.deviceIndependentSize());
-}
+QRectF InkTrail::cursor_rect() const { return QRectF(*pointer_ - hotspot_, cursor_.deviceIndependentSize()); }
 
 void InkTrail::move_cursor(std::optional<QPointF> to) {
     if (to == pointer_) return;
@@ -136,19 +132,25 @@ void InkTrail::drop_finished() {
     clear_timer_->stop();
     std::vector<Trace> kept;
     for (auto& t : traces_) {
-        if (t.finished) repaint_area(t.bounds, t.width);
-        else kept.push_back(std::move(t));
+        if (t.finished)
+            repaint_area(t.bounds, t.width);
+        else
+            kept.push_back(std::move(t));
     }
     traces_ = std::move(kept);
 }
 
 bool InkTrail::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parent()) {
-        if (event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
-        else if (event->type() == QEvent::Hide) clear_all();
+        if (event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        else if (event->type() == QEvent::Hide)
+            clear_all();
         // Shown (for drawing): the cursor is there at once, before the view's first frame.
-        else if (event->type() == QEvent::Show) move_cursor(parentWidget()->mapFromGlobal(QCursor::pos()).toPointF());
-        else if (event->type() == QEvent::Leave) move_cursor(std::nullopt);
+        else if (event->type() == QEvent::Show)
+            move_cursor(parentWidget()->mapFromGlobal(QCursor::pos()).toPointF());
+        else if (event->type() == QEvent::Leave)
+            move_cursor(std::nullopt);
         return false;
     }
     // The view itself is watched for its input widget only: a mouse event its
@@ -159,34 +161,33 @@ bool InkTrail::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     switch (event->type()) {
-    case QEvent::ChildAdded:
-        // The view makes its input widget when its page first renders, and again after a renderer restart.
-        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) watch(child);
-        break;
-    case QEvent::Paint:
-        // The view is about to paint a new frame: ink it drew for ended drags is in it.
-        if (clear_pending_) QTimer::singleShot(0, this, &InkTrail::drop_finished);
-        break;
-    case QEvent::MouseButtonPress: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() == Qt::LeftButton && !(e->modifiers() & kShapeModifiers) && from_mouse(e))
-            press(static_cast<QWidget*>(watched)->mapTo(parentWidget(), e->position()));
-        break;
-    }
-    case QEvent::MouseMove: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        QPointF at = static_cast<QWidget*>(watched)->mapTo(parentWidget(), e->position());
-        if (tracing_ && (e->buttons() & Qt::LeftButton)) extend(at);
-        move_cursor(at);
-        break;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() == Qt::LeftButton) release(static_cast<QWidget*>(watched)->mapTo(parentWidget(), e->position()));
-        break;
-    }
-    default:
-        break;
+        case QEvent::ChildAdded:
+            // The view makes its input widget when its page first renders, and again after a renderer restart.
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) watch(child);
+            break;
+        case QEvent::Paint:
+            // The view is about to paint a new frame: ink it drew for ended drags is in it.
+            if (clear_pending_) QTimer::singleShot(0, this, &InkTrail::drop_finished);
+            break;
+        case QEvent::MouseButtonPress: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::LeftButton && !(e->modifiers() & kShapeModifiers) && from_mouse(e))
+                press(static_cast<QWidget*>(watched)->mapTo(parentWidget(), e->position()));
+            break;
+        }
+        case QEvent::MouseMove: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            QPointF at = static_cast<QWidget*>(watched)->mapTo(parentWidget(), e->position());
+            if (tracing_ && (e->buttons() & Qt::LeftButton)) extend(at);
+            move_cursor(at);
+            break;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::LeftButton) release(static_cast<QWidget*>(watched)->mapTo(parentWidget(), e->position()));
+            break;
+        }
+        default: break;
     }
     return false;
 }
@@ -194,8 +195,8 @@ bool InkTrail::eventFilter(QObject* watched, QEvent* event) {
 void InkTrail::press(QPointF at) {
     release();
     if (!style_ || !isVisible()) return;
-    traces_.push_back(Trace{InkTrace({at.x(), at.y()}, style_->width, style_->smoothing), QPolygonF{at}, style_->color,
-                            style_->width, QRectF(at, at)});
+    traces_.push_back(
+        Trace{InkTrace({at.x(), at.y()}, style_->width, style_->smoothing), QPolygonF{at}, style_->color, style_->width, QRectF(at, at)});
     tracing_ = true;
     repaint_area(QRectF(at, at), style_->width);
 }
@@ -240,8 +241,10 @@ void InkTrail::paintEvent(QPaintEvent* event) {
         qreal margin = t.width / 2 + 1;
         if (!t.bounds.adjusted(-margin, -margin, margin, margin).intersects(area)) continue;
         painter.setPen(QPen(t.color, t.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        if (t.points.size() == 1) painter.drawPoint(t.points.front());
-        else painter.drawPath(centre_path_near(t.points, area, margin));
+        if (t.points.size() == 1)
+            painter.drawPoint(t.points.front());
+        else
+            painter.drawPath(centre_path_near(t.points, area, margin));
     }
     if (!cursor_.isNull() && pointer_ && cursor_rect().intersects(area)) painter.drawImage(cursor_rect().topLeft(), cursor_);
 }

@@ -13,8 +13,8 @@ Result<std::optional<std::filesystem::path>> QtSaveDialog::ask_save_path(const S
     bool ran = loop_.run_sync([&] {
         QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-        QString filter = QStringLiteral("%1 (*.%2)").arg(QString::fromStdString(request.filter_name),
-                                                        QString::fromStdString(request.extension));
+        QString filter =
+            QStringLiteral("%1 (*.%2)").arg(QString::fromStdString(request.filter_name), QString::fromStdString(request.extension));
         chosen = QFileDialog::getSaveFileName(nullptr, QString::fromStdString(request.title),
                                               QDir(folder).filePath(QString::fromStdString(request.proposed_name)), filter);
     });

@@ -25,8 +25,10 @@ namespace {
 QWebEngineScript web_channel_script() {
     QFile file(":/qtwebchannel/qwebchannel.js");
     QString source;
-    if (file.open(QIODevice::ReadOnly)) source = QString::fromUtf8(file.readAll());
-    else spdlog::error("Web channel client library missing from the Qt resources");
+    if (file.open(QIODevice::ReadOnly))
+        source = QString::fromUtf8(file.readAll());
+    else
+        spdlog::error("Web channel client library missing from the Qt resources");
     QWebEngineScript script;
     script.setName("qwebchannel");
     script.setSourceCode(source);
@@ -43,15 +45,14 @@ QImage image_owning(RasterImage image) {
     if (image.format == PixelFormat::Bgrx8 && QSysInfo::ByteOrder != QSysInfo::LittleEndian) return {};
     if (image.width == 0 || image.height == 0 || image.pixels.size() < size_t{image.width} * image.height * 4) return {};
     auto* pixels = new std::vector<uint8_t>(std::move(image.pixels));
-    return QImage(pixels->data(), static_cast<int>(image.width), static_cast<int>(image.height),
-                  static_cast<qsizetype>(image.width) * 4, format,
-                  [](void* owned) { delete static_cast<std::vector<uint8_t>*>(owned); }, pixels);
+    return QImage(
+        pixels->data(), static_cast<int>(image.width), static_cast<int>(image.height), static_cast<qsizetype>(image.width) * 4, format,
+        [](void* owned) { delete static_cast<std::vector<uint8_t>*>(owned); }, pixels);
 }
 
 }  // namespace
 
-GuardedPage::GuardedPage(QWebEngineProfile* profile, QUrl home, QObject* parent)
-    : QWebEnginePage(profile, parent), home_(std::move(home)) {
+GuardedPage::GuardedPage(QWebEngineProfile* profile, QUrl home, QObject* parent) : QWebEnginePage(profile, parent), home_(std::move(home)) {
     connect(this, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
         if (url.isEmpty() || is_app_origin(url)) return;
         spdlog::warn("Blocked navigation to {}", printable_text(url.toString().toStdString()));
@@ -138,8 +139,7 @@ void WebWindow::paintEvent(QPaintEvent*) {
     // Device pixels map one to one onto image pixels; the painter is clipped to the region being repainted.
     QPainter painter(this);
     double dpr = devicePixelRatioF();
-    painter.drawImage(QRectF(0, 0, backdrop_.width() / dpr, backdrop_.height() / dpr), backdrop_,
-                      QRectF(backdrop_.rect()));
+    painter.drawImage(QRectF(0, 0, backdrop_.width() / dpr, backdrop_.height() / dpr), backdrop_, QRectF(backdrop_.rect()));
 }
 
 void WebWindow::closeEvent(QCloseEvent* event) {

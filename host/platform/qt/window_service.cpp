@@ -35,15 +35,15 @@ QScreen* screen_at_physical(QPoint p) {
 QPoint to_logical(QPoint p, const QScreen* screen) {
     QPoint origin = screen->geometry().topLeft();
     double dpr = screen->devicePixelRatio();
-    return origin + QPoint(static_cast<int>(std::lround((p.x() - origin.x()) / dpr)),
-                           static_cast<int>(std::lround((p.y() - origin.y()) / dpr)));
+    return origin +
+           QPoint(static_cast<int>(std::lround((p.x() - origin.x()) / dpr)), static_cast<int>(std::lround((p.y() - origin.y()) / dpr)));
 }
 
 QPoint to_physical(QPoint p, const QScreen* screen) {
     QPoint origin = screen->geometry().topLeft();
     double dpr = screen->devicePixelRatio();
-    return origin + QPoint(static_cast<int>(std::lround((p.x() - origin.x()) * dpr)),
-                           static_cast<int>(std::lround((p.y() - origin.y()) * dpr)));
+    return origin +
+           QPoint(static_cast<int>(std::lround((p.x() - origin.x()) * dpr)), static_cast<int>(std::lround((p.y() - origin.y()) * dpr)));
 }
 
 int clamp_coordinate(int32_t v) { return std::clamp<int32_t>(v, -kMaxExtent, kMaxExtent); }
@@ -101,15 +101,16 @@ Status QtWindowService::create(const WindowDefinition& definition) {
     options.page = QString::fromStdString(definition.page);
     options.title = QString::fromStdString(definition.title);
     options.title_from_page = definition.title_from_page;
-    options.logical_size = QSize(static_cast<int>(std::lround(definition.logical_width)), static_cast<int>(std::lround(definition.logical_height)));
+    options.logical_size =
+        QSize(static_cast<int>(std::lround(definition.logical_width)), static_cast<int>(std::lround(definition.logical_height)));
     options.transparent = definition.transparent;
     options.frameless = definition.transparent;
     options.skip_taskbar = definition.transparent;
     options.always_on_top = definition.always_on_top;
     options.hide_on_close = definition.hide_on_close;
     options.takes_focus = definition.takes_focus;
-    options.logical_minimum_size = QSize(static_cast<int>(std::lround(definition.min_logical_width)),
-                                         static_cast<int>(std::lround(definition.min_logical_height)));
+    options.logical_minimum_size =
+        QSize(static_cast<int>(std::lround(definition.min_logical_width)), static_cast<int>(std::lround(definition.min_logical_height)));
     auto* window = registry_.create(options);
     if (!window) return Error{"the window could not be created"};
     // Showing never takes the focus away from where the user is; focus is given explicitly.
@@ -127,9 +128,8 @@ void QtWindowService::watch(WebWindow* window) {
     connect(handle, &QWindow::visibleChanged, this, [this, window](bool visible) {
         if (visible) keep_hints(window);
     });
-    connect(handle, &QWindow::activeChanged, this, [this, handle, label] {
-        report(label, handle->isActive() ? WindowEvent::FocusGained : WindowEvent::FocusLost);
-    });
+    connect(handle, &QWindow::activeChanged, this,
+            [this, handle, label] { report(label, handle->isActive() ? WindowEvent::FocusGained : WindowEvent::FocusLost); });
     // A reload or a renderer that ended takes the view's state with it.
     QWebEnginePage* page = window->view()->page();
     connect(page, &QWebEnginePage::loadStarted, this, [this, label] { report(label, WindowEvent::ViewRestarted); });
@@ -161,9 +161,7 @@ void QtWindowService::report(const QString& label, WindowEvent event) {
     handler_(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), event);
 }
 
-void QtWindowService::set_event_handler(std::function<void(std::string_view, WindowEvent)> handler) {
-    handler_ = std::move(handler);
-}
+void QtWindowService::set_event_handler(std::function<void(std::string_view, WindowEvent)> handler) { handler_ = std::move(handler); }
 
 void QtWindowService::show(std::string_view label) {
     if (auto* w = find(label)) w->show();

@@ -24,8 +24,10 @@ QWebEngineProfile* make_profile(const QString& webview_dir, QObject* parent) {
     const QByteArray previous = qgetenv(variable);
     qputenv(variable, QFile::encodeName(webview_dir));
     auto* profile = new QWebEngineProfile(QStringLiteral("quillet"), parent);
-    if (was_set) qputenv(variable, previous);
-    else qunsetenv(variable);
+    if (was_set)
+        qputenv(variable, previous);
+    else
+        qunsetenv(variable);
     profile->setPersistentStoragePath(webview_dir);
     profile->setCachePath(QDir(webview_dir).filePath("cache"));
     return profile;
@@ -73,7 +75,8 @@ void WindowRegistry::relay(const QString& event, const QString& payload) {
 Status WindowRegistry::emit_all(std::string_view event, const nlohmann::ordered_json& payload) {
     QString name = QString::fromUtf8(event.data(), static_cast<qsizetype>(event.size()));
     QString text = QString::fromStdString(payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
-    if (!QMetaObject::invokeMethod(this, [this, name, text] { relay(name, text); }, Qt::QueuedConnection))
+    if (!QMetaObject::invokeMethod(
+            this, [this, name, text] { relay(name, text); }, Qt::QueuedConnection))
         return Error{"event loop unavailable"};
     return ok_status();
 }

@@ -21,7 +21,6 @@ namespace win32 {
 
 namespace {
 
-
 // Closes a handle when it goes out of scope.
 class Handle {
 public:
@@ -76,7 +75,7 @@ Status write_through_temporary(const fs::path& target, std::string_view text, st
     // ReplaceFileW merges the attributes on Windows but not everywhere (Wine): set them first.
     if (keep && !SetFileAttributesW(tmp.c_str(), *keep)) return fail(GetLastError());
     bool placed = keep ? ReplaceFileW(target.c_str(), tmp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                         : MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+                       : MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!placed) {
         DWORD code = GetLastError();
         DeleteFileW(tmp.c_str());
@@ -89,8 +88,8 @@ Status write_through_temporary(const fs::path& target, std::string_view text, st
 
 FileRead Win32FileStore::read(const fs::path& path, size_t max_bytes) {
     FileRead out;
-    Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.ok()) {
         DWORD code = GetLastError();
         bool missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;

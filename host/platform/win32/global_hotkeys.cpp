@@ -48,8 +48,8 @@ Status Win32GlobalHotkeys::register_here(const Hotkey& hotkey, std::function<voi
     unsigned vk = virtual_key_for(hotkey.key);
     if (!vk) return Error{fmt::format("The key {} is not on this keyboard", key_name(hotkey.key))};
     unsigned modifiers = hotkey_modifiers(hotkey.modifiers);
-    bool taken_here = std::any_of(entries_.begin(), entries_.end(),
-                                  [&](const Entry& e) { return e.virtual_key == vk && e.modifiers == modifiers; });
+    bool taken_here =
+        std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.virtual_key == vk && e.modifiers == modifiers; });
     if (taken_here) return Error{"The key combination is already registered"};
 
     int id = next_id_++;

@@ -60,8 +60,8 @@ Delivery Win32InstanceSystem::send_request(const std::string& text, std::chrono:
     payload.push_back('\0');
     COPYDATASTRUCT data{kRequestTag, static_cast<DWORD>(payload.size()), payload.data()};
     DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutW(primary, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
-                             static_cast<UINT>(timeout.count()), &answer))
+    if (!SendMessageTimeoutW(primary, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, static_cast<UINT>(timeout.count()),
+                             &answer))
         return Delivery::NoAnswer;
     return answer == static_cast<DWORD_PTR>(kRefused) ? Delivery::Refused : Delivery::Delivered;
 }
@@ -126,8 +126,8 @@ Status Win32InstanceSystem::publish() {
     wc.lpszClassName = kClassName;
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return Error{os_error(GetLastError())};
     // Never shown and never in the taskbar, but FindWindowW finds it.
-    window_ = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT, kClassName, kWindowTitle,
-                              0, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    window_ = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT, kClassName, kWindowTitle, 0, 0, 0, 0,
+                              0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!window_) return Error{os_error(GetLastError())};
     // Set here, not from a creation message: another process may send WM_NCCREATE with a pointer of its choosing.
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

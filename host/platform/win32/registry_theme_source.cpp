@@ -24,8 +24,7 @@ std::optional<DWORD> read_dword(const wchar_t* name) {
 bool high_contrast_on() {
     HIGHCONTRASTW contrast{};
     contrast.cbSize = sizeof contrast;
-    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
-           (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) && (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
 }
 
 }  // namespace
@@ -79,8 +78,7 @@ void RegistryThemeSource::run_watcher(HKEY key, Settings settings) {
     for (;;) {
         // Asked anew before each wait: a notification fires once. Waiting on an
         // event (rather than in the call) lets the destructor stop the thread.
-        LSTATUS status = RegNotifyChangeKeyValue(key, FALSE, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET,
-                                                 changed, TRUE);
+        LSTATUS status = RegNotifyChangeKeyValue(key, FALSE, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET, changed, TRUE);
         if (status != ERROR_SUCCESS) {
             spdlog::warn("Tray theme watcher: RegNotifyChangeKeyValue failed ({})", status);
             break;

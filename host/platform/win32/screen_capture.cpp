@@ -78,8 +78,7 @@ Result<DibBlock> capture_dib(const PhysicalRect& rect) {
     header.biBitCount = 32;
     header.biCompression = BI_RGB;
     grab.unselect();
-    int lines = GetDIBits(grab.memory(), grab.bitmap(), 0, static_cast<UINT>(height), bytes + kHeaderSize, &info,
-                          DIB_RGB_COLORS);
+    int lines = GetDIBits(grab.memory(), grab.bitmap(), 0, static_cast<UINT>(height), bytes + kHeaderSize, &info, DIB_RGB_COLORS);
     if (lines == 0) {
         GlobalUnlock(block.get());
         return Error{"GetDIBits failed: no scan lines copied"};

@@ -12,7 +12,9 @@ namespace quillet::win32 {
 class DibBlock {
 public:
     explicit DibBlock(HGLOBAL block) : block_(block) {}
-    ~DibBlock() { if (block_) GlobalFree(block_); }
+    ~DibBlock() {
+        if (block_) GlobalFree(block_);
+    }
     DibBlock(DibBlock&& other) noexcept : block_(other.release()) {}
     DibBlock& operator=(DibBlock&&) = delete;
 

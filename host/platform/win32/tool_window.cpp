@@ -28,8 +28,7 @@ LRESULT CALLBACK keep_tool_window(HWND window, UINT message, WPARAM wparam, LPAR
 }  // namespace
 
 Status apply_frame_change(HWND window) {
-    if (!SetWindowPos(window, nullptr, 0, 0, 0, 0,
-                      SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED))
+    if (!SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED))
         return Error{fmt::format("SetWindowPos failed (error {})", GetLastError())};
     return ok_status();
 }
@@ -65,8 +64,7 @@ Status configure_tool_window(HWND window, const FrameChange& frame_change) {
 }
 
 bool tool_window_kept(HWND window) {
-    return GetPropW(window, kKeptProperty) != nullptr &&
-           (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0;
+    return GetPropW(window, kKeptProperty) != nullptr && (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0;
 }
 
 }  // namespace quillet::win32

@@ -43,9 +43,9 @@ void X11CompositorWatch::watch(std::function<void(bool)> handler) {
         return;
     }
     handler_ = std::move(handler);
-    XFixesSelectSelectionInput(d, display_.root(), selection_,
-                               XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
-                                   XFixesSelectionClientCloseNotifyMask);
+    XFixesSelectSelectionInput(
+        d, display_.root(), selection_,
+        XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask | XFixesSelectionClientCloseNotifyMask);
     reported_ = owned();
     notifier_ = new QSocketNotifier(ConnectionNumber(d), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &X11CompositorWatch::drain);

@@ -54,8 +54,8 @@ Status X11CursorClip::confine(const PhysicalRect& rect) {
         confine_window_ = xcb_generate_id(connection_);
         const uint32_t override_redirect = 1;
         xcb_create_window(connection_, 0, confine_window_, root_, static_cast<int16_t>(x), static_cast<int16_t>(y),
-                          static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                          XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &override_redirect);
+                          static_cast<uint16_t>(w), static_cast<uint16_t>(h), 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                          XCB_CW_OVERRIDE_REDIRECT, &override_redirect);
     } else {
         const uint32_t geometry[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y), w, h};
         xcb_configure_window(connection_, confine_window_,
@@ -70,8 +70,8 @@ Status X11CursorClip::confine(const PhysicalRect& rect) {
     uint8_t status = XCB_GRAB_STATUS_ALREADY_GRABBED;
     for (int attempt = 0; attempt < kGrabAttempts; ++attempt) {
         if (attempt > 0) std::this_thread::sleep_for(kGrabRetryDelay);
-        auto cookie = xcb_grab_pointer(connection_, 1, root_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                                       confine_window_, XCB_NONE, XCB_CURRENT_TIME);
+        auto cookie = xcb_grab_pointer(connection_, 1, root_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, confine_window_, XCB_NONE,
+                                       XCB_CURRENT_TIME);
         xcb_generic_error_t* error = nullptr;
         auto* reply = xcb_grab_pointer_reply(connection_, cookie, &error);
         if (!reply) {

@@ -65,8 +65,7 @@ unsigned X11GlobalHotkeys::lock_variants(size_t i) const {
 
 void X11GlobalHotkeys::ungrab(const Grab& entry) {
     if (!entry.keycode) return;  // not grabbed (key code 0 would mean every key)
-    for (size_t i = 0; i < 4; ++i)
-        XUngrabKey(display_.get(), entry.keycode, entry.modifiers | lock_variants(i), display_.root());
+    for (size_t i = 0; i < 4; ++i) XUngrabKey(display_.get(), entry.keycode, entry.modifiers | lock_variants(i), display_.root());
 }
 
 Status X11GlobalHotkeys::unregister_all() {
@@ -95,8 +94,7 @@ unsigned X11GlobalHotkeys::modifier_mask(const Hotkey& hotkey) const {
 int X11GlobalHotkeys::grab(const Grab& entry) {
     display_.sync_and_take_error();
     for (size_t i = 0; i < 4; ++i)
-        XGrabKey(display_.get(), entry.keycode, entry.modifiers | lock_variants(i), display_.root(), True, GrabModeAsync,
-                 GrabModeAsync);
+        XGrabKey(display_.get(), entry.keycode, entry.modifiers | lock_variants(i), display_.root(), True, GrabModeAsync, GrabModeAsync);
     int error = display_.sync_and_take_error();
     if (error) {
         ungrab(entry);
@@ -112,9 +110,8 @@ Status X11GlobalHotkeys::register_hotkey(const Hotkey& hotkey, std::function<voi
         int keycode = keycode_of(hotkey);
         if (!keycode) return Error{fmt::format("The key {} is not on this keyboard", key_name(hotkey.key))};
         unsigned modifiers = modifier_mask(hotkey);
-        bool taken_here = std::any_of(grabs_.begin(), grabs_.end(), [&](const Grab& g) {
-            return g.keycode == keycode && g.modifiers == modifiers;
-        });
+        bool taken_here =
+            std::any_of(grabs_.begin(), grabs_.end(), [&](const Grab& g) { return g.keycode == keycode && g.modifiers == modifiers; });
         if (taken_here) return Error{"The key combination is already registered"};
 
         Grab entry{hotkey, keycode, modifiers, std::move(handler)};
@@ -142,8 +139,7 @@ void X11GlobalHotkeys::follow_keyboard_mapping() {
             continue;
         }
         if (int error = grab(entry)) {
-            spdlog::warn("Hotkey {} could not be taken again after a keyboard change (X error {})",
-                         key_name(entry.hotkey.key), error);
+            spdlog::warn("Hotkey {} could not be taken again after a keyboard change (X error {})", key_name(entry.hotkey.key), error);
             entry.keycode = 0;
         }
     }

@@ -82,8 +82,10 @@ private:
         auto start = request.find(' ') + 1;
         std::string path = request.substr(start, request.find(' ', start) - start);
         auto route = routes_.find(path);
-        if (route != routes_.end()) route->second(fd);
-        else send_text(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        if (route != routes_.end())
+            route->second(fd);
+        else
+            send_text(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         ::close(fd);
     }
 
@@ -135,8 +137,8 @@ protected:
     UpdateTransportTest()
         : server({
               {"/ok", respond("HTTP/1.1 200 OK\r\nContent-Length: 3000\r\nConnection: close", kBody)},
-              {"/chunked", respond("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close",
-                                   "bb8\r\n" + kBody + "\r\n0\r\n\r\n")},
+              {"/chunked",
+               respond("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close", "bb8\r\n" + kBody + "\r\n0\r\n\r\n")},
               {"/truncated", respond("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close", kBody)},
               {"/stall", respond("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close", kBody, 1500ms)},
               {"/big", respond("HTTP/1.1 200 OK\r\nContent-Length: 3000\r\nConnection: close", kBody)},
@@ -149,7 +151,8 @@ protected:
               // A length, then more bytes than it for as long as the client reads.
               {"/overlong", stream("HTTP/1.1 200 OK\r\nContent-Length: 3000\r\nConnection: close", kBody, 0ms)},
               // "localhost": another host than the one allowed.
-              {"/redirect-away", respond("HTTP/1.1 302 Found\r\nLocation: http://localhost:1/ok\r\nContent-Length: 0\r\nConnection: close", "")},
+              {"/redirect-away",
+               respond("HTTP/1.1 302 Found\r\nLocation: http://localhost:1/ok\r\nContent-Length: 0\r\nConnection: close", "")},
           }) {}
 
     Fetched fetch(const std::string& path, uint64_t max_bytes = 1 << 20, bool length_required = false) {
@@ -209,8 +212,7 @@ TEST_F(UpdateTransportTest, FailuresSayWhatWentWrong) {
         {"/big", 100, "the file is larger than expected (3000 bytes)"},
         {"/error", 1 << 20, "HTTP status 500"},
         {"/missing", 1 << 20, "HTTP status 404"},
-        {"/redirect-away", 1 << 20,
-         "refused the update address http://localhost:1/ok: the host is not a release host of Quillet"},
+        {"/redirect-away", 1 << 20, "refused the update address http://localhost:1/ok: the host is not a release host of Quillet"},
     };
     for (const auto& c : cases) {
         auto f = fetch(c.path, c.max_bytes);

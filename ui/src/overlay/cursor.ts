@@ -79,7 +79,9 @@ export function spriteFor(
 ): SpriteLook | null {
   switch (toolTraits(tool).sprite) {
     case 'pen':
-      return styles.pen === 'dot' ? { kind: 'dot', size: 16, hotX: 8, hotY: 8, color } : { kind: 'pen', size: 32, hotX: 12, hotY: 26, color };
+      return styles.pen === 'dot'
+        ? { kind: 'dot', size: 16, hotX: 8, hotY: 8, color }
+        : { kind: 'pen', size: 32, hotX: 12, hotY: 26, color };
     case 'marker':
       return { kind: 'marker', size: 32, hotX: 5, hotY: 27, color };
     case 'eraser': {

@@ -61,7 +61,14 @@ function sameView(a: OverlayViewState, b: OverlayViewState): boolean {
 }
 
 export class CursorPolicy {
-  readonly view = signal<OverlayViewState>({ drawingMode: false, interactive: true, cursor: 'default', sprite: null, whiteboard: false, copying: false });
+  readonly view = signal<OverlayViewState>({
+    drawingMode: false,
+    interactive: true,
+    cursor: 'default',
+    sprite: null,
+    whiteboard: false,
+    copying: false,
+  });
   readonly styles: CursorStyles = { pen: DEFAULT_CONFIG.general.penCursorStyle, crosshair: DEFAULT_CONFIG.general.crosshairCursorStyle };
   /** Cleared when drawing mode is entered, set once the entry has placed the cursor (and while hidden). */
   ready = true;

@@ -39,7 +39,13 @@ function pressOf(e: PointerEvent): Press {
 /** A move as the stroke takes it: the event's coalesced samples (or the event itself) and the Alt state. */
 function moveOf(e: PointerEvent): BufferedMove {
   const coalesced = typeof e.getCoalescedEvents === 'function' ? e.getCoalescedEvents() : [];
-  return { x: e.clientX, y: e.clientY, samples: coalesced.length > 0 ? coalesced.map(sampleOf) : [sampleOf(e)], alt: e.altKey, buttons: e.buttons };
+  return {
+    x: e.clientX,
+    y: e.clientY,
+    samples: coalesced.length > 0 ? coalesced.map(sampleOf) : [sampleOf(e)],
+    alt: e.altKey,
+    buttons: e.buttons,
+  };
 }
 
 export class PointerInput implements PointerPort {
@@ -81,7 +87,12 @@ export class PointerInput implements PointerPort {
     const p = this.host.preview;
     const parent = p.parentElement;
     type Listener<K extends keyof HTMLElementEventMap> = (e: HTMLElementEventMap[K]) => void;
-    const toggle = <K extends keyof HTMLElementEventMap>(el: HTMLElement | null, type: K, fn: Listener<K>, opts?: AddEventListenerOptions) => {
+    const toggle = <K extends keyof HTMLElementEventMap>(
+      el: HTMLElement | null,
+      type: K,
+      fn: Listener<K>,
+      opts?: AddEventListenerOptions,
+    ) => {
       if (on) el?.addEventListener(type, fn, opts);
       else el?.removeEventListener(type, fn);
     };

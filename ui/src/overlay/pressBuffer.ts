@@ -51,7 +51,10 @@ export class PressBuffer {
   takeEnd(e: PointerEnd): boolean {
     if (e.pointerId !== this.pointerId || this.ended) return false;
     if (e.type !== 'pointercancel' && (e.type !== 'pointerup' || e.button !== this.button)) return false;
-    this.items.push({ kind: 'end', end: { type: e.type, pointerId: e.pointerId, button: e.button, clientX: e.clientX, clientY: e.clientY } });
+    this.items.push({
+      kind: 'end',
+      end: { type: e.type, pointerId: e.pointerId, button: e.button, clientX: e.clientX, clientY: e.clientY },
+    });
     this.ended = true;
     return true;
   }

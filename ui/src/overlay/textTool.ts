@@ -71,7 +71,13 @@ export class TextTool {
     } else if (engine.currentTool === 'text') {
       this.host.closePopup();
       this.commit();
-      this.open({ anchor: { x, y }, color: engine.currentColor, fontSize: startFontSize(engine.lineWidths.text), text: '', outline: { ...this.outline } });
+      this.open({
+        anchor: { x, y },
+        color: engine.currentColor,
+        fontSize: startFontSize(engine.lineWidths.text),
+        text: '',
+        outline: { ...this.outline },
+      });
     }
   }
 

@@ -100,7 +100,11 @@ export class ToolbarLink {
       this.sync(true);
       return;
     }
-    const turn = () => settledWithin(this.run(action).finally(() => this.sync(true)), ACTION_WAIT_MS);
+    const turn = () =>
+      settledWithin(
+        this.run(action).finally(() => this.sync(true)),
+        ACTION_WAIT_MS,
+      );
     this.queue = this.queue.then(turn);
   }
 

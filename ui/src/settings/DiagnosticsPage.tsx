@@ -102,7 +102,13 @@ export function DiagnosticsPage() {
         <button type="button" class="st-button primary" data-action="report" disabled={running !== null} onClick={() => void report()}>
           {running === 'report' ? t('diagnostics.reporting') : t('diagnostics.reportGithub')}
         </button>
-        <button type="button" class="st-button outlined" data-action="export" disabled={running !== null} onClick={() => void exportDiagnostics()}>
+        <button
+          type="button"
+          class="st-button outlined"
+          data-action="export"
+          disabled={running !== null}
+          onClick={() => void exportDiagnostics()}
+        >
           {running === 'export' ? t('diagnostics.exporting') : t('diagnostics.export')}
         </button>
       </div>

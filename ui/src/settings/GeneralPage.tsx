@@ -58,7 +58,9 @@ export function GeneralPage() {
         )}
         <Row
           label={t('settings.dragMode')}
-          line={t(`settings.dragModeDesc${g.dragMode === 'off' ? 'Off' : g.dragMode === 'hover' ? 'Hover' : 'Modifier'}`, { modKey: MOD_KEY })}
+          line={t(`settings.dragModeDesc${g.dragMode === 'off' ? 'Off' : g.dragMode === 'hover' ? 'Hover' : 'Modifier'}`, {
+            modKey: MOD_KEY,
+          })}
         >
           <Segments
             name="dragMode"
@@ -128,7 +130,11 @@ export function GeneralPage() {
             label={t('settings.whiteboardPreserveDrawings')}
             on={g.whiteboardPreserveDrawings}
             onFlip={() =>
-              changeGeneral('whiteboardPreserveDrawings', !g.whiteboardPreserveDrawings, 'Failed to save whiteboard preserve drawings setting:')
+              changeGeneral(
+                'whiteboardPreserveDrawings',
+                !g.whiteboardPreserveDrawings,
+                'Failed to save whiteboard preserve drawings setting:',
+              )
             }
           />
         </Row>

@@ -17,7 +17,9 @@ function Keys({ keys }: { keys: string }) {
   const parts = keys.split(/(\+| \/ |–|\/)/);
   return (
     <span class="st-keys">
-      {parts.map((p) => (p === '+' || p === ' / ' || p === '–' || p === '/' ? <span class="st-keys-sep">{p}</span> : <kbd class="st-keycap">{p}</kbd>))}
+      {parts.map((p) =>
+        p === '+' || p === ' / ' || p === '–' || p === '/' ? <span class="st-keys-sep">{p}</span> : <kbd class="st-keycap">{p}</kbd>,
+      )}
     </span>
   );
 }
@@ -54,23 +56,50 @@ export function HelpPage() {
         </p>
       </Card>
       <Card header={t('help.globalShortcuts')}>
-        <KeyRow label={t('help.toggleAnnotation')}><Keys keys={DEFAULT_SHORTCUTS.toggleDrawing} /></KeyRow>
-        <KeyRow label={t('help.clearAll')}><Keys keys={DEFAULT_SHORTCUTS.clearDrawing} /></KeyRow>
-        <KeyRow label={t('help.togglePenetration')}><Keys keys={DEFAULT_SHORTCUTS.togglePenetration} /></KeyRow>
+        <KeyRow label={t('help.toggleAnnotation')}>
+          <Keys keys={DEFAULT_SHORTCUTS.toggleDrawing} />
+        </KeyRow>
+        <KeyRow label={t('help.clearAll')}>
+          <Keys keys={DEFAULT_SHORTCUTS.clearDrawing} />
+        </KeyRow>
+        <KeyRow label={t('help.togglePenetration')}>
+          <Keys keys={DEFAULT_SHORTCUTS.togglePenetration} />
+        </KeyRow>
       </Card>
       <Card header={t('help.inSessionShortcuts')}>
-        <KeyRow label={t('help.togglePenetrationLocal')}><Keys keys="X" /></KeyRow>
-        <KeyRow label={t('help.settingsPanel')}><Keys keys="Space" /></KeyRow>
-        <KeyRow label={t('help.exitDrawing')}><Keys keys="Esc" /></KeyRow>
-        <KeyRow label={t('help.undo')}><Keys keys="Ctrl+Z" /></KeyRow>
-        <KeyRow label={t('help.redo')}><Keys keys="Ctrl+Shift+Z" /></KeyRow>
-        <KeyRow label={t('help.strokeWidth')}>
-          <span class="st-keys"><kbd class="st-keycap">Ctrl</kbd><span class="st-keys-sep"> + Scroll</span></span>
+        <KeyRow label={t('help.togglePenetrationLocal')}>
+          <Keys keys="X" />
         </KeyRow>
-        <KeyRow label={t('help.copyScreen')}><Keys keys="Ctrl+C" /></KeyRow>
-        <KeyRow label={t('help.eraserModeHint')}><Keys keys={keyOf('eraser')} /></KeyRow>
-        <KeyRow label={t('help.penCursorHint')}><Keys keys={keyOf('pen')} /></KeyRow>
-        <KeyRow label={t('help.crosshairCursorHint')}><Keys keys={`${keyOf('arrow')}–${keyOf('line')}/${keyOf('laser')}`} /></KeyRow>
+        <KeyRow label={t('help.settingsPanel')}>
+          <Keys keys="Space" />
+        </KeyRow>
+        <KeyRow label={t('help.exitDrawing')}>
+          <Keys keys="Esc" />
+        </KeyRow>
+        <KeyRow label={t('help.undo')}>
+          <Keys keys="Ctrl+Z" />
+        </KeyRow>
+        <KeyRow label={t('help.redo')}>
+          <Keys keys="Ctrl+Shift+Z" />
+        </KeyRow>
+        <KeyRow label={t('help.strokeWidth')}>
+          <span class="st-keys">
+            <kbd class="st-keycap">Ctrl</kbd>
+            <span class="st-keys-sep"> + Scroll</span>
+          </span>
+        </KeyRow>
+        <KeyRow label={t('help.copyScreen')}>
+          <Keys keys="Ctrl+C" />
+        </KeyRow>
+        <KeyRow label={t('help.eraserModeHint')}>
+          <Keys keys={keyOf('eraser')} />
+        </KeyRow>
+        <KeyRow label={t('help.penCursorHint')}>
+          <Keys keys={keyOf('pen')} />
+        </KeyRow>
+        <KeyRow label={t('help.crosshairCursorHint')}>
+          <Keys keys={`${keyOf('arrow')}–${keyOf('line')}/${keyOf('laser')}`} />
+        </KeyRow>
       </Card>
       <Card header={t('help.toolSwitch')}>
         {TOOLS.map((tool) => (
@@ -90,10 +119,18 @@ export function HelpPage() {
         <KeyRow label={t('tools.arrow')}>{drag('Ctrl+Shift')}</KeyRow>
       </Card>
       <Card header={`${t('help.colorSwitch')} · ${t('help.whiteboardMode')}`}>
-        <KeyRow label={t('help.prevColor')}><Keys keys="Q / E" /></KeyRow>
-        <KeyRow label={t('help.rightClickErase')}><span class="st-help-desc">{t('help.mouseRightClickHold')}</span></KeyRow>
-        <KeyRow label={t('help.toggleWhiteboard')}><Keys keys="W" /></KeyRow>
-        <KeyRow label={t('help.copyWhiteboard')}><Keys keys="Ctrl+C" /></KeyRow>
+        <KeyRow label={t('help.prevColor')}>
+          <Keys keys="Q / E" />
+        </KeyRow>
+        <KeyRow label={t('help.rightClickErase')}>
+          <span class="st-help-desc">{t('help.mouseRightClickHold')}</span>
+        </KeyRow>
+        <KeyRow label={t('help.toggleWhiteboard')}>
+          <Keys keys="W" />
+        </KeyRow>
+        <KeyRow label={t('help.copyWhiteboard')}>
+          <Keys keys="Ctrl+C" />
+        </KeyRow>
       </Card>
       <Card header={t('help.dragAndText')}>
         {(

@@ -64,7 +64,9 @@ export function SettingsSidebarFooter() {
             <div
               class="st-credits-list"
               ref={list}
-              style={state === 'scroll' ? { transition: `transform ${scroll.ms}ms linear`, transform: `translateY(-${scroll.px}px)` } : undefined}
+              style={
+                state === 'scroll' ? { transition: `transform ${scroll.ms}ms linear`, transform: `translateY(-${scroll.px}px)` } : undefined
+              }
             >
               <p class="st-credits-title">{t('settings.creditsRoll.title')}</p>
               {supporters.length === 0 ? (
@@ -84,7 +86,8 @@ export function SettingsSidebarFooter() {
       )}
       <footer class={`st-sidebar-footer${rolled ? ' hidden' : ''}`}>
         <button type="button" class={`st-version${state === 'shake' ? ' shake' : ''}`} onMouseDown={press}>
-          {' '}v{APP_VERSION}
+          {' '}
+          v{APP_VERSION}
         </button>
         <span class="st-licence">
           {t('settings.sidebarOpenSource')}

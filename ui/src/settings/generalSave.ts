@@ -54,7 +54,11 @@ export function showRefusal(refused: FieldRefused): void {
 }
 
 /** Saves one field the page shows already; a failure goes to the console under `failureMessage`. */
-export async function saveShownField<K extends keyof GeneralConfig>(key: K, value: GeneralConfig[K], failureMessage: string): Promise<void> {
+export async function saveShownField<K extends keyof GeneralConfig>(
+  key: K,
+  value: GeneralConfig[K],
+  failureMessage: string,
+): Promise<void> {
   try {
     await saveGeneralField(key, value);
   } catch (err) {

@@ -2,14 +2,7 @@
 // events, named and shaped by the protocol. In the app the transport is the Qt
 // web channel's "bridge" object; view tests install a fake host with the same
 // surface before the page loads.
-import {
-  type CommandArgs,
-  type CommandName,
-  type CommandResult,
-  type EventName,
-  type EventPayload,
-  type ViewEventName,
-} from './protocol';
+import { type CommandArgs, type CommandName, type CommandResult, type EventName, type EventPayload, type ViewEventName } from './protocol';
 
 export type Unlisten = () => void;
 type Handler = (payload: unknown) => void;

@@ -66,7 +66,7 @@ export function storedLocale(): Locale | null {
   }
 }
 
-const systemLanguage = typeof navigator === 'undefined' ? '' : navigator.language ?? '';
+const systemLanguage = typeof navigator === 'undefined' ? '' : (navigator.language ?? '');
 
 /** The view's current locale; reading it in a render re-renders on change. */
 export const locale = signal<Locale>(initialLocale(storedLocale(), systemLanguage));

@@ -73,7 +73,9 @@ export function isHexColor(value: unknown): value is string {
 /** Two snapshots show the same: every field equal, the outline field by field. */
 export function sameSnapshot(a: OverlayToolbarState, b: OverlayToolbarState): boolean {
   return (Object.keys(a) as (keyof OverlayToolbarState)[]).every((k) =>
-    k === 'textOutline' ? (Object.keys(a.textOutline) as (keyof TextOutline)[]).every((f) => a.textOutline[f] === b.textOutline[f]) : a[k] === b[k],
+    k === 'textOutline'
+      ? (Object.keys(a.textOutline) as (keyof TextOutline)[]).every((f) => a.textOutline[f] === b.textOutline[f])
+      : a[k] === b[k],
   );
 }
 
@@ -106,9 +108,7 @@ export interface UpdateInfo {
 
 /** Progress of an update download: the length when it starts, each chunk as it arrives, then the end. */
 export type UpdateDownloadEvent =
-  | { event: 'Started'; contentLength: number | null }
-  | { event: 'Progress'; chunkLength: number }
-  | { event: 'Finished' };
+  { event: 'Started'; contentLength: number | null } | { event: 'Progress'; chunkLength: number } | { event: 'Finished' };
 
 interface CommandEntry<A, R> {
   /** Types only; never set. */
@@ -165,7 +165,11 @@ export const COMMANDS = {
   append_diagnostic_event: command<{ event: DiagnosticEvent }>(),
   export_diagnostics: command<{ description?: string | null }, string | null>(),
   /** `exportPath`: the settings labels on the way to the export, per language of the issue body; the host puts its tray's "Settings" first. */
-  open_github_issue_report: command<{ title: string; description?: string | null; exportPath?: Partial<Record<'zh-CN' | 'en', string[]>> }>(),
+  open_github_issue_report: command<{
+    title: string;
+    description?: string | null;
+    exportPath?: Partial<Record<'zh-CN' | 'en', string[]>>;
+  }>(),
   reveal_settings_window: command(),
   supports_autostart: command<NoArgs, boolean>(),
   /** Whether the system starts Quillet at login; null when it cannot tell. */

@@ -1,5 +1,18 @@
 // The icon of each tool (Lucide, named in the tool table), shared by the toolbar and the overlay's tool toast.
-import { ArrowUpRight, Circle, Crosshair, Eraser, Highlighter, ListOrdered, Minus, Pen, Square, SquareDashedMousePointer, Type, type LucideIcon } from 'lucide-preact';
+import {
+  ArrowUpRight,
+  Circle,
+  Crosshair,
+  Eraser,
+  Highlighter,
+  ListOrdered,
+  Minus,
+  Pen,
+  Square,
+  SquareDashedMousePointer,
+  Type,
+  type LucideIcon,
+} from 'lucide-preact';
 import { toolEntry, type ToolIconName, type ToolId } from './tools';
 
 const ICONS: Record<ToolIconName, LucideIcon> = {

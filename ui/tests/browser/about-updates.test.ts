@@ -65,7 +65,10 @@ describe('About page update controls', () => {
     await view.hostEvent('update-download', { event: 'Started', contentLength: 300 });
     await view.hostEvent('update-download', { event: 'Progress', chunkLength: 100 });
     await expect.poll(() => area(view)).toBe('Downloading... 33%');
-    const bar = await view.page.$eval('.st-progress', (el) => ({ height: el.getBoundingClientRect().height, width: el.getBoundingClientRect().width }));
+    const bar = await view.page.$eval('.st-progress', (el) => ({
+      height: el.getBoundingClientRect().height,
+      width: el.getBoundingClientRect().width,
+    }));
     expect(bar.height).toBe(6);
     await expect
       .poll(() => view.page.$eval('.st-progress-fill', (el) => Math.round(el.getBoundingClientRect().width)))

@@ -152,11 +152,9 @@ export class ViewUnderTest {
 
   /** Waits until the page has subscribed to an event at least once. */
   async waitForListener(event: string, timeoutMs = 5000): Promise<void> {
-    await this.page.waitForFunction(
-      (e) => (window as unknown as { __fakeHostListening: Set<string> }).__fakeHostListening.has(e),
-      event,
-      { timeout: timeoutMs },
-    );
+    await this.page.waitForFunction((e) => (window as unknown as { __fakeHostListening: Set<string> }).__fakeHostListening.has(e), event, {
+      timeout: timeoutMs,
+    });
   }
 
   async waitForCall(command: CommandName, timeoutMs = 5000): Promise<HostCall> {
@@ -178,7 +176,13 @@ export async function openView(fragment: string, options: ViewOptions = {}): Pro
   // and the settings view asks to be shown: by default the fake host answers
   // these as a host on a bare X server does (it cannot tell the setting).
   await page.addInitScript(installFakeHost, {
-    answers: { get_config: DEFAULT_CONFIG, get_system_theme: null, apply_app_theme: null, reveal_settings_window: null, ...(options.answers ?? {}) },
+    answers: {
+      get_config: DEFAULT_CONFIG,
+      get_system_theme: null,
+      apply_app_theme: null,
+      reveal_settings_window: null,
+      ...(options.answers ?? {}),
+    },
     failures: options.failures ?? {},
   });
   await page.goto(`${inject('baseUrl')}index.html${fragment}`);

@@ -12,8 +12,7 @@ const placeholder = (view: ViewUnderTest) =>
     return area && (area.placeholder || document.querySelector('.text-box-hint')?.textContent);
   });
 
-const setStored = (view: ViewUnderTest, value: string) =>
-  view.page.evaluate((v) => localStorage.setItem('quillet-locale', v), value);
+const setStored = (view: ViewUnderTest, value: string) => view.page.evaluate((v) => localStorage.setItem('quillet-locale', v), value);
 
 describe('locale shared between windows', () => {
   it('a locale stored by one page switches the texts of another at once; other values are ignored', async () => {
@@ -105,16 +104,23 @@ describe('theme', () => {
     await expect.poll(async () => (await themeOf(view)).background).toBe(DARK_BG);
   });
 
-  it.each(['', '#toolbar'])('view %j takes the theme from the configuration, keeps the light colour scheme and stays transparent', async (fragment) => {
-    const view = await openView(fragment, {
-      colorScheme: 'dark',
-      answers: { apply_app_theme: null, get_config: { ...DEFAULT_CONFIG, general: { ...DEFAULT_CONFIG.general, theme: 'system' } } },
-    });
-    await expect.poll(async () => (await themeOf(view)).theme).toBe('dark');
-    expect(await themeOf(view)).toEqual({ theme: 'dark', scheme: 'light only', background: 'rgba(0, 0, 0, 0)' });
-    expect(await view.page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--ui-toast-bg').trim())).toBe('#1c1c1ef0');
-    await view.hostEvent('config-changed', configWith({ theme: 'light' }));
-    expect(await themeOf(view)).toEqual({ theme: 'light', scheme: 'light only', background: 'rgba(0, 0, 0, 0)' });
-    expect(await view.page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--ui-toast-bg').trim())).toBe('#f5f5f7f5');
-  });
+  it.each(['', '#toolbar'])(
+    'view %j takes the theme from the configuration, keeps the light colour scheme and stays transparent',
+    async (fragment) => {
+      const view = await openView(fragment, {
+        colorScheme: 'dark',
+        answers: { apply_app_theme: null, get_config: { ...DEFAULT_CONFIG, general: { ...DEFAULT_CONFIG.general, theme: 'system' } } },
+      });
+      await expect.poll(async () => (await themeOf(view)).theme).toBe('dark');
+      expect(await themeOf(view)).toEqual({ theme: 'dark', scheme: 'light only', background: 'rgba(0, 0, 0, 0)' });
+      expect(await view.page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--ui-toast-bg').trim())).toBe(
+        '#1c1c1ef0',
+      );
+      await view.hostEvent('config-changed', configWith({ theme: 'light' }));
+      expect(await themeOf(view)).toEqual({ theme: 'light', scheme: 'light only', background: 'rgba(0, 0, 0, 0)' });
+      expect(await view.page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--ui-toast-bg').trim())).toBe(
+        '#f5f5f7f5',
+      );
+    },
+  );
 });

@@ -7,10 +7,17 @@ useChromium();
 describe('overlay drawing', () => {
   it('a pointer drag leaves ink where it went, and only there', async () => {
     const view = await openOverlay();
-    await mouseDrag(view, [[100, 100], [300, 200]]);
+    await mouseDrag(view, [
+      [100, 100],
+      [300, 200],
+    ]);
     await waitForActions(view, 1);
     // Input smoothing makes the stored stroke trail the pointer a little at its end.
-    for (const [x, y] of [[100, 100], [200, 150], [270, 185]]) {
+    for (const [x, y] of [
+      [100, 100],
+      [200, 150],
+      [270, 185],
+    ]) {
       const [r, g, b, a] = await historyPixel(view, x, y);
       expect(a).toBeGreaterThan(200);
       expect([r, g, b]).toEqual([255, 0, 0]);
@@ -27,9 +34,19 @@ describe('overlay drawing', () => {
   it('a pen with full pressure draws a wider middle than a mouse', async () => {
     const view = await openOverlay();
     await view.page.evaluate(() => window.__quilletOverlay!.engine.setLineWidth(8));
-    await penDrag(view, [[100, 150], [500, 150]], 1);
+    await penDrag(
+      view,
+      [
+        [100, 150],
+        [500, 150],
+      ],
+      1,
+    );
     await waitForActions(view, 1);
-    await mouseDrag(view, [[100, 350], [500, 350]]);
+    await mouseDrag(view, [
+      [100, 350],
+      [500, 350],
+    ]);
     await waitForActions(view, 2);
     const pen = await inkRun(view, 300, 120, 180);
     const mouse = await inkRun(view, 300, 320, 380);
@@ -50,7 +67,10 @@ describe('overlay drawing', () => {
   ])('holding %j at the press draws a %s and returns to the pen', async (keys, tool) => {
     const view = await openOverlay();
     for (const k of keys) await view.page.keyboard.down(k);
-    await mouseDrag(view, [[100, 100], [400, 300]]);
+    await mouseDrag(view, [
+      [100, 100],
+      [400, 300],
+    ]);
     for (const k of keys) await view.page.keyboard.up(k);
     await waitForActions(view, 1);
     const state = await view.page.evaluate(() => {
@@ -64,7 +84,10 @@ describe('overlay drawing', () => {
     const view = await openOverlay();
     await view.page.keyboard.down('Control');
     await view.page.keyboard.down('Shift');
-    await mouseDrag(view, [[100, 300], [500, 300]]);
+    await mouseDrag(view, [
+      [100, 300],
+      [500, 300],
+    ]);
     await view.page.keyboard.up('Shift');
     await view.page.keyboard.up('Control');
     await waitForActions(view, 1);
@@ -78,13 +101,20 @@ describe('overlay drawing', () => {
   it('undo and redo restore the exact pixels', async () => {
     const view = await openOverlay();
     const empty = await historyDigest(view);
-    await mouseDrag(view, [[100, 100], [300, 250], [500, 120]]);
+    await mouseDrag(view, [
+      [100, 100],
+      [300, 250],
+      [500, 120],
+    ]);
     await waitForActions(view, 1);
     const one = await historyDigest(view);
     await view.page.evaluate(() => {
       window.__quilletOverlay!.engine.currentTool = 'highlighter';
     });
-    await mouseDrag(view, [[80, 200], [520, 180]]);
+    await mouseDrag(view, [
+      [80, 200],
+      [520, 180],
+    ]);
     await waitForActions(view, 2);
     const two = await historyDigest(view);
     expect(new Set([empty, one, two]).size).toBe(3);
@@ -131,7 +161,10 @@ describe('overlay drawing', () => {
       return [c.width, c.height, c.style.width];
     });
     expect(size).toEqual([bw, bh, '800px']);
-    await mouseDrag(view, [[100, 300], [500, 300]]);
+    await mouseDrag(view, [
+      [100, 300],
+      [500, 300],
+    ]);
     await waitForActions(view, 1);
     // Width 3 logical pixels covers about 3 × ratio device pixels.
     const run = await inkRun(view, 300, 280, 320);
@@ -157,10 +190,20 @@ describe('overlay drawing', () => {
       }) as typeof window.addEventListener;
     });
     const subscriptions = () => view.page.evaluate(() => (window as unknown as { __rawSubscriptions: number }).__rawSubscriptions);
-    await mouseDrag(view, [[100, 100], [300, 100]]);
+    await mouseDrag(view, [
+      [100, 100],
+      [300, 100],
+    ]);
     await waitForActions(view, 1);
     expect(await subscriptions()).toBe(0);
-    await penDrag(view, [[100, 200], [300, 200]], 0.5);
+    await penDrag(
+      view,
+      [
+        [100, 200],
+        [300, 200],
+      ],
+      0.5,
+    );
     await waitForActions(view, 2);
     expect(await subscriptions()).toBe(1);
     expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.actions[1].points.length)).toBeGreaterThan(5);
@@ -168,10 +211,15 @@ describe('overlay drawing', () => {
 
   it('logs "stroke end" with the stroke facts to the journal', async () => {
     const view = await openOverlay();
-    await mouseDrag(view, [[100, 100], [200, 100]]);
+    await mouseDrag(view, [
+      [100, 100],
+      [200, 100],
+    ]);
     await waitForActions(view, 1);
     const call = await view.waitForCall('append_diagnostic_event');
-    const events = (await view.calls()).filter((c) => c.command === 'append_diagnostic_event').map((c) => c.args.event as Record<string, unknown>);
+    const events = (await view.calls())
+      .filter((c) => c.command === 'append_diagnostic_event')
+      .map((c) => c.args.event as Record<string, unknown>);
     const end = events.find((e) => e.message === 'stroke end');
     expect(call).toBeTruthy();
     expect(end).toMatchObject({
@@ -278,19 +326,40 @@ describe('a press that waits for the layout or the host', () => {
     expect(await sceneFacts(view)).toEqual({ drawing: false, actions: [] });
   });
 
-  it.each([['entry'], ['resize']] as const)('keeps the moves and the release of a flick made during the layout wait (%s): ink along the whole path', async (how) => {
-    const view = await openOverlay({ enterDrawing: how === 'resize' });
-    expect(await duringLayoutWait(view, how, flick(100, 500, 300, 12))).toBe(true);
-    await waitForActions(view, 1);
-    for (const x of [100, 200, 300, 400, 450]) expect((await historyPixel(view, x, 300))[3], `ink at x ${x}`).toBeGreaterThan(200);
-    expect(await sceneFacts(view)).toMatchObject({ drawing: false, actions: [{ tool: 'pen', first: { x: 100, y: 300 } }] });
-    const ends = (await view.calls()).filter((c) => (c.args.event as { message?: string } | undefined)?.message === 'stroke end');
-    expect(ends).toHaveLength(1);
-  });
+  it.each([['entry'], ['resize']] as const)(
+    'keeps the moves and the release of a flick made during the layout wait (%s): ink along the whole path',
+    async (how) => {
+      const view = await openOverlay({ enterDrawing: how === 'resize' });
+      expect(await duringLayoutWait(view, how, flick(100, 500, 300, 12))).toBe(true);
+      await waitForActions(view, 1);
+      for (const x of [100, 200, 300, 400, 450]) expect((await historyPixel(view, x, 300))[3], `ink at x ${x}`).toBeGreaterThan(200);
+      expect(await sceneFacts(view)).toMatchObject({ drawing: false, actions: [{ tool: 'pen', first: { x: 100, y: 300 } }] });
+      const ends = (await view.calls()).filter((c) => (c.args.event as { message?: string } | undefined)?.message === 'stroke end');
+      expect(ends).toHaveLength(1);
+    },
+  );
 
   it.each([
-    ['a tick mark', [['down', 200, 200], ['move', 206, 212], ['move', 212, 220], ['move', 225, 200], ['move', 240, 170], ['up', 240, 170]], 4],
-    ['a click', [['down', 200, 200], ['up', 200, 200]], 1],
+    [
+      'a tick mark',
+      [
+        ['down', 200, 200],
+        ['move', 206, 212],
+        ['move', 212, 220],
+        ['move', 225, 200],
+        ['move', 240, 170],
+        ['up', 240, 170],
+      ],
+      4,
+    ],
+    [
+      'a click',
+      [
+        ['down', 200, 200],
+        ['up', 200, 200],
+      ],
+      1,
+    ],
   ] as [string, Step[], number][])('%s made during the layout wait leaves ink', async (_name, steps, minPoints) => {
     const view = await openOverlay({ enterDrawing: false });
     await duringLayoutWait(view, 'entry', steps);
@@ -301,7 +370,16 @@ describe('a press that waits for the layout or the host', () => {
   });
 
   it.each([
-    ['the mode is left', [['down', 100, 300], ['move', 200, 300], ['mode', 'penetration'], ['move', 300, 300], ['up', 300, 300]]],
+    [
+      'the mode is left',
+      [
+        ['down', 100, 300],
+        ['move', 200, 300],
+        ['mode', 'penetration'],
+        ['move', 300, 300],
+        ['up', 300, 300],
+      ],
+    ],
     ['click-through is entered after the release', [...flick(100, 300, 300, 6), ['mode', 'penetration']]],
   ] as [string, Step[]][])('draws nothing when %s during the wait', async (_name, steps) => {
     const view = await openOverlay({ enterDrawing: false });
@@ -325,7 +403,10 @@ describe('a press that waits for the layout or the host', () => {
 
   it('a right-button erase made during the layout wait cuts along its whole path and returns to the pen', async () => {
     const view = await openOverlay();
-    await mouseDrag(view, [[100, 300], [500, 300]]);
+    await mouseDrag(view, [
+      [100, 300],
+      [500, 300],
+    ]);
     await waitForActions(view, 1);
     const moves: Step[] = [200, 250, 300, 350].map((x) => ['move', x, 300]);
     await duringLayoutWait(view, 'resize', [['rdown', 150, 300], ...moves, ['rup', 350, 300]]);
@@ -338,7 +419,14 @@ describe('a press that waits for the layout or the host', () => {
   it('while raise_toolbar is answered late, a real mouse flick is kept and drawn whole once it answers', async () => {
     const view = await openOverlay();
     await view.holdCommand('raise_toolbar');
-    await mouseDrag(view, [[100, 300], [500, 300]], 12);
+    await mouseDrag(
+      view,
+      [
+        [100, 300],
+        [500, 300],
+      ],
+      12,
+    );
     await view.waitForCall('raise_toolbar');
     expect(await sceneFacts(view)).toEqual({ drawing: false, actions: [] });
     await view.releaseCommand('raise_toolbar');

@@ -106,7 +106,13 @@ export function inkRun(view: ViewUnderTest, x: number, y0: number, y1: number): 
 /** Number of pixels with ink in a rectangle of a layer, in device pixels. */
 export function layerInk(view: ViewUnderTest, selector: string, x: number, y: number, w: number, h: number): Promise<number> {
   return view.page.evaluate(
-    ([sel, ...r]) => window.__countInk(document.querySelector<HTMLCanvasElement>(sel)!.getContext('2d')!.getImageData(...r).data),
+    ([sel, ...r]) =>
+      window.__countInk(
+        document
+          .querySelector<HTMLCanvasElement>(sel)!
+          .getContext('2d')!
+          .getImageData(...r).data,
+      ),
     [selector, x, y, w, h] as const,
   );
 }

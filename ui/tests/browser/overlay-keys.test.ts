@@ -44,7 +44,9 @@ describe('overlay keys', () => {
     await view.page.keyboard.press('1');
     expect(await toastText(view)).toBe('Pen · Dot');
     expect(await overlay(view, (ov) => ov.cursor.view.value.sprite?.kind)).toBe('dot');
-    await expect.poll(async () => (await calls(view, 'save_general_field')).map((c) => c.args)).toEqual([{ key: 'penCursorStyle', value: 'dot' }]);
+    await expect
+      .poll(async () => (await calls(view, 'save_general_field')).map((c) => c.args))
+      .toEqual([{ key: 'penCursorStyle', value: 'dot' }]);
 
     await view.page.close();
     const next = await open({ penCursorStyle: 'dot' });
@@ -54,11 +56,13 @@ describe('overlay keys', () => {
   it.each([
     ['space', 'always'],
     ['always', 'space'],
-  ])('the toolbar\'s pin with visibility %s saves only the visibility, as %s', async (from, to) => {
+  ])("the toolbar's pin with visibility %s saves only the visibility, as %s", async (from, to) => {
     const view = await open({ toolbarVisibility: from });
     const readsAtOpen = (await calls(view, 'get_config')).length;
     await view.hostEvent('toolbar-action', { type: 'togglePin' });
-    await expect.poll(async () => (await calls(view, 'save_general_field')).map((c) => c.args)).toEqual([{ key: 'toolbarVisibility', value: to }]);
+    await expect
+      .poll(async () => (await calls(view, 'save_general_field')).map((c) => c.args))
+      .toEqual([{ key: 'toolbarVisibility', value: to }]);
     expect(await calls(view, 'get_config')).toHaveLength(readsAtOpen);
   });
 
@@ -69,7 +73,9 @@ describe('overlay keys', () => {
     await view.page.keyboard.press('q');
     expect(await overlay(view, (ov) => ov.engine.currentColor)).toBe('#FF3B30');
     expect(await toastText(view)).toBe('Red');
-    expect(await view.page.evaluate(() => getComputedStyle(document.querySelector('.overlay-toast-disc')!).backgroundColor)).toBe('rgb(255, 59, 48)');
+    expect(await view.page.evaluate(() => getComputedStyle(document.querySelector('.overlay-toast-disc')!).backgroundColor)).toBe(
+      'rgb(255, 59, 48)',
+    );
     await view.page.keyboard.press('v');
     expect(await toastText(view)).toBe('Select');
     expect(await view.page.evaluate(() => document.querySelector('.overlay-toast-icon svg')?.getAttribute('width'))).toBe('18');
@@ -77,12 +83,17 @@ describe('overlay keys', () => {
 
   it('with the popup open and not pinned Ctrl+Z does nothing; pinned it undoes', async () => {
     const view = await open();
-    await mouseDrag(view, [[100, 100], [300, 200]]);
+    await mouseDrag(view, [
+      [100, 100],
+      [300, 200],
+    ]);
     await waitForActions(view, 1);
     await view.hostEvent('toolbar-panel-height', 300.2);
     await view.page.keyboard.press(' ');
     // Centred on the host's pointer (10, 10), near the monitor's corner: the host keeps it on the monitor.
-    await expect.poll(async () => (await calls(view, 'set_toolbar_popup')).at(-1)?.args).toEqual({ visible: true, x: -150, y: -140.5, height: 301 });
+    await expect
+      .poll(async () => (await calls(view, 'set_toolbar_popup')).at(-1)?.args)
+      .toEqual({ visible: true, x: -150, y: -140.5, height: 301 });
     await view.page.keyboard.press('Control+z');
     expect(await overlay(view, (ov) => ov.engine.actions.length)).toBe(1);
 
@@ -94,8 +105,14 @@ describe('overlay keys', () => {
 
   it('a click with the select tool closes the popup: Delete, Escape and Ctrl+Z work again', async () => {
     const view = await open();
-    await mouseDrag(view, [[100, 100], [300, 100]]);
-    await mouseDrag(view, [[100, 300], [300, 300]]);
+    await mouseDrag(view, [
+      [100, 100],
+      [300, 100],
+    ]);
+    await mouseDrag(view, [
+      [100, 300],
+      [300, 300],
+    ]);
     await waitForActions(view, 2);
     await view.page.keyboard.press('v');
     await openPopup(view);
@@ -132,7 +149,10 @@ describe('overlay keys', () => {
     const view = await open();
     await view.page.keyboard.press('w');
     await expect.poll(() => overlay(view, (ov) => ov.modes.whiteboard)).toBe(true);
-    await mouseDrag(view, [[100, 100], [300, 200]]);
+    await mouseDrag(view, [
+      [100, 100],
+      [300, 200],
+    ]);
     await waitForActions(view, 1);
     await view.page.evaluate(() => {
       const e = window.__quilletOverlay!.engine;
@@ -159,7 +179,10 @@ describe('overlay keys', () => {
     const view = await open();
     const k = view.page.keyboard;
     await k.down('Control');
-    await mouseDrag(view, [[100, 100], [300, 200]]);
+    await mouseDrag(view, [
+      [100, 100],
+      [300, 200],
+    ]);
     await k.press('c');
     await k.up('Control');
     expect(await calls(view, 'copy_screen')).toHaveLength(0);
@@ -188,10 +211,12 @@ describe('overlay keys', () => {
     expect(during).toEqual({ box: 'hidden', toast: false, sprite: null });
     await view.releaseCommand('copy_screen');
     await expect.poll(() => toastText(view)).toBe('Copied to clipboard');
-    expect(await view.page.evaluate(() => [getComputedStyle(document.querySelector('.text-box')!).visibility, document.querySelector<HTMLTextAreaElement>('.text-box')!.value])).toEqual([
-      'visible',
-      'note',
-    ]);
+    expect(
+      await view.page.evaluate(() => [
+        getComputedStyle(document.querySelector('.text-box')!).visibility,
+        document.querySelector<HTMLTextAreaElement>('.text-box')!.value,
+      ]),
+    ).toEqual(['visible', 'note']);
   });
 
   it('a screen copy hides the toast at once: the screen it captures shows none of it', async () => {
@@ -222,8 +247,13 @@ describe('overlay keys', () => {
     const view = await open();
     await view.page.keyboard.press('w');
     await expect.poll(() => overlay(view, (ov) => ov.modes.whiteboard)).toBe(true);
-    expect(await view.page.evaluate(() => getComputedStyle(document.querySelector('.drawing-overlay')!).backgroundColor)).toBe('rgb(255, 255, 255)');
-    await mouseDrag(view, [[100, 100], [300, 100]]);
+    expect(await view.page.evaluate(() => getComputedStyle(document.querySelector('.drawing-overlay')!).backgroundColor)).toBe(
+      'rgb(255, 255, 255)',
+    );
+    await mouseDrag(view, [
+      [100, 100],
+      [300, 100],
+    ]);
     await waitForActions(view, 1);
     await view.page.keyboard.press('Control+c');
     await view.waitForCall('copy_whiteboard');
@@ -274,9 +304,17 @@ describe('state sent to the toolbar', () => {
     await act(view);
     await expect.poll(count).toBeGreaterThan(before);
     const last = (await view.emitted()).filter((e) => e.event === 'overlay-state-sync').at(-1)!.payload as Record<string, unknown>;
-    expect(Object.keys(last).sort()).toEqual(
-      ['canClear', 'canRedo', 'canUndo', 'currentColor', 'currentTool', 'lineWidth', 'penetrationMode', 'textOutline', 'whiteboardMode'],
-    );
+    expect(Object.keys(last).sort()).toEqual([
+      'canClear',
+      'canRedo',
+      'canUndo',
+      'currentColor',
+      'currentTool',
+      'lineWidth',
+      'penetrationMode',
+      'textOutline',
+      'whiteboardMode',
+    ]);
   });
 
   it('nothing is sent while the overlay is hidden', async () => {
@@ -293,7 +331,10 @@ describe('state sent to the toolbar', () => {
 describe('faults the keys and the toolbar reach', () => {
   it('a right-button erase ends when the left button is pressed and released during it', async () => {
     const view = await open();
-    await mouseDrag(view, [[100, 300], [500, 300]]);
+    await mouseDrag(view, [
+      [100, 300],
+      [500, 300],
+    ]);
     await waitForActions(view, 1);
     const m = view.page.mouse;
     await m.move(200, 250);
@@ -312,7 +353,10 @@ describe('faults the keys and the toolbar reach', () => {
 
   it('undo and redo during an object-eraser gesture end the gesture first: no action twice in the scene, each found by hit testing', async () => {
     const view = await open({ eraserMode: 'object' });
-    await mouseDrag(view, [[100, 100], [500, 100]]);
+    await mouseDrag(view, [
+      [100, 100],
+      [500, 100],
+    ]);
     await waitForActions(view, 1);
     const m = view.page.mouse;
     await m.move(200, 50);

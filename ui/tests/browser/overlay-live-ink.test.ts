@@ -8,9 +8,18 @@ describe('overlay wet ink', () => {
   it('arms the host trace for the pen, disarms it for other tools and when hidden, and lets traces go after a stroke', async () => {
     const view = await openOverlay();
     const styles = async () => (await view.calls()).filter((c) => c.command === 'set_live_ink').map((c) => c.args);
-    expect((await styles()).at(-1)).toMatchObject({ color: '#FF0000', width: 3, inputStreamline: 0.35, strokeStreamline: 0.1, minDistSq: 4 });
+    expect((await styles()).at(-1)).toMatchObject({
+      color: '#FF0000',
+      width: 3,
+      inputStreamline: 0.35,
+      strokeStreamline: 0.1,
+      minDistSq: 4,
+    });
 
-    await mouseDrag(view, [[100, 100], [300, 200]]);
+    await mouseDrag(view, [
+      [100, 100],
+      [300, 200],
+    ]);
     await waitForActions(view, 1);
     await view.waitForCall('clear_live_ink');
 

@@ -24,7 +24,10 @@ describe('overlay modes and host clear', () => {
     [true, 1, false],
   ])('leaving drawing with preserveDrawings %s keeps %i actions (hard reset logged: %s)', async (preserve, kept, resetLogged) => {
     const view = await openOverlay({ answers: { get_config: configWith({ preserveDrawings: preserve }) } });
-    await mouseDrag(view, [[100, 100], [300, 200]]);
+    await mouseDrag(view, [
+      [100, 100],
+      [300, 200],
+    ]);
     await waitForActions(view, 1);
     await view.hostEvent('overlay-mode-changed', 'hidden');
     expect((await engineState(view)).actions).toBe(kept);
@@ -39,7 +42,10 @@ describe('overlay modes and host clear', () => {
 
   it('host clear with true is undoable; with false it is a hard reset', async () => {
     const view = await openOverlay();
-    await mouseDrag(view, [[100, 100], [300, 200]]);
+    await mouseDrag(view, [
+      [100, 100],
+      [300, 200],
+    ]);
     await waitForActions(view, 1);
     const drawn = await historyDigest(view);
     await view.hostEvent('clear-drawing', true);
@@ -137,7 +143,7 @@ describe('overlay modes and host clear', () => {
     });
   });
 
-  it('the host\'s geometry refresh passes during entry do not keep the layout from settling', async () => {
+  it("the host's geometry refresh passes during entry do not keep the layout from settling", async () => {
     const view = await openOverlay({ enterDrawing: false });
     const readyWhilePulsing = await view.page.evaluate(async () => {
       const deliver = (window as unknown as { __fakeHostDeliver: (e: string, p: unknown) => void }).__fakeHostDeliver;
@@ -242,7 +248,10 @@ describe('overlay widths and configuration', () => {
   it('starts with the defaults when the configuration cannot be read', async () => {
     const view = await openOverlay({ failures: { get_config: 'no config' } });
     expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.lineWidths.stroke)).toBe(3);
-    await mouseDrag(view, [[100, 100], [200, 200]]);
+    await mouseDrag(view, [
+      [100, 100],
+      [200, 200],
+    ]);
     await waitForActions(view, 1);
   });
 });

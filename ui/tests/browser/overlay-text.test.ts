@@ -24,7 +24,8 @@ const box = (view: ViewUnderTest) =>
     };
   });
 
-const texts = (view: ViewUnderTest) => view.page.evaluate(() => window.__quilletOverlay!.engine.actions.map((a) => (a.tool === 'text' || a.tool === 'stamp' ? a.text : a.tool)));
+const texts = (view: ViewUnderTest) =>
+  view.page.evaluate(() => window.__quilletOverlay!.engine.actions.map((a) => (a.tool === 'text' || a.tool === 'stamp' ? a.text : a.tool)));
 
 async function openBox(view: ViewUnderTest, x: number, y: number, typed: string): Promise<void> {
   await setTool(view, 'text');
@@ -38,7 +39,15 @@ describe('text box', () => {
     const view = await openOverlay();
     await openBox(view, 200, 150, '');
     // Text step 3: font size 18, line height 23, the first line centred on the point.
-    expect(await box(view)).toMatchObject({ left: 200, top: 139, height: 23, fontSize: '18px', lineHeight: '23px', color: 'rgb(255, 0, 0)', focused: true });
+    expect(await box(view)).toMatchObject({
+      left: 200,
+      top: 139,
+      height: 23,
+      fontSize: '18px',
+      lineHeight: '23px',
+      color: 'rgb(255, 0, 0)',
+      focused: true,
+    });
     await view.page.keyboard.type('  Hi');
     await view.page.keyboard.press('Enter');
     await view.page.keyboard.type('there');
@@ -86,7 +95,12 @@ describe('text box', () => {
     const outline = await view.page.evaluate(() => {
       const el = document.querySelector<HTMLElement>('.text-box-outline')!;
       const s = getComputedStyle(el);
-      return { text: el.textContent, stroke: [s.webkitTextStrokeWidth, s.webkitTextStrokeColor], color: s.color, behind: el.nextElementSibling?.className };
+      return {
+        text: el.textContent,
+        stroke: [s.webkitTextStrokeWidth, s.webkitTextStrokeColor],
+        color: s.color,
+        behind: el.nextElementSibling?.className,
+      };
     });
     expect(outline).toEqual({ text: 'Hey', stroke: ['4px', 'rgb(0, 255, 0)'], color: 'rgba(0, 0, 0, 0)', behind: 'text-box block-caret' });
   });
@@ -98,7 +112,10 @@ describe('text box', () => {
     await view.page.keyboard.press('Control+Enter');
     await waitForActions(view, 1);
     await setTool(view, 'pen');
-    await mouseDrag(view, [[150, 150], [300, 160]]);
+    await mouseDrag(view, [
+      [150, 150],
+      [300, 160],
+    ]);
     await waitForActions(view, 2);
     await view.page.mouse.dblclick(210, 150);
     await view.page.waitForSelector('.text-box');
@@ -117,7 +134,10 @@ describe('text box', () => {
   it('a double right-click commits the box without erasing anything', async () => {
     const view = await openOverlay();
     await setTool(view, 'pen');
-    await mouseDrag(view, [[100, 300], [500, 300]]);
+    await mouseDrag(view, [
+      [100, 300],
+      [500, 300],
+    ]);
     await waitForActions(view, 1);
     await openBox(view, 300, 150, 'note');
     await view.page.mouse.click(300, 300, { button: 'right' });
@@ -139,7 +159,10 @@ describe('text box', () => {
     await view.page.keyboard.press('Control+Enter');
     await waitForActions(view, 1);
     await view.hostEvent('toolbar-action', { type: 'updateTextOutline', textOutline: { enabled: false } });
-    const snapshots = async () => (await view.emitted()).filter((e) => e.event === 'overlay-state-sync').map((e) => (e.payload as { textOutline: unknown }).textOutline);
+    const snapshots = async () =>
+      (await view.emitted())
+        .filter((e) => e.event === 'overlay-state-sync')
+        .map((e) => (e.payload as { textOutline: unknown }).textOutline);
     await expect.poll(async () => (await snapshots()).at(-1)).toMatchObject({ enabled: false });
     const before = (await snapshots()).length;
     await view.page.mouse.dblclick(210, 150);
@@ -167,7 +190,8 @@ async function openWithCaret(block: boolean): Promise<ViewUnderTest> {
   if (block) return view;
   await view.page.addInitScript(() => {
     const supports = CSS.supports.bind(CSS);
-    CSS.supports = ((...args: [string, string?]) => (args[0] === 'caret-shape' ? false : supports(...(args as [string, string])))) as typeof CSS.supports;
+    CSS.supports = ((...args: [string, string?]) =>
+      args[0] === 'caret-shape' ? false : supports(...(args as [string, string]))) as typeof CSS.supports;
   });
   await view.page.reload();
   await view.waitForListener('overlay-mode-changed');
@@ -219,7 +243,11 @@ describe('text box placeholder', () => {
         ? {
             placeholder: '',
             caret: true,
-            hint: { text: 'Type here...', color: 'rgba(255, 204, 2, 0.8)', halo: 'rgba(255, 255, 255, 0.9) 0px 0px 3px, rgba(255, 255, 255, 0.9) 0px 0px 1px' },
+            hint: {
+              text: 'Type here...',
+              color: 'rgba(255, 204, 2, 0.8)',
+              halo: 'rgba(255, 255, 255, 0.9) 0px 0px 3px, rgba(255, 255, 255, 0.9) 0px 0px 1px',
+            },
           }
         : { placeholder: 'Type here...', caret: false, hint: null },
     );

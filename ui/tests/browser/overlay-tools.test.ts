@@ -47,7 +47,10 @@ async function waitForStrokeEnds(view: ViewUnderTest, n: number): Promise<void> 
 async function lines(view: ViewUnderTest, ys: number[], x1 = 100, x2 = 300): Promise<void> {
   await setTool(view, 'line');
   for (const [i, y] of ys.entries()) {
-    await mouseDrag(view, [[x1, y], [x2, y]]);
+    await mouseDrag(view, [
+      [x1, y],
+      [x2, y],
+    ]);
     await waitForActions(view, i + 1);
   }
 }
@@ -55,26 +58,41 @@ async function lines(view: ViewUnderTest, ys: number[], x1 = 100, x2 = 300): Pro
 describe('eraser', () => {
   it('stroke mode: gaps in two strokes, a new stroke over a gap intact, the gap moves with its stroke, one undo restores all cuts', async () => {
     const view = await openOverlay();
-    await mouseDrag(view, [[100, 200], [500, 200]]);
+    await mouseDrag(view, [
+      [100, 200],
+      [500, 200],
+    ]);
     await waitForActions(view, 1);
-    await mouseDrag(view, [[100, 240], [500, 240]]);
+    await mouseDrag(view, [
+      [100, 240],
+      [500, 240],
+    ]);
     await waitForActions(view, 2);
     const intact = await historyDigest(view);
 
     await setTool(view, 'eraser');
-    await mouseDrag(view, [[300, 150], [300, 290]]);
+    await mouseDrag(view, [
+      [300, 150],
+      [300, 290],
+    ]);
     await view.page.waitForFunction(() => window.__quilletOverlay!.engine.actions.every((a) => a.attachedErasers?.length === 1));
     expect([await alpha(view, 300, 200), await alpha(view, 300, 240)]).toEqual([0, 0]);
     expect(await alpha(view, 200, 200)).toBeGreaterThan(200);
 
     await setTool(view, 'pen');
-    await mouseDrag(view, [[250, 200], [350, 200]]);
+    await mouseDrag(view, [
+      [250, 200],
+      [350, 200],
+    ]);
     await waitForActions(view, 3);
     expect(await alpha(view, 300, 200)).toBeGreaterThan(200);
     await engineCall(view, 'undo');
 
     await setTool(view, 'select');
-    await mouseDrag(view, [[150, 200], [150, 350]]);
+    await mouseDrag(view, [
+      [150, 200],
+      [150, 350],
+    ]);
     await view.page.waitForFunction(() => window.__quilletOverlay!.engine.actions.at(-1)!.points[0].y > 300);
     expect(await alpha(view, 300, 350)).toBe(0);
     expect(await alpha(view, 200, 350)).toBeGreaterThan(200);
@@ -87,27 +105,38 @@ describe('eraser', () => {
     expect(await historyDigest(view)).toBe(intact);
   });
 
-  it.each(['stroke', 'object'] as const)('%s mode redraws only where it erased, leaving exactly the pixels of a full redraw', async (mode) => {
-    const view = await openOverlay();
-    await view.page.evaluate((m) => {
-      const e = window.__quilletOverlay!.engine;
-      e.setEraserMode(m);
-      // Crossing strokes, among them a full-pressure highlighter whose ink reaches past its padded bounds.
-      for (let i = 0; i < 12; i++) {
-        e.currentTool = i % 3 ? 'pen' : 'highlighter';
-        e.setLineWidth(8);
-        e.startDraw({ x: 40 + i * 50, y: 40, pressure: 1 }, 'pen');
-        e.drawBatch(Array.from({ length: 30 }, (_, k) => ({ x: 40 + i * 50 + Math.sin(k / 3) * 60, y: 40 + k * 17, pressure: 1 })));
-        e.endDraw();
-      }
-      e.currentTool = 'eraser';
-    }, mode);
-    await mouseDrag(view, [[60, 200], [420, 260], [700, 230]], 12);
-    await waitForStrokeEnds(view, 1);
-    const partial = await historyDigest(view);
-    await view.page.evaluate(() => window.__quilletOverlay!.engine.redrawAll());
-    expect(await historyDigest(view)).toBe(partial);
-  });
+  it.each(['stroke', 'object'] as const)(
+    '%s mode redraws only where it erased, leaving exactly the pixels of a full redraw',
+    async (mode) => {
+      const view = await openOverlay();
+      await view.page.evaluate((m) => {
+        const e = window.__quilletOverlay!.engine;
+        e.setEraserMode(m);
+        // Crossing strokes, among them a full-pressure highlighter whose ink reaches past its padded bounds.
+        for (let i = 0; i < 12; i++) {
+          e.currentTool = i % 3 ? 'pen' : 'highlighter';
+          e.setLineWidth(8);
+          e.startDraw({ x: 40 + i * 50, y: 40, pressure: 1 }, 'pen');
+          e.drawBatch(Array.from({ length: 30 }, (_, k) => ({ x: 40 + i * 50 + Math.sin(k / 3) * 60, y: 40 + k * 17, pressure: 1 })));
+          e.endDraw();
+        }
+        e.currentTool = 'eraser';
+      }, mode);
+      await mouseDrag(
+        view,
+        [
+          [60, 200],
+          [420, 260],
+          [700, 230],
+        ],
+        12,
+      );
+      await waitForStrokeEnds(view, 1);
+      const partial = await historyDigest(view);
+      await view.page.evaluate(() => window.__quilletOverlay!.engine.redrawAll());
+      expect(await historyDigest(view)).toBe(partial);
+    },
+  );
 
   it.each([1, 1.5])(
     'at ratio %s, erasers over many strokes, some reaching past the window, leave exactly the pixels of a full redraw',
@@ -116,7 +145,7 @@ describe('eraser', () => {
       await view.page.evaluate(() => {
         const e = window.__quilletOverlay!.engine;
         let seed = 3;
-        const r = () => ((seed = (Math.imul(seed, 1664525) + 1013904223) >>> 0) / 2 ** 32);
+        const r = () => (seed = (Math.imul(seed, 1664525) + 1013904223) >>> 0) / 2 ** 32;
         // Enough cut strokes to fill the scratch buffer several times, pen and full-pressure highlighter, some off the edges.
         for (let i = 0; i < 400; i++) {
           e.currentTool = i % 4 ? 'pen' : 'highlighter';
@@ -153,7 +182,9 @@ describe('eraser', () => {
       e.startDraw({ x: 100, y: 90 });
       e.drawBatch([{ x: 200, y: 110 }]);
       e.endDraw();
-      return window.__countInk(document.querySelector<HTMLCanvasElement>('.overlay-history')!.getContext('2d')!.getImageData(100, 150, 120, 300).data);
+      return window.__countInk(
+        document.querySelector<HTMLCanvasElement>('.overlay-history')!.getContext('2d')!.getImageData(100, 150, 120, 300).data,
+      );
     });
     expect(inked).toBeGreaterThan(1000);
   });
@@ -183,7 +214,10 @@ describe('eraser', () => {
 
   it('the right button erases with the pen tool and returns to it; with select it keeps the selection', async () => {
     const view = await openOverlay();
-    await mouseDrag(view, [[100, 200], [500, 200]]);
+    await mouseDrag(view, [
+      [100, 200],
+      [500, 200],
+    ]);
     await waitForActions(view, 1);
     const m = view.page.mouse;
     await m.move(300, 150);
@@ -196,7 +230,10 @@ describe('eraser', () => {
     expect(await alpha(view, 200, 200)).toBeGreaterThan(200);
     const log = await journal(view);
     expect(log.find((e) => e.message === 'rmb erase start')?.detail).toEqual({ toolBefore: 'pen' });
-    expect(log.find((e) => e.detail?.reason === 'rmb-erase')).toMatchObject({ message: 'stroke end', detail: { pointerType: 'mouse', button: 2 } });
+    expect(log.find((e) => e.detail?.reason === 'rmb-erase')).toMatchObject({
+      message: 'stroke end',
+      detail: { pointerType: 'mouse', button: 2 },
+    });
 
     await setTool(view, 'select');
     await view.page.evaluate(() => {
@@ -219,7 +256,10 @@ describe('selection and dragging', () => {
     await lines(view, [100, 200, 300]);
     await rememberScene(view);
     await setTool(view, 'select');
-    await mouseDrag(view, [[50, 50], [350, 250]]);
+    await mouseDrag(view, [
+      [50, 50],
+      [350, 250],
+    ]);
     expect(await asRemembered(view, 'selection')).toEqual([0, 1]);
     await nextFrame(view);
     const [r, g, b, a] = await previewPixel(view, 82, 180);
@@ -231,10 +271,20 @@ describe('selection and dragging', () => {
     await view.page.mouse.click(200, 300);
     await view.page.mouse.click(200, 100);
     expect(await asRemembered(view, 'selection')).toEqual([1, 2]);
-    await mouseDrag(view, [[50, 50], [350, 150]]);
+    await mouseDrag(view, [
+      [50, 50],
+      [350, 150],
+    ]);
     expect(await asRemembered(view, 'selection')).toEqual([1, 2, 0]);
     await k.up('Shift');
-    await mouseDrag(view, [[600, 500], [603, 502]], 2);
+    await mouseDrag(
+      view,
+      [
+        [600, 500],
+        [603, 502],
+      ],
+      2,
+    );
     expect(await asRemembered(view, 'selection')).toEqual([]);
     await nextFrame(view);
     expect((await previewPixel(view, 82, 180))[3]).toBe(0);
@@ -250,7 +300,10 @@ describe('selection and dragging', () => {
     await view.page.mouse.click(200, 180);
     await view.page.mouse.click(200, 380);
     await view.page.keyboard.up('Shift');
-    await mouseDrag(view, [[200, 180], [250, 230]]);
+    await mouseDrag(view, [
+      [200, 180],
+      [250, 230],
+    ]);
     await view.page.waitForFunction(() => !window.__quilletOverlay!.engine.isDragging);
     expect(await asRemembered(view, 'actions')).toEqual([0, 2, 4, 1, 3]);
     expect([await alpha(view, 320, 230), await alpha(view, 320, 430), await alpha(view, 120, 180)]).toEqual([255, 255, 0]);
@@ -268,7 +321,10 @@ describe('selection and dragging', () => {
     await lines(view, [200]);
     await setTool(view, 'pen');
     if (ctrl) await view.page.keyboard.down('Control');
-    await mouseDrag(view, [[200, 200], [200, 300]]);
+    await mouseDrag(view, [
+      [200, 200],
+      [200, 300],
+    ]);
     if (ctrl) await view.page.keyboard.up('Control');
     await view.page.waitForFunction(() => !window.__quilletOverlay!.engine.isDragging && !window.__quilletOverlay!.engine.isDrawing);
     const state = await view.page.evaluate(() => {
@@ -289,7 +345,18 @@ describe('selection and dragging', () => {
     await view.page.evaluate(() => {
       const preview = document.querySelector('.overlay-preview')!;
       const fire = (type: string, y: number, buttons: number) =>
-        preview.dispatchEvent(new PointerEvent(type, { clientX: 200, clientY: y, pointerId: 1, pointerType: 'mouse', isPrimary: true, button: type === 'pointermove' ? -1 : 0, buttons, bubbles: true }));
+        preview.dispatchEvent(
+          new PointerEvent(type, {
+            clientX: 200,
+            clientY: y,
+            pointerId: 1,
+            pointerType: 'mouse',
+            isPrimary: true,
+            button: type === 'pointermove' ? -1 : 0,
+            buttons,
+            bubbles: true,
+          }),
+        );
       fire('pointermove', 300, 0);
       fire('pointerdown', 300, 1);
     });
@@ -308,7 +375,10 @@ describe('selection and dragging', () => {
     await lines(view, [200]);
     await setTool(view, 'pen');
     await view.page.keyboard.down('Control');
-    await mouseDrag(view, [[400, 400], [500, 500]]);
+    await mouseDrag(view, [
+      [400, 400],
+      [500, 500],
+    ]);
     await view.page.keyboard.up('Control');
     await waitForActions(view, 2);
     expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.actions[1].tool)).toBe('rect');
@@ -325,7 +395,10 @@ describe('stamps', () => {
     await engineCall(view, 'undo');
     await view.page.mouse.click(400, 100);
     await waitForActions(view, 2);
-    expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.actions.map((a) => a.tool === 'stamp' && a.text))).toEqual(['1', '4']);
+    expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.actions.map((a) => a.tool === 'stamp' && a.text))).toEqual([
+      '1',
+      '4',
+    ]);
     // Size 18: radius 14.76, inner disc 13.01; red takes a white ring.
     expect(await historyPixel(view, 410, 100)).toEqual([255, 0, 0, 255]);
     expect(await historyPixel(view, 400, 86)).toEqual([255, 255, 255, 255]);
@@ -380,27 +453,30 @@ describe('a gesture ended from outside', () => {
     ['a Ctrl+Shift arrow', 'left', 'penetration', ['arrow'], 'arrow'],
     ['a right-button erase', 'right', 'toolbar-pointer-up', [], 'pen'],
     ['a right-button erase', 'right', 'penetration', [], 'pen'],
-  ] as const)('%s with the %s button ended by %s: the stroke is committed, the scene holds %j and the tool is %s', async (_name, button, how, kinds, tool) => {
-    const view = await openOverlay();
-    const { mouse, keyboard } = view.page;
-    if (button === 'left') {
-      await keyboard.down('Control');
-      await keyboard.down('Shift');
-    }
-    await mouse.move(100, 100);
-    await mouse.down({ button });
-    await mouse.move(300, 200, { steps: 8 });
-    await view.page.waitForFunction(() => window.__quilletOverlay!.engine.isDrawing);
-    if (how === 'penetration') await view.hostEvent('overlay-mode-changed', 'penetration');
-    else await view.hostEvent('toolbar-pointer-up', null);
-    await view.page.waitForFunction(() => !window.__quilletOverlay!.engine.isDrawing);
-    await mouse.up({ button });
-    await keyboard.up('Shift');
-    await keyboard.up('Control');
-    const state = await view.page.evaluate(() => {
-      const e = window.__quilletOverlay!.engine;
-      return { kinds: e.actions.map((a) => a.tool), tool: e.currentTool };
-    });
-    expect(state).toEqual({ kinds, tool });
-  });
+  ] as const)(
+    '%s with the %s button ended by %s: the stroke is committed, the scene holds %j and the tool is %s',
+    async (_name, button, how, kinds, tool) => {
+      const view = await openOverlay();
+      const { mouse, keyboard } = view.page;
+      if (button === 'left') {
+        await keyboard.down('Control');
+        await keyboard.down('Shift');
+      }
+      await mouse.move(100, 100);
+      await mouse.down({ button });
+      await mouse.move(300, 200, { steps: 8 });
+      await view.page.waitForFunction(() => window.__quilletOverlay!.engine.isDrawing);
+      if (how === 'penetration') await view.hostEvent('overlay-mode-changed', 'penetration');
+      else await view.hostEvent('toolbar-pointer-up', null);
+      await view.page.waitForFunction(() => !window.__quilletOverlay!.engine.isDrawing);
+      await mouse.up({ button });
+      await keyboard.up('Shift');
+      await keyboard.up('Control');
+      const state = await view.page.evaluate(() => {
+        const e = window.__quilletOverlay!.engine;
+        return { kinds: e.actions.map((a) => a.tool), tool: e.currentTool };
+      });
+      expect(state).toEqual({ kinds, tool });
+    },
+  );
 });

@@ -60,10 +60,13 @@ describe('Shortcuts page', () => {
     ['a binding is recorded', (view) => view.page.keyboard.press('Control+Shift+D')],
     ['the binding is cleared', (view) => view.page.keyboard.press('Backspace')],
     ['Escape', (view) => view.page.keyboard.press('Escape')],
-    ['Cancel, after Edit moved to another card', async (view) => {
-      await view.page.click(`${card('clearDrawing')} button`);
-      await view.page.click(`${card('clearDrawing')} button`);
-    }],
+    [
+      'Cancel, after Edit moved to another card',
+      async (view) => {
+        await view.page.click(`${card('clearDrawing')} button`);
+        await view.page.click(`${card('clearDrawing')} button`);
+      },
+    ],
     ['another page opens', (view) => view.page.click('[data-tab="help"]')],
     ['the window loses the keyboard', (view) => view.page.evaluate(() => window.dispatchEvent(new Event('blur')))],
   ])('recording holds the global shortcuts off until %s', async (_, end) => {
@@ -114,7 +117,9 @@ describe('Shortcuts page', () => {
 
   it('a failed call says so', async () => {
     const view = await openPage('shortcuts');
-    await view.page.evaluate(() => delete (window as unknown as { __fakeHostAnswers: Record<string, unknown> }).__fakeHostAnswers.save_shortcuts);
+    await view.page.evaluate(
+      () => delete (window as unknown as { __fakeHostAnswers: Record<string, unknown> }).__fakeHostAnswers.save_shortcuts,
+    );
     await view.page.click(`${card('clearDrawing')} button`);
     await view.page.keyboard.press('Control+F2');
     await expect.poll(() => view.page.textContent('.st-message.error')).toBe('Save failed, please try again');
@@ -151,7 +156,9 @@ describe('Diagnostics page', () => {
     expect(await view.page.isDisabled('[data-action="report"]')).toBe(true);
     await view.releaseCommand('export_diagnostics');
     await expect.poll(() => view.page.textContent('.st-message.success')).toBe('Saved to /tmp/quillet-diagnostics.json');
-    expect((await view.calls()).filter((c) => c.command === 'export_diagnostics').map((c) => c.args)).toEqual([{ description: 'it broke' }]);
+    expect((await view.calls()).filter((c) => c.command === 'export_diagnostics').map((c) => c.args)).toEqual([
+      { description: 'it broke' },
+    ]);
   });
 
   it.each([

@@ -7,13 +7,25 @@ useChromium();
 /** A stored configuration that differs from the defaults in keys the page does not show. */
 const STORED = {
   shortcuts: { toggleDrawing: 'Ctrl+Shift+D', clearDrawing: 'Ctrl+Shift+C', togglePenetration: 'Ctrl+Shift+X' },
-  general: { ...DEFAULT_CONFIG.general, toolbarVisibility: 'always', penCursorStyle: 'dot', lineWidths: { stroke: 5, highlighter: 2, eraser: 8, text: 1 } },
+  general: {
+    ...DEFAULT_CONFIG.general,
+    toolbarVisibility: 'always',
+    penCursorStyle: 'dot',
+    lineWidths: { stroke: 5, highlighter: 2, eraser: 8, text: 1 },
+  },
 };
 
 async function openSettings(fragment = '#settings', options: ViewOptions = {}): Promise<ViewUnderTest> {
   const view = await openView(fragment, {
     ...options,
-    answers: { get_config: STORED, save_general_field: { ok: true }, save_shortcuts: { ok: true, failed: [] }, is_portable: false, open_url: null, ...(options.answers ?? {}) },
+    answers: {
+      get_config: STORED,
+      save_general_field: { ok: true },
+      save_shortcuts: { ok: true, failed: [] },
+      is_portable: false,
+      open_url: null,
+      ...(options.answers ?? {}),
+    },
   });
   await view.page.waitForSelector('.settings-view');
   await view.waitForListener('config-changed');
@@ -85,7 +97,9 @@ describe('settings frame', () => {
     await view.page.waitForSelector('.settings-view');
     await view.page.waitForTimeout(200);
     expect(await view.page.getAttribute('[data-setting="theme"] [aria-checked="true"]', 'data-value')).toBe('dark');
-    expect(await view.page.evaluate(() => (window as unknown as { __fakeHostListening: Set<string> }).__fakeHostListening.has('switch-tab'))).toBe(false);
+    expect(
+      await view.page.evaluate(() => (window as unknown as { __fakeHostListening: Set<string> }).__fakeHostListening.has('switch-tab')),
+    ).toBe(false);
   });
 });
 
@@ -241,7 +255,7 @@ describe('General page', () => {
     expect(await view.page.textContent('[data-page="general"]')).not.toContain('Launch at startup');
   });
 
-  it('the system\'s autostart setting wins over the configured one and is written back', async () => {
+  it("the system's autostart setting wins over the configured one and is written back", async () => {
     const view = await openSettings('#settings', { answers: { supports_autostart: true, is_autostart_enabled: false } });
     await expect.poll(() => view.page.getAttribute('[data-setting="autoStart"]', 'aria-checked')).toBe('false');
     await expect.poll(async () => (await saves(view)).map((c) => c.args)).toEqual([{ key: 'autoStart', value: false }]);

@@ -63,7 +63,13 @@ describe('state mirrored from the overlay', () => {
     await view.hostEvent('overlay-state-sync', SNAPSHOT);
     await expect.poll(() => shown(view)).toEqual({ tool: 'rect', color: '#007AFF', width: '8', disabled: ['redo'] });
 
-    for (const bad of [null, 'pen', { ...SNAPSHOT, currentTool: 'brush' }, { ...SNAPSHOT, currentColor: 'red' }, { ...SNAPSHOT, lineWidth: 4 }])
+    for (const bad of [
+      null,
+      'pen',
+      { ...SNAPSHOT, currentTool: 'brush' },
+      { ...SNAPSHOT, currentColor: 'red' },
+      { ...SNAPSHOT, lineWidth: 4 },
+    ])
       await view.hostEvent('overlay-state-sync', bad);
     expect(await shown(view)).toEqual({ tool: 'rect', color: '#007AFF', width: '8', disabled: ['redo'] });
 
@@ -198,10 +204,9 @@ describe('the custom colour input', () => {
 });
 
 describe('looks', () => {
-  const fontOf = (view: ViewUnderTest, selector: string) =>
-    view.page.$eval(selector, (e) => getComputedStyle(e).fontFamily);
+  const fontOf = (view: ViewUnderTest, selector: string) => view.page.$eval(selector, (e) => getComputedStyle(e).fontFamily);
 
-  it('every button uses the face of the panel\'s text, and each tool name keeps clear of its cell', async () => {
+  it("every button uses the face of the panel's text, and each tool name keeps clear of its cell", async () => {
     const view = await openToolbar();
     await view.page.click('.tb-footer');
     await view.page.waitForSelector('.tb-cell');
@@ -300,7 +305,10 @@ describe('window fitting', () => {
 
 describe('window position', () => {
   const stored = (view: ViewUnderTest) =>
-    view.page.evaluate(() => [localStorage.getItem('quillet-toolbar-window-position-v2'), localStorage.getItem('quillet-toolbar-window-position')]);
+    view.page.evaluate(() => [
+      localStorage.getItem('quillet-toolbar-window-position-v2'),
+      localStorage.getItem('quillet-toolbar-window-position'),
+    ]);
 
   it('a drag moves the window with the pointer, clamped to the monitor, and stores where it ended', async () => {
     const view = await openToolbar();
@@ -370,8 +378,20 @@ describe('window position', () => {
 
   it.each([
     ['a logical record is restored as it is', '{"left":400,"top":200}', null, { x: 400, y: 200 }, null],
-    ['an off-monitor record is clamped and stored again', '{"left":5000,"top":100}', null, { x: 1592, y: 100 }, '{"left":1592,"top":100,"coordSpace":"logical"}'],
-    ['the older key holds physical pixels', null, '{"left":300,"top":150}', { x: 200, y: 100 }, '{"left":200,"top":100,"coordSpace":"logical"}'],
+    [
+      'an off-monitor record is clamped and stored again',
+      '{"left":5000,"top":100}',
+      null,
+      { x: 1592, y: 100 },
+      '{"left":1592,"top":100,"coordSpace":"logical"}',
+    ],
+    [
+      'the older key holds physical pixels',
+      null,
+      '{"left":300,"top":150}',
+      { x: 200, y: 100 },
+      '{"left":200,"top":100,"coordSpace":"logical"}',
+    ],
     ['a corrupt record is ignored', '{"left":"300","top":150}', null, null, null],
     ['a record that is not JSON is ignored', '{left: 3', null, null, null],
   ])('a pinned toolbar restores its position: %s', async (_what, current, legacy, moved, rewritten) => {

@@ -22,7 +22,8 @@ const ALLOWED: Record<string, string> = {
     "// import { Toast } from '../toast';",
     '/* import { signal } from "@preact/signals"; */',
   ].join('\n'),
-  'ui/src/overlay/keys.ts': "import { b } from './engine/b';\nimport { signal } from '@preact/signals';\nimport { invoke } from '../shared/host';\n",
+  'ui/src/overlay/keys.ts':
+    "import { b } from './engine/b';\nimport { signal } from '@preact/signals';\nimport { invoke } from '../shared/host';\n",
   'ui/src/toolbar/model.ts': "import { WIDTH_STEPS } from '../shared/tools';\nimport './toolbar.css';\n",
   'ui/src/settings/HelpPage.tsx': "import { ExternalLink } from 'lucide-preact';\nimport { TOOLS } from '../shared/tools';\n",
 };
@@ -56,16 +57,56 @@ describe('check-structure: UI imports', () => {
   });
 
   it.each<[string, string, string, string]>([
-    ['a view imports another view', 'ui/src/overlay/toolbarLink.ts', "import { sameSnapshot } from '../toolbar/model';", 'ui/src/overlay imports only'],
-    ['a view imports the overlay engine', 'ui/src/toolbar/model.ts', "import { contrastColor } from '../overlay/engine/b';", 'ui/src/toolbar imports only'],
-    ['a view imports a type of another view', 'ui/src/settings/HelpPage.tsx', "import type { ToolId } from '../overlay/engine/b';", 'ui/src/settings imports only'],
-    ['a view imports over several lines', 'ui/src/toolbar/x.ts', "import {\n  a,\n  b,\n} from '../settings/HelpPage';", 'ui/src/toolbar imports only'],
+    [
+      'a view imports another view',
+      'ui/src/overlay/toolbarLink.ts',
+      "import { sameSnapshot } from '../toolbar/model';",
+      'ui/src/overlay imports only',
+    ],
+    [
+      'a view imports the overlay engine',
+      'ui/src/toolbar/model.ts',
+      "import { contrastColor } from '../overlay/engine/b';",
+      'ui/src/toolbar imports only',
+    ],
+    [
+      'a view imports a type of another view',
+      'ui/src/settings/HelpPage.tsx',
+      "import type { ToolId } from '../overlay/engine/b';",
+      'ui/src/settings imports only',
+    ],
+    [
+      'a view imports over several lines',
+      'ui/src/toolbar/x.ts',
+      "import {\n  a,\n  b,\n} from '../settings/HelpPage';",
+      'ui/src/toolbar imports only',
+    ],
     ['a view imports on demand', 'ui/src/settings/y.ts', "const m = await import('../toolbar/model');", 'ui/src/settings imports only'],
-    ['shared imports a type of a view', 'ui/src/shared/protocol.ts', "import type { ToolId } from '../overlay/engine/b';", 'ui/src/shared imports only itself'],
+    [
+      'shared imports a type of a view',
+      'ui/src/shared/protocol.ts',
+      "import type { ToolId } from '../overlay/engine/b';",
+      'ui/src/shared imports only itself',
+    ],
     ['shared passes on a view', 'ui/src/shared/z.ts', "export { b } from '../overlay/engine/b';", 'ui/src/shared imports only itself'],
-    ['the engine imports a shared module by value', 'ui/src/overlay/engine/c.ts', "import { invoke } from '../../shared/host';", 'ui/src/overlay/engine imports only'],
-    ['the engine imports its view', 'ui/src/overlay/engine/c.ts', "import type { Toast } from '../keys';", 'ui/src/overlay/engine imports only'],
-    ['the engine imports a package', 'ui/src/overlay/engine/c.ts', "import { signal } from '@preact/signals';", 'ui/src/overlay/engine imports only'],
+    [
+      'the engine imports a shared module by value',
+      'ui/src/overlay/engine/c.ts',
+      "import { invoke } from '../../shared/host';",
+      'ui/src/overlay/engine imports only',
+    ],
+    [
+      'the engine imports its view',
+      'ui/src/overlay/engine/c.ts',
+      "import type { Toast } from '../keys';",
+      'ui/src/overlay/engine imports only',
+    ],
+    [
+      'the engine imports a package',
+      'ui/src/overlay/engine/c.ts',
+      "import { signal } from '@preact/signals';",
+      'ui/src/overlay/engine imports only',
+    ],
   ])('fails when %s', (_, path, text, rule) => {
     const { status, output } = check({ [path]: `// planted\n${text}\n` });
     expect(status).toBe(1);

@@ -17,7 +17,13 @@ describe('view journal', () => {
     await Promise.resolve();
     expect(j.entries).toHaveLength(JOURNAL_LIMIT);
     expect(j.entries[0].message).toBe('m5');
-    expect(j.entries.at(-2)).toEqual({ ts: 42, level: 'info', category: 'session', message: 'overlay mode changed', detail: { from: 'hidden', to: 'drawing' } });
+    expect(j.entries.at(-2)).toEqual({
+      ts: 42,
+      level: 'info',
+      category: 'session',
+      message: 'overlay mode changed',
+      detail: { from: 'hidden', to: 'drawing' },
+    });
     expect(j.entries.at(-1)).toEqual({ ts: 42, level: 'warn', category: 'action', message: 'canvas cleared' });
     expect(sent).toHaveLength(JOURNAL_LIMIT + 5);
   });

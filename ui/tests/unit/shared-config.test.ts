@@ -1,6 +1,14 @@
 import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
-import { DEFAULT_CONFIG, GENERAL_FIELDS, readConfig, readWidthStep, SHORTCUT_FIELDS, type GeneralConfig, type Shortcuts } from '../../src/shared/config';
+import {
+  DEFAULT_CONFIG,
+  GENERAL_FIELDS,
+  readConfig,
+  readWidthStep,
+  SHORTCUT_FIELDS,
+  type GeneralConfig,
+  type Shortcuts,
+} from '../../src/shared/config';
 import { DEFAULT_WIDTH_STEP, WIDTH_STEPS } from '../../src/shared/tools';
 
 /** A fixture shared with the host's tests. */

@@ -22,8 +22,7 @@ protected:
     }
     void TearDown() override {
         std::error_code ec;
-        for (auto& entry : fs::recursive_directory_iterator(dir_, ec))
-            SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+        for (auto& entry : fs::recursive_directory_iterator(dir_, ec)) SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
         fs::remove_all(dir_, ec);
     }
 
@@ -32,9 +31,7 @@ protected:
         return std::string("quillet-") + info->name() + "-" + std::to_string(GetCurrentProcessId());
     }
 
-    void write(const fs::path& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     std::string content(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream s;

@@ -120,12 +120,11 @@ TEST(Win32KeyCodes, MapsKeysToVirtualKeys) {
         const char* binding;
         unsigned vk;
     };
-    for (const Case& c : {Case{"Ctrl+D", 'D'}, Case{"Ctrl+7", '7'}, Case{"F1", VK_F1}, Case{"F24", VK_F24},
-                          Case{"Alt+Space", VK_SPACE}, Case{"Ctrl+Up", VK_UP}, Case{"VolumeMute", VK_VOLUME_MUTE}}) {
+    for (const Case& c : {Case{"Ctrl+D", 'D'}, Case{"Ctrl+7", '7'}, Case{"F1", VK_F1}, Case{"F24", VK_F24}, Case{"Alt+Space", VK_SPACE},
+                          Case{"Ctrl+Up", VK_UP}, Case{"VolumeMute", VK_VOLUME_MUTE}}) {
         EXPECT_EQ(virtual_key_for(parsed(c.binding).key), c.vk) << c.binding;
     }
-    EXPECT_EQ(hotkey_modifiers(parsed("Ctrl+Alt+Shift+Super+K").modifiers),
-              unsigned{MOD_CONTROL | MOD_ALT | MOD_SHIFT | MOD_WIN});
+    EXPECT_EQ(hotkey_modifiers(parsed("Ctrl+Alt+Shift+Super+K").modifiers), unsigned{MOD_CONTROL | MOD_ALT | MOD_SHIFT | MOD_WIN});
     // Beyond one UTF-16 unit no key types it.
     EXPECT_EQ(virtual_key_for(Key{Key::Kind::Character, U'\U0001F600'}), 0u);
 }

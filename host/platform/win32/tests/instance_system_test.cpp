@@ -97,8 +97,7 @@ TEST(Win32InstanceSystem, ASecondLaunchForwardsItsDirectoryAndArgumentsAndEnds) 
     // A WM_COPYDATA with another tag is answered and ignored.
     std::string other = "not a request";
     COPYDATASTRUCT data{7, static_cast<DWORD>(other.size() + 1), other.data()};
-    EXPECT_EQ(SendMessageW(FindWindowW(L"com.quillet.app-sic", L"com.quillet.app-siw"), WM_COPYDATA, 0,
-                           reinterpret_cast<LPARAM>(&data)),
+    EXPECT_EQ(SendMessageW(FindWindowW(L"com.quillet.app-sic", L"com.quillet.app-siw"), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)),
               1);
     test_support::pump_for(100ms);
     EXPECT_EQ(requests.size(), 1u);

@@ -84,7 +84,10 @@ TEST(Win32NativeWindows, AnswersFalseWithAWarningForAWindowThatIsGone) {
         std::function<bool()> call;
         std::string warning;
     };
-    for (const Case& c : {Case{"place", [&] { return native.place_topmost(id(gone), {0, 0, 10, 10}); },
+    for (const Case& c : {Case{"place",
+                               [&] {
+                                   return native.place_topmost(id(gone), {0, 0, 10, 10});
+                               },
                                "warn: Could not place window topmost: SetWindowPos failed (error 1400)"},
                           Case{"raise", [&] { return native.raise_topmost(id(gone)); },
                                "warn: Could not raise window topmost: SetWindowPos failed (error 1400)"}}) {

@@ -20,13 +20,10 @@ RECT rect_of(const PhysicalRect& r) {
     return {r.x, r.y, static_cast<LONG>(r.x + static_cast<LONG>(r.width)), static_cast<LONG>(r.y + static_cast<LONG>(r.height))};
 }
 
-bool same(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
+bool same(const RECT& a, const RECT& b) { return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom; }
 
 std::string text(const RECT& r) {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) + "," + std::to_string(r.bottom);
 }
 
 RECT virtual_screen() {
@@ -107,7 +104,6 @@ TEST(Win32CursorClip, ConfinesToEachWholeMonitorAndReleases) {
         ASSERT_TRUE(GetClipCursor(&clipped));
         // The full monitor, not the overlay's height - 1.
         EXPECT_TRUE(same(clipped, rect_of(monitor.rect))) << text(clipped);
-
 
         clip.release();
         ASSERT_TRUE(GetClipCursor(&clipped));

@@ -20,21 +20,21 @@ TEST(Win32TaskbarTheme, HighContrastDecidesByTheMenuColourElseTheRegistry) {
         bool light;
     };
     const Case cases[] = {
-        {true, {255, 255, 255}, 0, true},     // white menu: light, whatever the registry says
-        {true, {0, 0, 0}, 1, false},          // black menu: dark
-        {true, {128, 128, 128}, 0, true},     // 1000 * 128 = 128000 > 127999
-        {true, {127, 127, 127}, 1, false},    // 127000
-        {true, {255, 0, 0}, 1, false},        // 299 * 255 = 76245: red reads dark
-        {true, {0, 255, 0}, 0, true},         // 587 * 255 = 149685: green reads light
+        {true, {255, 255, 255}, 0, true},   // white menu: light, whatever the registry says
+        {true, {0, 0, 0}, 1, false},        // black menu: dark
+        {true, {128, 128, 128}, 0, true},   // 1000 * 128 = 128000 > 127999
+        {true, {127, 127, 127}, 1, false},  // 127000
+        {true, {255, 0, 0}, 1, false},      // 299 * 255 = 76245: red reads dark
+        {true, {0, 255, 0}, 0, true},       // 587 * 255 = 149685: green reads light
         {false, {0, 0, 0}, 1, true},
         {false, {255, 255, 255}, 0, false},
         {false, {255, 255, 255}, std::nullopt, false},  // missing counts as dark
-        {false, {0, 0, 0}, 7, true},                     // any non-zero value is light
+        {false, {0, 0, 0}, 7, true},                    // any non-zero value is light
     };
     for (const auto& c : cases) {
         EXPECT_EQ(taskbar_is_light(c.high_contrast, c.menu, c.light_value), c.light)
-            << "high contrast " << c.high_contrast << ", menu " << int(c.menu.r) << "," << int(c.menu.g) << ","
-            << int(c.menu.b) << ", value " << (c.light_value ? std::to_string(*c.light_value) : "missing");
+            << "high contrast " << c.high_contrast << ", menu " << int(c.menu.r) << "," << int(c.menu.g) << "," << int(c.menu.b)
+            << ", value " << (c.light_value ? std::to_string(*c.light_value) : "missing");
     }
 }
 

@@ -123,16 +123,17 @@ TEST_F(Win32ScreenCaptureTest, CopiesTheRectangleOntoTheClipboardAsItsOnlyDib) {
 // Holds the clipboard open on a thread of its own for as long as it lives.
 class ClipboardHolder {
 public:
-    ClipboardHolder() : thread_([this] {
-        // Opened for a window: under Wine a clipboard opened for no window does not keep another
-        // thread from opening it.
-        HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-        opened_ = OpenClipboard(owner);
-        SetEvent(ready_);
-        WaitForSingleObject(done_, INFINITE);
-        if (opened_) CloseClipboard();
-        DestroyWindow(owner);
-    }) {
+    ClipboardHolder()
+        : thread_([this] {
+              // Opened for a window: under Wine a clipboard opened for no window does not keep another
+              // thread from opening it.
+              HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+              opened_ = OpenClipboard(owner);
+              SetEvent(ready_);
+              WaitForSingleObject(done_, INFINITE);
+              if (opened_) CloseClipboard();
+              DestroyWindow(owner);
+          }) {
         WaitForSingleObject(ready_, INFINITE);
     }
     ~ClipboardHolder() {

@@ -26,9 +26,8 @@ public:
             return RegisterClassExW(&wc);
         }();
         (void)atom;
-        hwnd_ = CreateWindowExW(ex_style, L"quillet-test-window", L"quillet test", style, rect.left, rect.top,
-                                rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), this);
+        hwnd_ = CreateWindowExW(ex_style, L"quillet-test-window", L"quillet test", style, rect.left, rect.top, rect.right - rect.left,
+                                rect.bottom - rect.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     }
     ~TestWindow() {
         if (hwnd_) DestroyWindow(hwnd_);
@@ -61,8 +60,7 @@ private:
             info.bmiHeader.biPlanes = 1;
             info.bmiHeader.biBitCount = 32;
             info.bmiHeader.biCompression = BI_RGB;
-            SetDIBitsToDevice(dc, 0, 0, client.right, client.bottom, 0, 0, 0, client.bottom, pixels.data(), &info,
-                              DIB_RGB_COLORS);
+            SetDIBitsToDevice(dc, 0, 0, client.right, client.bottom, 0, 0, 0, client.bottom, pixels.data(), &info, DIB_RGB_COLORS);
             EndPaint(hwnd, &ps);
             return 0;
         }

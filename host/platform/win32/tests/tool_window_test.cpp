@@ -46,8 +46,8 @@ TEST(Win32ToolWindow, AFailedFrameChangeRestoresTheSavedStyleAndRemovesTheSubcla
     auto configured = configure_tool_window(window.handle(), [](HWND) -> Status { return Error{"SetWindowPos failed (error 5)"}; });
     ASSERT_FALSE(configured.ok());
     EXPECT_EQ(configured.error(), "SetWindowPos failed (error 5)");
-    EXPECT_EQ(log.lines(), std::vector<std::string>{
-                               "warn: video-compat: could not configure overlay as a tool window: SetWindowPos failed (error 5)"});
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"warn: video-compat: could not configure overlay as a tool window: SetWindowPos failed (error 5)"});
     EXPECT_EQ(ex_style(window.handle()), saved);
     EXPECT_FALSE(tool_window_kept(window.handle()));
 

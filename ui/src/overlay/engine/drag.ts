@@ -61,7 +61,10 @@ export class DragSnapshot {
    */
   render(actions: readonly Action[], outlines: readonly Box[], scale: number): void {
     const m = SNAPSHOT_MARGIN;
-    const union = unionBox([...actions.map(dragBounds), ...outlines.map((b) => ({ x1: b.x1 - m, y1: b.y1 - m, x2: b.x2 + m, y2: b.y2 + m }))]);
+    const union = unionBox([
+      ...actions.map(dragBounds),
+      ...outlines.map((b) => ({ x1: b.x1 - m, y1: b.y1 - m, x2: b.x2 + m, y2: b.y2 + m })),
+    ]);
     if (!union) {
       this.image.ready = false;
       return;
@@ -88,7 +91,13 @@ export class DragSnapshot {
  * re-indexes them. Returns the history record of the move, or null when
  * nothing moved (a raise alone is not recorded).
  */
-export function finishDrag(scene: Scene, targets: readonly Action[], dx: number, dy: number, dropPath: (a: Action) => void): HistoryRecord | null {
+export function finishDrag(
+  scene: Scene,
+  targets: readonly Action[],
+  dx: number,
+  dy: number,
+  dropPath: (a: Action) => void,
+): HistoryRecord | null {
   const moved = Number.isFinite(dx) && Number.isFinite(dy) && (dx !== 0 || dy !== 0);
   const from = moved ? targets.map((a) => snapshotGeometry(a, scene.positionOf(a))) : [];
   for (const a of targets) {

@@ -180,7 +180,12 @@ export class ActionPainter {
   private erasedJob(a: Action, scale: number, area: Box): ErasedJob | 'plain' | null {
     if (a.tool === 'eraser' || !a.attachedErasers || a.attachedErasers.length === 0 || !a.bbox) return 'plain';
     const ink = this.inkOf(a, a.bbox);
-    const seen = { x1: Math.max(ink.x1, area.x1), y1: Math.max(ink.y1, area.y1), x2: Math.min(ink.x2, area.x2), y2: Math.min(ink.y2, area.y2) };
+    const seen = {
+      x1: Math.max(ink.x1, area.x1),
+      y1: Math.max(ink.y1, area.y1),
+      x2: Math.min(ink.x2, area.x2),
+      y2: Math.min(ink.y2, area.y2),
+    };
     if (!(seen.x2 > seen.x1) || !(seen.y2 > seen.y1)) return null;
     const cuts = a.attachedErasers.filter((e) => eraserReaches(e, seen));
     if (cuts.length === 0) return 'plain';

@@ -1,7 +1,14 @@
 // The drawing engine: the scene of committed actions, the stroke being drawn,
 // the two on-screen layers with their off-screen buffers, history, selection
 // and dragging, laser trails and tool state.
-import { DEFAULT_SNAP_STEP, readAngleSnapStep, readLineWidths, readWidthStep, type EraserMode, type StrokeSmoothing } from '../../shared/config';
+import {
+  DEFAULT_SNAP_STEP,
+  readAngleSnapStep,
+  readLineWidths,
+  readWidthStep,
+  type EraserMode,
+  type StrokeSmoothing,
+} from '../../shared/config';
 import { ActionPainter } from './draw';
 import { History, type HistoryTarget } from './history';
 import type { LayerSize } from './layer';
@@ -53,7 +60,11 @@ export class Engine {
   private laserVer = 0;
   private destroyed = false;
 
-  constructor(historySurface: LayerSurface, previewSurface: LayerSurface, private readonly env: EngineEnv) {
+  constructor(
+    historySurface: LayerSurface,
+    previewSurface: LayerSurface,
+    private readonly env: EngineEnv,
+  ) {
     const preset = () => SMOOTHING_PRESETS[this.smoothingName];
     this.painter = new ActionPainter(env.createPath, env.createSurface, preset);
     this.layers = new LayerRenderer(historySurface, previewSurface, env, this.painter, () => this.renderState(), preset);
@@ -247,7 +258,9 @@ export class Engine {
   /** Creates a text action on top of the scene; without a string or a usable anchor it creates nothing. */
   addTextAction(text: string, anchor: Sample, fontSize: unknown, color: string, outline: unknown): TextAction | null {
     if (this.destroyed || typeof text !== 'string' || !hasCoordinates(anchor)) return null;
-    const a = buildTextAction({ text, anchor, fontSize, color, outline, lineWidth: this.widths.text }, (font, line) => this.layers.measureText(font, line));
+    const a = buildTextAction({ text, anchor, fontSize, color, outline, lineWidth: this.widths.text }, (font, line) =>
+      this.layers.measureText(font, line),
+    );
     this.commitNew(a);
     return a;
   }

@@ -10,7 +10,11 @@ function pressureSensitive(action: Pick<Action, 'pointerType'>): boolean {
 }
 
 /** The outline polygon of a pen or highlighter action; `last` pins the stroke end to its last point. */
-export function freehandOutline(action: Pick<Action, 'points' | 'lineWidth' | 'pointerType'>, preset: SmoothingPreset, last: boolean): Vec[] {
+export function freehandOutline(
+  action: Pick<Action, 'points' | 'lineWidth' | 'pointerType'>,
+  preset: SmoothingPreset,
+  last: boolean,
+): Vec[] {
   const size = Math.max(1, action.lineWidth);
   const pts = strokePoints(action.points, size, preset.strokeStreamline, last);
   return strokeOutline(pts, {

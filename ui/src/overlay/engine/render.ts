@@ -162,7 +162,9 @@ export class LayerRenderer {
    */
   invalidateRegion(region: Box): void {
     const r = this.dirtyRegion;
-    this.dirtyRegion = r ? { x1: Math.min(r.x1, region.x1), y1: Math.min(r.y1, region.y1), x2: Math.max(r.x2, region.x2), y2: Math.max(r.y2, region.y2) } : { ...region };
+    this.dirtyRegion = r
+      ? { x1: Math.min(r.x1, region.x1), y1: Math.min(r.y1, region.y1), x2: Math.max(r.x2, region.x2), y2: Math.max(r.y2, region.y2) }
+      : { ...region };
     this.scheduler.historyDirty = true;
   }
 
@@ -380,7 +382,12 @@ export class LayerRenderer {
       if (b) (drag?.set.has(a) ? moving : still).push(b);
     }
     this.stillOutlines.render(still, scale);
-    if (drag) this.snapshot.render(actions.filter((a) => drag.set.has(a)), moving, scale);
+    if (drag)
+      this.snapshot.render(
+        actions.filter((a) => drag.set.has(a)),
+        moving,
+        scale,
+      );
     this.movingOutlines.render(drag && !this.snapshot.isValid ? moving : [], scale);
   }
 }

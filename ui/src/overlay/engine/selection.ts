@@ -74,7 +74,19 @@ export function marqueeSelection(m: Marquee, end: Vec, current: readonly Action[
 
 export type OverlayContext = Pick<
   CanvasRenderingContext2D,
-  'save' | 'restore' | 'beginPath' | 'rect' | 'fill' | 'stroke' | 'strokeRect' | 'setLineDash' | 'strokeStyle' | 'fillStyle' | 'lineWidth' | 'globalAlpha' | 'globalCompositeOperation'
+  | 'save'
+  | 'restore'
+  | 'beginPath'
+  | 'rect'
+  | 'fill'
+  | 'stroke'
+  | 'strokeRect'
+  | 'setLineDash'
+  | 'strokeStyle'
+  | 'fillStyle'
+  | 'lineWidth'
+  | 'globalAlpha'
+  | 'globalCompositeOperation'
 >;
 
 /** Dashed outlines of selected actions round the given bounds. */

@@ -3,7 +3,15 @@
 // its stroke kind (ink, shape, laser, eraser).
 import { ERASER_COLOR } from './eraser';
 import { normalisePressure } from './sampling';
-import { behaviourOf, hasCoordinates, strokeKinds, type Sample, type StrokeBehaviour, type StrokeHost, type StrokeKinds } from './stroke-kinds';
+import {
+  behaviourOf,
+  hasCoordinates,
+  strokeKinds,
+  type Sample,
+  type StrokeBehaviour,
+  type StrokeHost,
+  type StrokeKinds,
+} from './stroke-kinds';
 import { toolLineWidth, toolTraits } from './tools';
 import type { FadingTrails } from './laser';
 import type { PointerKind, StrokeAction, ToolId } from './types';

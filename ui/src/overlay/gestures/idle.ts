@@ -7,7 +7,16 @@ import type { ToolId } from '../engine/types';
 import type { BufferedMove, PointerEnd } from '../pressBuffer';
 import { Dragging } from './dragging';
 import { Drawing } from './drawing';
-import { hoverMove, releaseResting, type Gesture, type GestureContext, type GestureEnd, type Modifiers, type Press, type PressRun } from './gesture';
+import {
+  hoverMove,
+  releaseResting,
+  type Gesture,
+  type GestureContext,
+  type GestureEnd,
+  type Modifiers,
+  type Press,
+  type PressRun,
+} from './gesture';
 import { Marquee } from './marquee';
 import { Pressing } from './pressing';
 import { startRightErase } from './rightErase';

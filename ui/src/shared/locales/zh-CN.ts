@@ -123,8 +123,7 @@ export const zhCN: Messages = {
     themeLight: '浅色',
     themeSystem: '跟随系统',
     autoStart: '开机自启',
-    autoStartFailedEnable:
-      '无法开启开机自启。请在系统登录项/启动项中允许 Quillet（若有安全软件拦截也请放行），然后重试。',
+    autoStartFailedEnable: '无法开启开机自启。请在系统登录项/启动项中允许 Quillet（若有安全软件拦截也请放行），然后重试。',
     autoStartFailedDisable: '无法关闭开机自启。请检查系统登录项/启动项权限后重试。',
     dragMode: '拖动标注',
     dragModeOff: '关闭',

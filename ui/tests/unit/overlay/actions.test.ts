@@ -171,7 +171,10 @@ describe('choosing a tool', () => {
 describe('history operations during a gesture', () => {
   it.each(['undo', 'redo', 'clearAll'] as const)('%s ends the gesture first, then changes the history', (op) => {
     const { actions, engine, pointerCalls, startGesture } = view();
-    stroke(engine, 'pen', [[10, 10], [200, 200]]);
+    stroke(engine, 'pen', [
+      [10, 10],
+      [200, 200],
+    ]);
     if (op === 'redo') engine.undo();
     startGesture();
     actions[op]();
@@ -189,27 +192,39 @@ describe('whiteboard keep-or-wipe', () => {
     [true, false, false, false, false],
     [true, true, false, true, false],
     [true, false, true, true, true],
-  ])('entry from default %s, preserve %s, whiteboard preserve %s: kept on entry %s, on exit %s', async (fromDefault, preserve, wbPreserve, keptIn, keptOut) => {
-    const { actions, engine, v } = view({ preserveDrawings: preserve, whiteboardPreserveDrawings: wbPreserve });
-    stroke(engine, 'pen', [[10, 10], [200, 200]]);
-    await actions.enterWhiteboardMode(fromDefault);
-    expect(v.board).toBe(true);
-    expect(engine.actions.length).toBe(keptIn ? 1 : 0);
-    expect(invoked).toContainEqual(['set_whiteboard_mode', { active: true }]);
-    expect(v.toast.current.value?.text).toBe('Whiteboard is ready');
-    stroke(engine, 'pen', [[10, 300], [200, 400]]);
-    const before = engine.actions.length;
-    actions.exitWhiteboardMode();
-    expect(engine.actions.length).toBe(keptOut ? before : 0);
-    expect(invoked).toContainEqual(['set_whiteboard_mode', { active: false }]);
-    expect(v.toast.current.value?.text).toBe('Exited whiteboard mode');
-  });
+  ])(
+    'entry from default %s, preserve %s, whiteboard preserve %s: kept on entry %s, on exit %s',
+    async (fromDefault, preserve, wbPreserve, keptIn, keptOut) => {
+      const { actions, engine, v } = view({ preserveDrawings: preserve, whiteboardPreserveDrawings: wbPreserve });
+      stroke(engine, 'pen', [
+        [10, 10],
+        [200, 200],
+      ]);
+      await actions.enterWhiteboardMode(fromDefault);
+      expect(v.board).toBe(true);
+      expect(engine.actions.length).toBe(keptIn ? 1 : 0);
+      expect(invoked).toContainEqual(['set_whiteboard_mode', { active: true }]);
+      expect(v.toast.current.value?.text).toBe('Whiteboard is ready');
+      stroke(engine, 'pen', [
+        [10, 300],
+        [200, 400],
+      ]);
+      const before = engine.actions.length;
+      actions.exitWhiteboardMode();
+      expect(engine.actions.length).toBe(keptOut ? before : 0);
+      expect(invoked).toContainEqual(['set_whiteboard_mode', { active: false }]);
+      expect(v.toast.current.value?.text).toBe('Exited whiteboard mode');
+    },
+  );
 
   it('an entry whose click-through exit is answered after the overlay was hidden does nothing: no board, the kept drawings stay', async () => {
     let answer!: () => void;
     answers.exit_penetration_mode = new Promise((resolve) => (answer = () => resolve(null)));
     const { actions, engine, v, mode } = view({ penetration: true, preserveDrawings: true, whiteboardPreserveDrawings: false });
-    stroke(engine, 'pen', [[10, 10], [200, 200]]);
+    stroke(engine, 'pen', [
+      [10, 10],
+      [200, 200],
+    ]);
     const resets = logged('canvas hard reset').length;
     const entering = actions.enterWhiteboardMode();
     mode.current = 'hidden';
@@ -240,7 +255,11 @@ describe('copying', () => {
     expect(v.setCopying).toHaveBeenCalledWith(true);
     await first;
     expect(invoked.filter(([c]) => c === 'copy_screen')).toHaveLength(1);
-    expect(logged('copyScreen skipped').at(-1)).toMatchObject({ category: 'copy', level: 'warn', detail: { reason: 'keyboard', cause: 'already-copying' } });
+    expect(logged('copyScreen skipped').at(-1)).toMatchObject({
+      category: 'copy',
+      level: 'warn',
+      detail: { reason: 'keyboard', cause: 'already-copying' },
+    });
     expect(v.setCopying).toHaveBeenLastCalledWith(false);
     await actions.copyScreen('keyboard');
     expect(invoked.filter(([c]) => c === 'copy_screen')).toHaveLength(2);
@@ -251,13 +270,19 @@ describe('copying', () => {
   it('a failed whiteboard copy logs it and says so', async () => {
     answers.copy_whiteboard = () => 'clipboard busy';
     const { actions, engine, v } = view();
-    stroke(engine, 'pen', [[10, 10], [200, 200]]);
+    stroke(engine, 'pen', [
+      [10, 10],
+      [200, 200],
+    ]);
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     await actions.copyWhiteboard('toolbar');
     error.mockRestore();
     const [, args] = invoked.find(([c]) => c === 'copy_whiteboard')!;
     expect((args as { dataUrl: string }).dataUrl).toMatch(/^data:image\/png/);
-    expect(logged('copyWhiteboard failed').at(-1)).toMatchObject({ level: 'error', detail: { reason: 'toolbar', error: 'clipboard busy' } });
+    expect(logged('copyWhiteboard failed').at(-1)).toMatchObject({
+      level: 'error',
+      detail: { reason: 'toolbar', error: 'clipboard busy' },
+    });
     expect(v.toast.current.value?.text).toBe('Copy failed');
   });
 });

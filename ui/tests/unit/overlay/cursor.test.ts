@@ -1,5 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { moveCursorApplies, spriteFor, spriteShown, systemCursor, type MoveCursorState, type SpriteVisibility } from '../../../src/overlay/cursor';
+import {
+  moveCursorApplies,
+  spriteFor,
+  spriteShown,
+  systemCursor,
+  type MoveCursorState,
+  type SpriteVisibility,
+} from '../../../src/overlay/cursor';
 
 const idle: MoveCursorState = {
   tool: 'pen',
@@ -84,10 +91,13 @@ describe('system cursor and sprite', () => {
     expect(spriteFor(tool, { pen, crosshair: 'crosshair' }, '#FF3B30', 24)).toEqual({ kind, size, hotX: hx, hotY: hy, color: '#FF3B30' });
   });
 
-  it.each(['arrow', 'rect', 'ellipse', 'line', 'laser'] as const)('%s is in the crosshair group: its sprite follows the crosshair style', (tool) => {
-    expect(spriteFor(tool, { pen: 'dot', crosshair: 'dot' }, '#FF3B30', 24)).toMatchObject({ kind: 'dot', size: 16 });
-    expect(spriteFor(tool, { pen: 'dot', crosshair: 'crosshair' }, '#FF3B30', 24)).toMatchObject({ kind: 'crosshair', size: 28 });
-  });
+  it.each(['arrow', 'rect', 'ellipse', 'line', 'laser'] as const)(
+    '%s is in the crosshair group: its sprite follows the crosshair style',
+    (tool) => {
+      expect(spriteFor(tool, { pen: 'dot', crosshair: 'dot' }, '#FF3B30', 24)).toMatchObject({ kind: 'dot', size: 16 });
+      expect(spriteFor(tool, { pen: 'dot', crosshair: 'crosshair' }, '#FF3B30', 24)).toMatchObject({ kind: 'crosshair', size: 28 });
+    },
+  );
 
   it.each(['select', 'text', 'stamp'] as const)('%s has no sprite', (tool) => {
     expect(spriteFor(tool, { pen: 'pen', crosshair: 'crosshair' }, '#FF3B30', 24)).toBeNull();

@@ -9,7 +9,15 @@ interface Press {
   shift?: boolean;
 }
 
-const BASE: KeyState = { drawingMode: true, popupShown: false, pinned: false, textBoxOpen: false, tool: 'pen', whiteboard: false, drawing: false };
+const BASE: KeyState = {
+  drawingMode: true,
+  popupShown: false,
+  pinned: false,
+  textBoxOpen: false,
+  tool: 'pen',
+  whiteboard: false,
+  drawing: false,
+};
 
 /** Runs one key-down; says what was logged, which operations ran (in order) and whether the default was suppressed. */
 function run(p: Press, state: Partial<KeyState> = {}, opts: { selection?: boolean; arming?: CopyArming; mac?: boolean } = {}) {
@@ -114,9 +122,12 @@ describe('key map', () => {
 });
 
 describe('tool keys from the shared tool table', () => {
-  it.each(TOOLS.flatMap((t) => [t.key.toLowerCase(), t.key.toUpperCase()].map((key) => [key, t.id] as const)))('%s picks %s', (key, tool) => {
-    expect(run({ key }, { tool: tool === 'select' ? 'pen' : 'select' }).calls).toEqual([`chooseTool(${tool})`]);
-  });
+  it.each(TOOLS.flatMap((t) => [t.key.toLowerCase(), t.key.toUpperCase()].map((key) => [key, t.id] as const)))(
+    '%s picks %s',
+    (key, tool) => {
+      expect(run({ key }, { tool: tool === 'select' ? 'pen' : 'select' }).calls).toEqual([`chooseTool(${tool})`]);
+    },
+  );
 
   it('a key no tool has picks none', () => {
     const taken = new Set(TOOLS.map((t) => t.key.toLowerCase()));
@@ -145,7 +156,8 @@ describe('copy-shortcut arming', () => {
   it('releasing Ctrl disarms; releasing Alt has its default suppressed', () => {
     const arming = Object.assign(new CopyArming(), { armed: true });
     let prevented = false;
-    const up = (key: string) => keyUp({ key, ctrlKey: false, metaKey: false, shiftKey: false, altKey: false, preventDefault: () => void (prevented = true) }, arming);
+    const up = (key: string) =>
+      keyUp({ key, ctrlKey: false, metaKey: false, shiftKey: false, altKey: false, preventDefault: () => void (prevented = true) }, arming);
     expect(up('Alt').modifierReleased).toBe(false);
     expect(prevented).toBe(true);
     expect(arming.armed).toBe(true);

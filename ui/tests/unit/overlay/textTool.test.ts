@@ -10,12 +10,59 @@ vi.mock('../../../src/shared/journal', () => ({
 
 describe('double right-click', () => {
   it.each([
-    ['300 ms and 5 px apart is a double', [[0, 100, 100], [300, 103, 104]], [false, true]],
-    ['401 ms apart is not', [[0, 100, 100], [401, 100, 100]], [false, false]],
-    ['9 px apart is not', [[0, 100, 100], [100, 109, 100]], [false, false]],
-    ['a miss becomes the new first click', [[0, 100, 100], [500, 100, 100], [800, 100, 100]], [false, false, true]],
-    ['a third within 550 ms of a double does nothing', [[0, 0, 0], [100, 0, 0], [200, 0, 0], [640, 0, 0]], [false, true, false, false]],
-    ['clicks from 550 ms after a double count again', [[0, 0, 0], [100, 0, 0], [650, 0, 0], [700, 0, 0]], [false, true, false, true]],
+    [
+      '300 ms and 5 px apart is a double',
+      [
+        [0, 100, 100],
+        [300, 103, 104],
+      ],
+      [false, true],
+    ],
+    [
+      '401 ms apart is not',
+      [
+        [0, 100, 100],
+        [401, 100, 100],
+      ],
+      [false, false],
+    ],
+    [
+      '9 px apart is not',
+      [
+        [0, 100, 100],
+        [100, 109, 100],
+      ],
+      [false, false],
+    ],
+    [
+      'a miss becomes the new first click',
+      [
+        [0, 100, 100],
+        [500, 100, 100],
+        [800, 100, 100],
+      ],
+      [false, false, true],
+    ],
+    [
+      'a third within 550 ms of a double does nothing',
+      [
+        [0, 0, 0],
+        [100, 0, 0],
+        [200, 0, 0],
+        [640, 0, 0],
+      ],
+      [false, true, false, false],
+    ],
+    [
+      'clicks from 550 ms after a double count again',
+      [
+        [0, 0, 0],
+        [100, 0, 0],
+        [650, 0, 0],
+        [700, 0, 0],
+      ],
+      [false, true, false, true],
+    ],
   ])('%s', (_name, clicks, doubles) => {
     const d = new DoubleRightClick();
     expect(clicks.map(([t, x, y]) => d.request(x, y, t))).toEqual(doubles);

@@ -35,16 +35,28 @@ beforeEach(() => {
 
 describe('toolbar action payloads', () => {
   it.each<[unknown, unknown]>([
-    [{ type: 'selectTool', tool: 'arrow' }, { type: 'selectTool', tool: 'arrow' }],
+    [
+      { type: 'selectTool', tool: 'arrow' },
+      { type: 'selectTool', tool: 'arrow' },
+    ],
     [{ type: 'selectTool', tool: 'brush' }, null],
     [{ type: 'selectTool', tool: 'toString' }, null],
-    [{ type: 'selectColor', color: '#12ab9f' }, { type: 'selectColor', color: '#12ab9f' }],
+    [
+      { type: 'selectColor', color: '#12ab9f' },
+      { type: 'selectColor', color: '#12ab9f' },
+    ],
     [{ type: 'selectColor', color: 'red' }, null],
     [{ type: 'selectColor', color: '#FFF' }, null],
-    [{ type: 'updateLineWidth', width: 5 }, { type: 'updateLineWidth', width: 5 }],
+    [
+      { type: 'updateLineWidth', width: 5 },
+      { type: 'updateLineWidth', width: 5 },
+    ],
     [{ type: 'updateLineWidth', width: 4 }, null],
     [{ type: 'updateLineWidth', width: '5' }, null],
-    [{ type: 'updateTextOutline', textOutline: { color: '#34C759' } }, { type: 'updateTextOutline', textOutline: { enabled: false, colorMode: 'fixed', color: '#34C759', width: 3 } }],
+    [
+      { type: 'updateTextOutline', textOutline: { color: '#34C759' } },
+      { type: 'updateTextOutline', textOutline: { enabled: false, colorMode: 'fixed', color: '#34C759', width: 3 } },
+    ],
     [{ type: 'undo' }, { type: 'undo' }],
     [{ type: 'togglePenetration', extra: 1 }, { type: 'togglePenetration' }],
     [{ type: 'explode' }, null],
@@ -151,11 +163,25 @@ describe('state synchronisation', () => {
 
 describe('popup placement', () => {
   it.each([
-    ['centred on the pointer, on a monitor at the origin', 500, 400, 234, { left: 0, top: 0, width: 1920, height: 1080 }, { left: 340, top: 283 }],
+    [
+      'centred on the pointer, on a monitor at the origin',
+      500,
+      400,
+      234,
+      { left: 0, top: 0, width: 1920, height: 1080 },
+      { left: 340, top: 283 },
+    ],
     ['on a second monitor to the right', 500, 400, 234, { left: 1920, top: 0, width: 1280, height: 1024 }, { left: 2260, top: 283 }],
-    ['near the corner it is left for the host to keep on the monitor', 20, 30, 234, { left: 1920, top: 0, width: 1280, height: 1024 }, { left: 1780, top: -87 }],
+    [
+      'near the corner it is left for the host to keep on the monitor',
+      20,
+      30,
+      234,
+      { left: 1920, top: 0, width: 1280, height: 1024 },
+      { left: 1780, top: -87 },
+    ],
     ['on a monitor above the primary', 1270, 1020, 300, { left: 1920, top: -200, width: 1280, height: 1024 }, { left: 3030, top: 670 }],
-    ['without bounds, in the overlay\'s coordinates', 1900, 1070, 234, null, { left: 1740, top: 953 }],
+    ["without bounds, in the overlay's coordinates", 1900, 1070, 234, null, { left: 1740, top: 953 }],
   ] as const)('%s', (_, x, y, h, bounds, place) => {
     expect(placePanel(x, y, h, bounds)).toEqual(place);
   });

@@ -74,8 +74,16 @@ describe('opening the popup', () => {
   });
 
   it.each([
-    ['the pointer query fails: the last known pointer is used', 'get_overlay_pointer_position', { visible: true, x: 1860, y: -17, height: 234 }],
-    ['the bounds query fails: placed in the overlay\'s coordinates', 'get_overlay_monitor_logical_bounds', { visible: true, x: 340, y: 283, height: 234 }],
+    [
+      'the pointer query fails: the last known pointer is used',
+      'get_overlay_pointer_position',
+      { visible: true, x: 1860, y: -17, height: 234 },
+    ],
+    [
+      "the bounds query fails: placed in the overlay's coordinates",
+      'get_overlay_monitor_logical_bounds',
+      { visible: true, x: 340, y: 283, height: 234 },
+    ],
   ])('%s', async (_, failing, placed) => {
     answers.set(failing, { fail: 'no answer' });
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});

@@ -34,7 +34,10 @@ describe('credits roll', () => {
 
   it('reads supporters, dropping non-records and blank names, and the older names list', () => {
     expect(
-      readSupporters({ syncedAt: null, sponsors: [{ name: ' Ada ', plan: 'Gold tier', amount: 5 }, 'x', { name: '  ' }, null, { name: 'Bo' }] }),
+      readSupporters({
+        syncedAt: null,
+        sponsors: [{ name: ' Ada ', plan: 'Gold tier', amount: 5 }, 'x', { name: '  ' }, null, { name: 'Bo' }],
+      }),
     ).toEqual([
       { name: 'Ada', amount: '', plan: 'Gold tier', remark: '' },
       { name: 'Bo', amount: '', plan: '', remark: '' },

@@ -39,7 +39,9 @@ function text(node: unknown): string {
   if (Array.isArray(node)) return node.map(text).join('');
   if (typeof node === 'string' || typeof node === 'number') return String(node);
   if (typeof node !== 'object' || node === null) return '';
-  return children(node as Element).map(text).join('');
+  return children(node as Element)
+    .map(text)
+    .join('');
 }
 
 const page = elements(expand(HelpPage()));
@@ -49,7 +51,11 @@ describe('Help page from the shared tool table', () => {
   it('has one tool row per tool, in table order: its key cap, name and description', () => {
     const rows = withClass(page, 'st-help-tool').map((row) => {
       const inner = elements(row);
-      return [withClass(inner, 'st-keycap').map(text).join(''), text(withClass(inner, 'st-help-tool-name')), text(withClass(inner, 'st-help-desc'))];
+      return [
+        withClass(inner, 'st-keycap').map(text).join(''),
+        text(withClass(inner, 'st-help-tool-name')),
+        text(withClass(inner, 'st-help-desc')),
+      ];
     });
     expect(rows).toEqual(TOOLS.map((tool) => [tool.key, t(tool.label), t(`toolDesc.${tool.id}`)]));
   });

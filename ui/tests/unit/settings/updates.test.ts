@@ -242,7 +242,15 @@ describe('downloadAndInstall', () => {
       ],
       [0, 25, 26, 27, 100, 100],
     ],
-    ['rounds a third down and two thirds up', [{ event: 'Started', contentLength: 3 }, { event: 'Progress', chunkLength: 1 }, { event: 'Progress', chunkLength: 1 }], [0, 33, 67]],
+    [
+      'rounds a third down and two thirds up',
+      [
+        { event: 'Started', contentLength: 3 },
+        { event: 'Progress', chunkLength: 1 },
+        { event: 'Progress', chunkLength: 1 },
+      ],
+      [0, 33, 67],
+    ],
     [
       'stays at 0 without a length',
       [{ event: 'Started', contentLength: null }, { event: 'Progress', chunkLength: 5000 }, { event: 'Finished' }],
@@ -261,7 +269,10 @@ describe('downloadAndInstall', () => {
   it('shows the error and keeps the release when the install fails; the button then checks again', async () => {
     const s = service();
     await s.checkForUpdate();
-    host.downloadEvents = [{ event: 'Started', contentLength: 100 }, { event: 'Progress', chunkLength: 40 }];
+    host.downloadEvents = [
+      { event: 'Started', contentLength: 100 },
+      { event: 'Progress', chunkLength: 40 },
+    ];
     host.downloadFailure = "the update's signature does not verify: the signature does not match the file";
     await s.downloadAndInstall();
     expect(s.status.value).toBe('error');

@@ -1,13 +1,29 @@
 import { describe, expect, it } from 'vitest';
 import { sameSnapshot, type OverlayToolbarState } from '../../../src/shared/protocol';
 import { PALETTE, TOOLS as ALL_TOOLS, WIDTH_STEPS } from '../../../src/shared/tools';
-import { ACTION_BUTTONS, changeOutline, DEFAULT_STATE, DEFAULT_TEXT_OUTLINE, PALETTES, readSnapshot, TOOLS, WIDTHS } from '../../../src/toolbar/model';
+import {
+  ACTION_BUTTONS,
+  changeOutline,
+  DEFAULT_STATE,
+  DEFAULT_TEXT_OUTLINE,
+  PALETTES,
+  readSnapshot,
+  TOOLS,
+  WIDTHS,
+} from '../../../src/toolbar/model';
 
 const state = (change: Partial<OverlayToolbarState> = {}): OverlayToolbarState => ({ ...DEFAULT_STATE, ...change });
 
 describe('snapshots from the overlay', () => {
   it('a whole snapshot is taken with its outline normalised', () => {
-    const snapshot = { ...DEFAULT_STATE, currentTool: 'stamp', currentColor: '#12ab9f', lineWidth: 8, canUndo: true, textOutline: { width: 20 } };
+    const snapshot = {
+      ...DEFAULT_STATE,
+      currentTool: 'stamp',
+      currentColor: '#12ab9f',
+      lineWidth: 8,
+      canUndo: true,
+      textOutline: { width: 20 },
+    };
     expect(readSnapshot(snapshot)).toEqual({
       ...snapshot,
       textOutline: { enabled: false, colorMode: 'fixed', color: '#FFFFFF', width: 12 },
@@ -30,7 +46,11 @@ describe('snapshots from the overlay', () => {
 
   it.each([
     ['a copy of the same values', state(), true],
-    ['the outline with its fields in another order', state({ textOutline: { width: 3, color: '#FFFFFF', colorMode: 'auto', enabled: false } }), true],
+    [
+      'the outline with its fields in another order',
+      state({ textOutline: { width: 3, color: '#FFFFFF', colorMode: 'auto', enabled: false } }),
+      true,
+    ],
     ['another outline width', state({ textOutline: { ...DEFAULT_TEXT_OUTLINE, width: 5 } }), false],
     ['another tool', state({ currentTool: 'text' }), false],
     ['a colour in other case', state({ currentColor: '#ffcc02' }), false],
@@ -63,7 +83,18 @@ describe('action row', () => {
   const button = (id: string) => ACTION_BUTTONS.find((b) => b.id === id)!;
 
   it('has the buttons in order', () => {
-    expect(ACTION_BUTTONS.map((b) => b.id)).toEqual(['drawing', 'penetration', 'select', 'undo', 'redo', 'clear', 'whiteboard', 'copy', 'pin', 'exit']);
+    expect(ACTION_BUTTONS.map((b) => b.id)).toEqual([
+      'drawing',
+      'penetration',
+      'select',
+      'undo',
+      'redo',
+      'clear',
+      'whiteboard',
+      'copy',
+      'pin',
+      'exit',
+    ]);
   });
 
   it.each([
@@ -107,7 +138,10 @@ describe('the shared tool table drives the panel', () => {
   it('the tool row is every tool of the table but select, in its order with its keys; select sits in the action row with its key', () => {
     const select = ALL_TOOLS.find((t) => t.id === 'select');
     expect(TOOLS).toEqual(ALL_TOOLS.filter((t) => t !== select));
-    expect(ACTION_BUTTONS.find((b) => b.id === 'select')?.title(DEFAULT_STATE, false)).toEqual({ key: select?.label, suffix: ` (${select?.key})` });
+    expect(ACTION_BUTTONS.find((b) => b.id === 'select')?.title(DEFAULT_STATE, false)).toEqual({
+      key: select?.label,
+      suffix: ` (${select?.key})`,
+    });
   });
 
   it('the swatches are the palette and the width buttons the steps', () => {

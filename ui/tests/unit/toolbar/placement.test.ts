@@ -1,11 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import {
-  adjustForHeight,
-  LEGACY_POSITION_KEY,
-  POSITION_KEY,
-  readStoredPosition,
-  storePosition,
-} from '../../../src/toolbar/placement';
+import { adjustForHeight, LEGACY_POSITION_KEY, POSITION_KEY, readStoredPosition, storePosition } from '../../../src/toolbar/placement';
 
 const MONITOR = { left: 0, top: 0, width: 1920, height: 1080 };
 
@@ -33,14 +27,24 @@ describe('stored position', () => {
       1.5,
       { point: { x: 200, y: 100 }, converted: true },
     ],
-    ['older key, physical by default', { [LEGACY_POSITION_KEY]: '{"left":300,"top":150}' }, 1.5, { point: { x: 200, y: 100 }, converted: true }],
+    [
+      'older key, physical by default',
+      { [LEGACY_POSITION_KEY]: '{"left":300,"top":150}' },
+      1.5,
+      { point: { x: 200, y: 100 }, converted: true },
+    ],
     [
       'older key marked logical',
       { [LEGACY_POSITION_KEY]: '{"left":300,"top":150,"coordSpace":"logical"}' },
       1.5,
       { point: { x: 300, y: 150 }, converted: false },
     ],
-    ['older key at an unusable scale', { [LEGACY_POSITION_KEY]: '{"left":300,"top":150}' }, 0, { point: { x: 300, y: 150 }, converted: true }],
+    [
+      'older key at an unusable scale',
+      { [LEGACY_POSITION_KEY]: '{"left":300,"top":150}' },
+      0,
+      { point: { x: 300, y: 150 }, converted: true },
+    ],
     [
       'a corrupt current record falls back to the older key',
       { [POSITION_KEY]: '{"left":"300","top":150}', [LEGACY_POSITION_KEY]: '{"left":30,"top":15}' },
@@ -50,7 +54,12 @@ describe('stored position', () => {
     ['not JSON', { [POSITION_KEY]: '{left:' }, 1, null],
     ['JSON null', { [POSITION_KEY]: 'null' }, 1, null],
     ['top missing', { [POSITION_KEY]: '{"left":1}' }, 1, null],
-    ['an unknown unit counts as the key default', { [POSITION_KEY]: '{"left":1,"top":2,"coordSpace":"inch"}' }, 2, { point: { x: 1, y: 2 }, converted: false }],
+    [
+      'an unknown unit counts as the key default',
+      { [POSITION_KEY]: '{"left":1,"top":2,"coordSpace":"inch"}' },
+      2,
+      { point: { x: 1, y: 2 }, converted: false },
+    ],
   ])('%s', (_what, entries, scale, expected) => {
     expect(readStoredPosition(memoryStore(entries), scale)).toEqual(expected);
   });

@@ -54,7 +54,12 @@ function checkAgreement(engine: Engine, r: () => number): void {
 function snapshot(engine: Engine) {
   return engine.actions.map((a) => ({
     a,
-    geometry: JSON.stringify([a.points, a.bbox, a.tool === 'rect' ? a.rectHit : undefined, a.tool === 'ellipse' ? a.ellipseHit : undefined]),
+    geometry: JSON.stringify([
+      a.points,
+      a.bbox,
+      a.tool === 'rect' ? a.rectHit : undefined,
+      a.tool === 'ellipse' ? a.ellipseHit : undefined,
+    ]),
     erasers: (a.attachedErasers ?? []).map((e) => ({ e, points: JSON.stringify(e.points) })),
   }));
 }
@@ -107,60 +112,104 @@ type Op = (s: ReturnType<typeof setup>, r: () => number) => void;
 const OPS: [weight: number, op: Op][] = [
   [10, ({ engine }, r) => gesture(engine, pick(r, ['pen', 'highlighter'] as const), randomPoints(r, 2 + Math.floor(r() * 10)))],
   [8, ({ engine }, r) => gesture(engine, pick(r, ['line', 'arrow', 'rect', 'ellipse'] as const), randomPoints(r, 1 + Math.floor(r() * 3)))],
-  [3, ({ engine, env }, r) => {
-    gesture(engine, 'laser', randomPoints(r, 1 + Math.floor(r() * 8)));
-    env.advance(r() * 1500);
-  }],
-  [6, ({ engine }, r) => {
-    engine.setEraserMode(r() < 0.5 ? 'stroke' : 'object');
-    const pts = randomPoints(r, 2 + Math.floor(r() * 12));
-    gesture(engine, 'eraser', pts, r() < 0.3 ? Math.floor(r() * pts.length) : -1);
-  }],
-  [5, ({ engine }, r) => void engine.addTextAction(pick(r, TEXTS), { x: r() * W, y: r() * H }, pick(r, [24, 5, 300, Number.NaN]), '#FFCC02', r() < 0.5 ? { enabled: true } : undefined)],
+  [
+    3,
+    ({ engine, env }, r) => {
+      gesture(engine, 'laser', randomPoints(r, 1 + Math.floor(r() * 8)));
+      env.advance(r() * 1500);
+    },
+  ],
+  [
+    6,
+    ({ engine }, r) => {
+      engine.setEraserMode(r() < 0.5 ? 'stroke' : 'object');
+      const pts = randomPoints(r, 2 + Math.floor(r() * 12));
+      gesture(engine, 'eraser', pts, r() < 0.3 ? Math.floor(r() * pts.length) : -1);
+    },
+  ],
+  [
+    5,
+    ({ engine }, r) =>
+      void engine.addTextAction(
+        pick(r, TEXTS),
+        { x: r() * W, y: r() * H },
+        pick(r, [24, 5, 300, Number.NaN]),
+        '#FFCC02',
+        r() < 0.5 ? { enabled: true } : undefined,
+      ),
+  ],
   [5, ({ engine }, r) => void engine.addStampAction(pick(r, ['1', 'AB', 'ZZZ']), { x: r() * W, y: r() * H })],
-  [8, ({ engine }, r) => {
-    engine.currentTool = 'select';
-    const [x, y] = r() < 0.6 && engine.actions.length > 0 ? [pick(r, engine.actions).points[0].x, pick(r, engine.actions).points[0].y] : [r() * W, r() * H];
-    engine.pressSelect(x, y, r() < 0.3);
-    if (engine.isDragging) {
-      engine.updateDragOffset((r() - 0.5) * 300, (r() - 0.5) * 300);
-      if (r() < 0.2) engine.cancelDrag();
-      else engine.endDrag();
-    } else if (engine.marqueeOpen) {
-      const [ex, ey] = [r() * W, r() * H];
-      engine.extendMarquee(ex, ey);
-      if (r() < 0.2) engine.closeMarquee();
-      else engine.finishMarquee(ex, ey);
-    }
-  }],
-  [3, ({ engine }, r) => {
-    const n = Math.floor(r() * 4);
-    const list = Array.from({ length: n }, () => engine.actions[Math.floor(r() * (engine.actions.length + 2))]).filter(Boolean);
-    engine.setSelection(list);
-    if (engine.actions.length > 0) engine.toggleInSelection(pick(r, engine.actions));
-  }],
+  [
+    8,
+    ({ engine }, r) => {
+      engine.currentTool = 'select';
+      const [x, y] =
+        r() < 0.6 && engine.actions.length > 0
+          ? [pick(r, engine.actions).points[0].x, pick(r, engine.actions).points[0].y]
+          : [r() * W, r() * H];
+      engine.pressSelect(x, y, r() < 0.3);
+      if (engine.isDragging) {
+        engine.updateDragOffset((r() - 0.5) * 300, (r() - 0.5) * 300);
+        if (r() < 0.2) engine.cancelDrag();
+        else engine.endDrag();
+      } else if (engine.marqueeOpen) {
+        const [ex, ey] = [r() * W, r() * H];
+        engine.extendMarquee(ex, ey);
+        if (r() < 0.2) engine.closeMarquee();
+        else engine.finishMarquee(ex, ey);
+      }
+    },
+  ],
+  [
+    3,
+    ({ engine }, r) => {
+      const n = Math.floor(r() * 4);
+      const list = Array.from({ length: n }, () => engine.actions[Math.floor(r() * (engine.actions.length + 2))]).filter(Boolean);
+      engine.setSelection(list);
+      if (engine.actions.length > 0) engine.toggleInSelection(pick(r, engine.actions));
+    },
+  ],
   [3, ({ engine }) => engine.removeSelected()],
-  [3, ({ engine }, r) => {
-    // Editing a text in place: it leaves with a remove record and comes back (or not) as a new text.
-    const i = Math.floor(r() * (engine.actions.length + 1)) - (r() < 0.1 ? 5 : 0);
-    const a = engine.actions[i];
-    engine.removeAction(i);
-    const labelled = a?.tool === 'text' || a?.tool === 'stamp' ? a : undefined;
-    if (a && r() < 0.5) engine.addTextAction(labelled?.text || 'again', a.points[0], labelled?.fontSize, a.color, a.tool === 'text' ? a.textOutline : undefined);
-  }],
-  [4, ({ engine }, r) => {
-    const d = engine.actions[Math.floor(r() * engine.actions.length)];
-    if (d) engine.beginDrag(d);
-    engine.updateDragOffset(r() * 40, r() * 40);
-    engine.endDrag();
-  }],
+  [
+    3,
+    ({ engine }, r) => {
+      // Editing a text in place: it leaves with a remove record and comes back (or not) as a new text.
+      const i = Math.floor(r() * (engine.actions.length + 1)) - (r() < 0.1 ? 5 : 0);
+      const a = engine.actions[i];
+      engine.removeAction(i);
+      const labelled = a?.tool === 'text' || a?.tool === 'stamp' ? a : undefined;
+      if (a && r() < 0.5)
+        engine.addTextAction(
+          labelled?.text || 'again',
+          a.points[0],
+          labelled?.fontSize,
+          a.color,
+          a.tool === 'text' ? a.textOutline : undefined,
+        );
+    },
+  ],
+  [
+    4,
+    ({ engine }, r) => {
+      const d = engine.actions[Math.floor(r() * engine.actions.length)];
+      if (d) engine.beginDrag(d);
+      engine.updateDragOffset(r() * 40, r() * 40);
+      engine.endDrag();
+    },
+  ],
   [2, ({ engine }) => engine.clearAll()],
-  [12, ({ engine }, r) => {
-    for (let k = Math.floor(r() * 4); k >= 0; k--) engine.undo();
-  }],
-  [8, ({ engine }, r) => {
-    for (let k = Math.floor(r() * 4); k >= 0; k--) engine.redo();
-  }],
+  [
+    12,
+    ({ engine }, r) => {
+      for (let k = Math.floor(r() * 4); k >= 0; k--) engine.undo();
+    },
+  ],
+  [
+    8,
+    ({ engine }, r) => {
+      for (let k = Math.floor(r() * 4); k >= 0; k--) engine.redo();
+    },
+  ],
   [0.3, ({ engine }) => engine.hardReset()],
 ];
 
@@ -193,29 +242,33 @@ function roundTrip(engine: Engine): void {
 }
 
 describe('randomised session', () => {
-  it.each([1, 2, 3])('seed %i: 1,500 mixed steps keep scene, index and selection in agreement; undo and redo round-trip', { timeout: 60_000 }, (seed) => {
-    const s = setup({ w: W, h: H, dpr: 1 });
-    const r = rng(seed);
-    for (let step = 1; step <= 1500; step++) {
-      const before = snapshot(s.engine);
-      const depth = undoDepth(s.engine);
-      randomOp(r)(s, r);
-      checkAgreement(s.engine, r);
-      if (undoDepth(s.engine) === depth + 1 && !s.engine.canRedo()) {
-        // One new record: undo must give back exactly the scene before the step, redo the one after.
-        const after = snapshot(s.engine);
-        s.engine.undo();
-        expectSame(snapshot(s.engine), before);
-        s.engine.redo();
-        expectSame(snapshot(s.engine), after);
-      }
-      if (step % 250 === 0) {
-        roundTrip(s.engine);
+  it.each([1, 2, 3])(
+    'seed %i: 1,500 mixed steps keep scene, index and selection in agreement; undo and redo round-trip',
+    { timeout: 60_000 },
+    (seed) => {
+      const s = setup({ w: W, h: H, dpr: 1 });
+      const r = rng(seed);
+      for (let step = 1; step <= 1500; step++) {
+        const before = snapshot(s.engine);
+        const depth = undoDepth(s.engine);
+        randomOp(r)(s, r);
         checkAgreement(s.engine, r);
+        if (undoDepth(s.engine) === depth + 1 && !s.engine.canRedo()) {
+          // One new record: undo must give back exactly the scene before the step, redo the one after.
+          const after = snapshot(s.engine);
+          s.engine.undo();
+          expectSame(snapshot(s.engine), before);
+          s.engine.redo();
+          expectSame(snapshot(s.engine), after);
+        }
+        if (step % 250 === 0) {
+          roundTrip(s.engine);
+          checkAgreement(s.engine, r);
+        }
+        // The fake surfaces record every call; keep only what a step needs.
+        for (const surface of s.env.surfaces) surface.calls.length = 0;
+        s.env.paths.length = 0;
       }
-      // The fake surfaces record every call; keep only what a step needs.
-      for (const surface of s.env.surfaces) surface.calls.length = 0;
-      s.env.paths.length = 0;
-    }
-  });
+    },
+  );
 });

@@ -52,7 +52,12 @@ describe('engine: freehand input', () => {
     const { engine } = setup();
     engine.smoothing = 'off';
     engine.startDraw({ x: 0, y: 0 });
-    engine.drawBatch([{ x: 2.5, y: 0 }, { x: 2.53, y: 0 }, { x: 4, y: 0 }, { x: 5.1, y: 0 }]);
+    engine.drawBatch([
+      { x: 2.5, y: 0 },
+      { x: 2.53, y: 0 },
+      { x: 4, y: 0 },
+      { x: 5.1, y: 0 },
+    ]);
     expect(engine.getActiveStrokePointCount()).toBe(3);
     expect(engine.getStrokeSamplingStats()).toEqual({ minDistSq: 6.4, smoothing: 'off', viewport: { w: 1920, h: 1080, dpr: 1 } });
   });
@@ -61,17 +66,57 @@ describe('engine: freehand input', () => {
     const { engine } = setup();
     engine.smoothing = 'standard';
     engine.startDraw({ x: 0, y: 0 });
-    engine.drawBatch([{ x: 10, y: 0 }, { x: 10, y: 0 }, { x: 20, y: 0 }]);
+    engine.drawBatch([
+      { x: 10, y: 0 },
+      { x: 10, y: 0 },
+      { x: 20, y: 0 },
+    ]);
     engine.endDraw();
     // 0 → 6.5 → (10 is 3.5 away: 6.5 + 3.5 × 0.65 = 8.775) → 8.775 + 11.225 × 0.65, then the lifted pointer.
     expect(engine.actions[0].points.map((p) => +p.x.toFixed(3))).toEqual([0, 6.5, 8.775, 16.071, 20]);
   });
 
   it.each([
-    ['smoothing lag', 'standard', [{ x: 10, y: 0 }, { x: 20, y: 0 }], undefined, [0, 6.5, 15.275, 20]],
-    ['a last step too short to keep', 'off', [{ x: 10, y: 0 }, { x: 11, y: 0 }], undefined, [0, 10, 11]],
-    ['an end already on the pointer', 'off', [{ x: 10, y: 0 }, { x: 20, y: 0 }], undefined, [0, 10, 20]],
-    ['a release reported beyond the last move', 'off', [{ x: 10, y: 0 }, { x: 20, y: 0 }], { x: 25, y: 0 }, [0, 10, 20, 25]],
+    [
+      'smoothing lag',
+      'standard',
+      [
+        { x: 10, y: 0 },
+        { x: 20, y: 0 },
+      ],
+      undefined,
+      [0, 6.5, 15.275, 20],
+    ],
+    [
+      'a last step too short to keep',
+      'off',
+      [
+        { x: 10, y: 0 },
+        { x: 11, y: 0 },
+      ],
+      undefined,
+      [0, 10, 11],
+    ],
+    [
+      'an end already on the pointer',
+      'off',
+      [
+        { x: 10, y: 0 },
+        { x: 20, y: 0 },
+      ],
+      undefined,
+      [0, 10, 20],
+    ],
+    [
+      'a release reported beyond the last move',
+      'off',
+      [
+        { x: 10, y: 0 },
+        { x: 20, y: 0 },
+      ],
+      { x: 25, y: 0 },
+      [0, 10, 20, 25],
+    ],
   ] as const)('ends the ink where the pointer was lifted despite %s', (_name, smoothing, samples, lifted, xs) => {
     const { engine } = setup();
     engine.smoothing = smoothing;
@@ -107,7 +152,11 @@ describe('engine: freehand input', () => {
   it('a 100,000-point pressure stroke commits and draws without NaN', () => {
     const { engine, env } = setup();
     engine.startDraw({ x: 0, y: 0, pressure: 2 }, 'pen');
-    const samples = Array.from({ length: 100_000 }, (_, i) => ({ x: (i * 3) % 1900, y: Math.floor(i / 633) * 7 % 1000, pressure: i % 3 ? Number.NaN : 1.5 }));
+    const samples = Array.from({ length: 100_000 }, (_, i) => ({
+      x: (i * 3) % 1900,
+      y: (Math.floor(i / 633) * 7) % 1000,
+      pressure: i % 3 ? Number.NaN : 1.5,
+    }));
     engine.drawBatch(samples);
     engine.endDraw();
     expect(engine.actions[0].points.length).toBeGreaterThan(50_000);
@@ -133,7 +182,13 @@ describe('engine: shapes', () => {
     const { engine } = setup();
     engine.currentTool = 'rect';
     engine.startDraw({ x: 100, y: 100 });
-    engine.drawBatch([{ x: 500, y: 500 }, { x: 130, y: 60 }], true);
+    engine.drawBatch(
+      [
+        { x: 500, y: 500 },
+        { x: 130, y: 60 },
+      ],
+      true,
+    );
     engine.endDraw();
     const a = engine.actions[0];
     expect(a.points[1]).toEqual({ x: 140, y: 60 });
@@ -144,7 +199,10 @@ describe('engine: shapes', () => {
 describe('engine: history and scene', () => {
   it('starting a stroke empties the redo stack even when it records nothing', () => {
     const { engine } = setup();
-    stroke(engine, 'pen', [[0, 0], [50, 50]]);
+    stroke(engine, 'pen', [
+      [0, 0],
+      [50, 50],
+    ]);
     engine.undo();
     expect(engine.canRedo()).toBe(true);
     engine.startDraw({ x: 1, y: 1 });
@@ -156,8 +214,14 @@ describe('engine: history and scene', () => {
 
   it('clear all is undoable; hard reset is not and leaves nothing to undo, redo or clear', () => {
     const { engine } = setup();
-    stroke(engine, 'pen', [[0, 0], [50, 50]]);
-    stroke(engine, 'line', [[0, 0], [50, 50]]);
+    stroke(engine, 'pen', [
+      [0, 0],
+      [50, 50],
+    ]);
+    stroke(engine, 'line', [
+      [0, 0],
+      [50, 50],
+    ]);
     engine.clearAll();
     expect(engine.canClear()).toBe(false);
     engine.undo();
@@ -170,8 +234,14 @@ describe('engine: history and scene', () => {
 
   it('removeAction removes by position undoably; a position outside the scene does nothing', () => {
     const { engine } = setup();
-    const a = stroke(engine, 'line', [[0, 0], [50, 0]]);
-    const b = stroke(engine, 'line', [[0, 10], [50, 10]]);
+    const a = stroke(engine, 'line', [
+      [0, 0],
+      [50, 0],
+    ]);
+    const b = stroke(engine, 'line', [
+      [0, 10],
+      [50, 10],
+    ]);
     engine.removeAction(5);
     engine.removeAction(-1);
     expect(engine.actions).toEqual([a, b]);
@@ -183,7 +253,10 @@ describe('engine: history and scene', () => {
 
   it('finds committed actions by point', () => {
     const { engine } = setup();
-    const a = stroke(engine, 'line', [[0, 100], [300, 100]]);
+    const a = stroke(engine, 'line', [
+      [0, 100],
+      [300, 100],
+    ]);
     expect(engine.findActionAt(150, 105)).toEqual({ action: a, index: 0 });
     expect(engine.findActionAt(150, 200)).toBeNull();
   });
@@ -192,10 +265,16 @@ describe('engine: history and scene', () => {
 describe('engine: rendering', () => {
   it('a commit draws straight into the committed cache; undo rebuilds it from the scene', () => {
     const { engine, env } = setup();
-    stroke(engine, 'line', [[0, 0], [50, 0]]);
+    stroke(engine, 'line', [
+      [0, 0],
+      [50, 0],
+    ]);
     const cache = env.surfaces[0];
     const before = calledWith(cache, 'stroke').length;
-    stroke(engine, 'line', [[0, 10], [50, 10]]);
+    stroke(engine, 'line', [
+      [0, 10],
+      [50, 10],
+    ]);
     expect(calledWith(cache, 'stroke').length - before).toBe(1);
     const beforeUndo = calledWith(cache, 'stroke').length;
     engine.undo();
@@ -240,13 +319,19 @@ describe('engine: rendering', () => {
 
   it('an erased action is composited through a scratch buffer of its own size, with its eraser drawn once into a mask kept for later', () => {
     const { engine, env } = setup();
-    const a = stroke(engine, 'line', [[100, 100], [660, 160]]);
+    const a = stroke(engine, 'line', [
+      [100, 100],
+      [660, 160],
+    ]);
     const eraser = {
       tool: 'eraser' as const,
       color: 'rgba(0,0,0,1)',
       lineWidth: 24,
       opacity: 1,
-      points: [{ x: 110, y: 110 }, { x: 150, y: 150 }],
+      points: [
+        { x: 110, y: 110 },
+        { x: 150, y: 150 },
+      ],
       bbox: { x1: 88, y1: 88, x2: 172, y2: 172 },
     };
     a.attachedErasers = [eraser];
@@ -276,10 +361,26 @@ describe('engine: rendering', () => {
   });
 
   it('nothing is drawn with NaN when the window has no size or a ratio of 0 or NaN', () => {
-    for (const vp of [{ w: 0, h: 0, dpr: 1 }, { w: 800, h: 600, dpr: 0 }, { w: 800, h: 600, dpr: Number.NaN }]) {
+    for (const vp of [
+      { w: 0, h: 0, dpr: 1 },
+      { w: 800, h: 600, dpr: 0 },
+      { w: 800, h: 600, dpr: Number.NaN },
+    ]) {
       const { engine, env, history, preview } = setup(vp);
-      stroke(engine, 'pen', [[0, 0], [40, 40], [80, 10]], 'pen');
-      stroke(engine, 'arrow', [[0, 0], [40, 40]]);
+      stroke(
+        engine,
+        'pen',
+        [
+          [0, 0],
+          [40, 40],
+          [80, 10],
+        ],
+        'pen',
+      );
+      stroke(engine, 'arrow', [
+        [0, 0],
+        [40, 40],
+      ]);
       engine.undo();
       engine.redo();
       const all = [history, preview, ...env.surfaces].flatMap((s) => numericArgs(s.calls));
@@ -293,7 +394,10 @@ describe('engine: surfaces of a hidden overlay', () => {
 
   it('an emptied scene keeps no off-screen copy and a finished stroke no buffer; the next stroke makes both again', () => {
     const { engine, env } = setup();
-    stroke(engine, 'pen', [[10, 10], [200, 120]]);
+    stroke(engine, 'pen', [
+      [10, 10],
+      [200, 120],
+    ]);
     engine.flush();
     const made = [...env.surfaces];
     expect(made.filter(layerSized)).toHaveLength(2);
@@ -301,7 +405,10 @@ describe('engine: surfaces of a hidden overlay', () => {
     engine.flush();
     engine.releaseGestureSurfaces();
     expect(made.filter(layerSized)).toHaveLength(0);
-    stroke(engine, 'pen', [[30, 30], [300, 200]]);
+    stroke(engine, 'pen', [
+      [30, 30],
+      [300, 200],
+    ]);
     engine.flush();
     const remade = env.surfaces.filter((s) => !made.includes(s));
     expect(remade.filter(layerSized)).toHaveLength(2);
@@ -310,7 +417,10 @@ describe('engine: surfaces of a hidden overlay', () => {
 
   it('a kept drawing keeps its copy, and a stroke under way its buffer', () => {
     const { engine, env } = setup();
-    stroke(engine, 'pen', [[10, 10], [200, 120]]);
+    stroke(engine, 'pen', [
+      [10, 10],
+      [200, 120],
+    ]);
     engine.flush();
     engine.startDraw({ x: 50, y: 50, pressure: 0.5 });
     engine.drawBatch([{ x: 90, y: 70, pressure: 0.5 }]);

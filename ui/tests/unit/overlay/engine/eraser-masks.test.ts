@@ -8,7 +8,10 @@ const eraser = (x1: number, y1: number, x2: number, y2: number): EraserAction =>
   color: 'rgba(0,0,0,1)',
   lineWidth: 24,
   opacity: 1,
-  points: [{ x: x1 + 22, y: y1 + 22 }, { x: x2 - 22, y: y2 - 22 }],
+  points: [
+    { x: x1 + 22, y: y1 + 22 },
+    { x: x2 - 22, y: y2 - 22 },
+  ],
   bbox: { x1, y1, x2, y2 },
 });
 

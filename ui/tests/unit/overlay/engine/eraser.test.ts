@@ -8,7 +8,10 @@ describe('stroke-mode eraser', () => {
     const { engine } = setup();
     line(engine, 100, 100);
     engine.undo();
-    stroke(engine, 'eraser', [[800, 800], [900, 800]]);
+    stroke(engine, 'eraser', [
+      [800, 800],
+      [900, 800],
+    ]);
     expect([engine.canUndo(), engine.canRedo()]).toEqual([false, false]);
   });
 
@@ -32,7 +35,10 @@ describe('stroke-mode eraser', () => {
     const a = line(engine, 100, 100);
     const far = line(engine, 1000, 900);
     const b = line(engine, 100, 110);
-    stroke(engine, 'eraser', [[150, 60], [150, 150]]);
+    stroke(engine, 'eraser', [
+      [150, 60],
+      [150, 150],
+    ]);
     const e = a.attachedErasers![0];
     expect(e).toMatchObject({ tool: 'eraser', color: 'rgba(0,0,0,1)', lineWidth: 24, opacity: 1 });
     expect(e.bbox).toEqual({ x1: 128, y1: 38, x2: 172, y2: 172 });
@@ -47,9 +53,15 @@ describe('stroke-mode eraser', () => {
     const { engine } = setup();
     const a = line(engine, 100, 100);
     const b = line(engine, 100, 110);
-    stroke(engine, 'eraser', [[120, 60], [120, 150]]);
+    stroke(engine, 'eraser', [
+      [120, 60],
+      [120, 150],
+    ]);
     const first = a.attachedErasers![0];
-    stroke(engine, 'eraser', [[180, 60], [180, 150]]);
+    stroke(engine, 'eraser', [
+      [180, 60],
+      [180, 150],
+    ]);
     const second = a.attachedErasers![1];
     engine.undo();
     expect([a.attachedErasers, b.attachedErasers]).toEqual([[first], [first]]);
@@ -57,14 +69,20 @@ describe('stroke-mode eraser', () => {
     expect([a.attachedErasers, b.attachedErasers]).toEqual([undefined, undefined]);
     engine.redo();
     engine.redo();
-    expect([a.attachedErasers, b.attachedErasers]).toEqual([[first, second], [first, second]]);
+    expect([a.attachedErasers, b.attachedErasers]).toEqual([
+      [first, second],
+      [first, second],
+    ]);
   });
 
   it('an erased action carries its cuts when dragged, without moving the cut of another action', () => {
     const { engine } = setup();
     const a = line(engine, 100, 100);
     const b = line(engine, 100, 110);
-    stroke(engine, 'eraser', [[150, 60], [150, 150]]);
+    stroke(engine, 'eraser', [
+      [150, 60],
+      [150, 150],
+    ]);
     const shared = b.attachedErasers![0];
     engine.beginDrag(a);
     engine.updateDragOffset(0, 200);
@@ -75,10 +93,13 @@ describe('stroke-mode eraser', () => {
     expect(a.attachedErasers).toEqual([shared]);
   });
 
-  it('draws an erased action through the scratch buffer: the action, then its eraser\'s mask taken out of it', () => {
+  it("draws an erased action through the scratch buffer: the action, then its eraser's mask taken out of it", () => {
     const { engine, env } = setup();
     line(engine, 100, 100);
-    stroke(engine, 'eraser', [[150, 60], [150, 150]]);
+    stroke(engine, 'eraser', [
+      [150, 60],
+      [150, 150],
+    ]);
     const scratch = env.surfaces.find((s) => s.calls.some((c) => c[0] === '=globalCompositeOperation' && c[1][0] === 'destination-out'))!;
     const ops = scratch.calls
       .filter((c) => ['=globalCompositeOperation', 'stroke', 'drawImage'].includes(c[0]))
@@ -123,9 +144,15 @@ describe('object-mode eraser', () => {
     const { engine } = objectMode();
     line(engine, 100, 300);
     // Width step 3: a 24 px eraser reaches 10 + 12 px from a 3 px line.
-    stroke(engine, 'eraser', [[150, 323], [160, 323]]);
+    stroke(engine, 'eraser', [
+      [150, 323],
+      [160, 323],
+    ]);
     expect(engine.actions).toHaveLength(1);
-    stroke(engine, 'eraser', [[150, 321], [160, 321]]);
+    stroke(engine, 'eraser', [
+      [150, 321],
+      [160, 321],
+    ]);
     expect(engine.actions).toHaveLength(0);
   });
 
@@ -181,12 +208,18 @@ describe('eraser width change during a gesture', () => {
     const touched = (x: typeof a) => !engine.actions.includes(x) || (x.attachedErasers?.length ?? 0) > 0;
     engine.currentTool = 'eraser';
     engine.startDraw({ x: 150, y: 60 }, 'pen');
-    engine.drawBatch([{ x: 150, y: 100 }, { x: 150, y: 140 }]);
+    engine.drawBatch([
+      { x: 150, y: 100 },
+      { x: 150, y: 140 },
+    ]);
     engine.setLineWidth(5, { x: 650, y: 60 });
     expect(engine.getActiveStrokeLineWidth()).toBe(40);
     expect(engine.getActiveStrokeFirstPoint()).toMatchObject({ x: 650, y: 60 });
     expect(engine.getActiveStrokePointerType()).toBe('pen');
-    engine.drawBatch([{ x: 650, y: 100 }, { x: 650, y: 140 }]);
+    engine.drawBatch([
+      { x: 650, y: 100 },
+      { x: 650, y: 140 },
+    ]);
     engine.endDraw();
     expect([touched(a), touched(b)]).toEqual([true, true]);
     engine.undo();
@@ -242,9 +275,14 @@ describe('the part of an eraser that reaches an action', () => {
   it('an eraser attached to an action it never reaches leaves it drawn plainly, without the scratch buffer', () => {
     const { engine, env } = setup();
     const a = line(engine, 100, 100, 400);
-    stroke(engine, 'eraser', [[100, 140], [500, 140]]);
+    stroke(engine, 'eraser', [
+      [100, 140],
+      [500, 140],
+    ]);
     expect(a.attachedErasers).toHaveLength(1);
-    expect(env.surfaces.some((x) => x.calls.some((c) => c[0] === '=globalCompositeOperation' && c[1][0] === 'destination-out'))).toBe(false);
+    expect(env.surfaces.some((x) => x.calls.some((c) => c[0] === '=globalCompositeOperation' && c[1][0] === 'destination-out'))).toBe(
+      false,
+    );
   });
 });
 
@@ -256,7 +294,10 @@ describe('redrawing after an erase', () => {
     line(engine, 1000, 800);
     const cache = env.surfaces[0];
     cache.calls.length = 0;
-    stroke(engine, 'eraser', [[150, 100], [160, 100]]);
+    stroke(engine, 'eraser', [
+      [150, 100],
+      [160, 100],
+    ]);
     // The line's bounds (80 … 220, 80 … 120) widened by its width.
     expect(callsNamed(cache, 'clearRect').map((c) => c[1])).toEqual([[77, 77, 146, 46]]);
     expect(callsNamed(cache, 'drawImage')[0][1].slice(1)).toEqual([77, 77, 146, 46, 77, 77, 146, 46]);

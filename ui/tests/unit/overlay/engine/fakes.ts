@@ -51,7 +51,10 @@ export interface RecordedPath {
 
 export function recordingPath(): RecordedPath & Path2D {
   const ops: Call[] = [];
-  const rec = (name: string) => (...args: unknown[]) => void ops.push([name, args]);
+  const rec =
+    (name: string) =>
+    (...args: unknown[]) =>
+      void ops.push([name, args]);
   return {
     ops,
     moveTo: rec('moveTo'),

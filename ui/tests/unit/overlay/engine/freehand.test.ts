@@ -41,11 +41,7 @@ describe('freehand outline width', () => {
     ['mouse at pressure 0.05 (uniform)', 'mouse', 'standard', 0.05, 1],
   ])('%s is %s × lineWidth wide in the middle', (_name, pointerType, preset, pressure, factor) => {
     const lineWidth = 8;
-    const outline = freehandOutline(
-      { points: straightStroke(pressure), lineWidth, pointerType },
-      SMOOTHING_PRESETS[preset],
-      true,
-    );
+    const outline = freehandOutline({ points: straightStroke(pressure), lineWidth, pointerType }, SMOOTHING_PRESETS[preset], true);
     expect(widthNear(outline, 100)).toBeCloseTo(factor * lineWidth, 6);
   });
 
@@ -54,7 +50,10 @@ describe('freehand outline width', () => {
     ['zigzag', Array.from({ length: 30 }, (_, i) => ({ x: i * 6, y: i % 2 ? 40 : 0, pressure: 0.8 }))],
     [
       'reversal',
-      [...Array.from({ length: 20 }, (_, i) => ({ x: i * 5, y: 0, pressure: 1 })), ...Array.from({ length: 20 }, (_, i) => ({ x: 95 - i * 5, y: 1, pressure: 1 }))],
+      [
+        ...Array.from({ length: 20 }, (_, i) => ({ x: i * 5, y: 0, pressure: 1 })),
+        ...Array.from({ length: 20 }, (_, i) => ({ x: 95 - i * 5, y: 1, pressure: 1 })),
+      ],
     ],
     ['spiral', Array.from({ length: 200 }, (_, i) => ({ x: Math.cos(i / 5) * i, y: Math.sin(i / 5) * i, pressure: 0.3 + (i % 7) / 10 }))],
   ])('the %s outline never leaves the stroke by more than its largest radius', (_name, points) => {
@@ -98,7 +97,15 @@ describe('freehand outline width', () => {
 
 describe('stroke points', () => {
   it('two input points become the first plus four points along the segment', () => {
-    const sp = strokePoints([{ x: 0, y: 0, pressure: 1 }, { x: 40, y: 0, pressure: 1 }], 1, 0, true);
+    const sp = strokePoints(
+      [
+        { x: 0, y: 0, pressure: 1 },
+        { x: 40, y: 0, pressure: 1 },
+      ],
+      1,
+      0,
+      true,
+    );
     expect(sp.map((p) => p.x)).toEqual([0, 10, 20, 30, 40]);
     // The four inserted points carry no pressure and read as 0.5.
     expect(sp.slice(1).map((p) => p.pressure)).toEqual([0.5, 0.5, 0.5, 0.5]);
@@ -106,7 +113,10 @@ describe('stroke points', () => {
 
   it('one input point gets a partner at (x + 1, y + 1) and yields a closed dot of the first radius', () => {
     const sp = strokePoints([{ x: 10, y: 10, pressure: 1 }], 4, 0, true);
-    expect(sp.map((p) => [p.x, p.y])).toEqual([[10, 10], [11, 11]]);
+    expect(sp.map((p) => [p.x, p.y])).toEqual([
+      [10, 10],
+      [11, 11],
+    ]);
     const dot = strokeOutline([sp[0]], { size: 4, thinning: 0, smoothing: 0.45 });
     expect(dot).toHaveLength(13);
     for (const p of dot) expect(Math.hypot(p.x - 10, p.y - 10)).toBeCloseTo(2, 9);
@@ -125,12 +135,30 @@ describe('stroke points', () => {
   });
 
   it('missing or negative pressure reads as 0.25 for the first point and 0.5 after', () => {
-    const sp = strokePoints([{ x: 0, y: 0 }, { x: 5, y: 0, pressure: -1 }, { x: 10, y: 0 }], 1, 0, true);
+    const sp = strokePoints(
+      [
+        { x: 0, y: 0 },
+        { x: 5, y: 0, pressure: -1 },
+        { x: 10, y: 0 },
+      ],
+      1,
+      0,
+      true,
+    );
     expect(sp.map((p) => p.pressure)).toEqual([0.25, 0.5, 0.5]);
   });
 
   it('identical points leave a single stroke point and a dot outline', () => {
-    const sp = strokePoints([{ x: 3, y: 3 }, { x: 3, y: 3 }, { x: 3, y: 3 }], 4, 0.1, false);
+    const sp = strokePoints(
+      [
+        { x: 3, y: 3 },
+        { x: 3, y: 3 },
+        { x: 3, y: 3 },
+      ],
+      4,
+      0.1,
+      false,
+    );
     expect(sp).toHaveLength(1);
     expect(strokeOutline(sp, { size: 4, thinning: 0, smoothing: 0.45 })).toHaveLength(13);
   });
@@ -154,7 +182,11 @@ describe('input smoothing', () => {
 describe('paths', () => {
   it('outline to path: curves through midpoints, closed', () => {
     const p = recordingPath();
-    outlineToPath(p, [{ x: 0, y: 0 }, { x: 10, y: 0 }, { x: 10, y: 10 }]);
+    outlineToPath(p, [
+      { x: 0, y: 0 },
+      { x: 10, y: 0 },
+      { x: 10, y: 10 },
+    ]);
     expect(p.ops).toEqual([
       ['moveTo', [0, 0]],
       ['quadraticCurveTo', [10, 0, 10, 5]],
@@ -173,11 +205,29 @@ describe('paths', () => {
   });
 
   it.each([
-    ['two points: a straight segment', [{ x: 0, y: 0 }, { x: 4, y: 0 }], [['moveTo', [0, 0]], ['lineTo', [4, 0]]]],
+    [
+      'two points: a straight segment',
+      [
+        { x: 0, y: 0 },
+        { x: 4, y: 0 },
+      ],
+      [
+        ['moveTo', [0, 0]],
+        ['lineTo', [4, 0]],
+      ],
+    ],
     [
       'three points: a curve to the midpoint, then straight to the end',
-      [{ x: 0, y: 0 }, { x: 4, y: 0 }, { x: 4, y: 4 }],
-      [['moveTo', [0, 0]], ['quadraticCurveTo', [4, 0, 4, 2]], ['lineTo', [4, 4]]],
+      [
+        { x: 0, y: 0 },
+        { x: 4, y: 0 },
+        { x: 4, y: 4 },
+      ],
+      [
+        ['moveTo', [0, 0]],
+        ['quadraticCurveTo', [4, 0, 4, 2]],
+        ['lineTo', [4, 4]],
+      ],
     ],
   ])('centre line, %s', (_n, pts, ops) => {
     const p = recordingPath();

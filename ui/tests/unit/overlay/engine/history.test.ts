@@ -5,7 +5,16 @@ import { Scene } from '../../../../src/overlay/engine/scene';
 import type { Action, EraserAction } from '../../../../src/overlay/engine/types';
 
 function action(name: string, x = 0): Action {
-  const a: Action = { tool: 'line', color: name, lineWidth: 3, opacity: 1, points: [{ x, y: 0 }, { x: x + 10, y: 0 }] };
+  const a: Action = {
+    tool: 'line',
+    color: name,
+    lineWidth: 3,
+    opacity: 1,
+    points: [
+      { x, y: 0 },
+      { x: x + 10, y: 0 },
+    ],
+  };
   setCommitBounds(a);
   return a;
 }
@@ -103,7 +112,13 @@ describe('history', () => {
     for (const n of ['A', 'B', 'C', 'D', 'E', 'F']) add(action(n));
     const e = scene.removeAt(4)!;
     const b = scene.removeAt(1)!;
-    history.push({ type: 'removeBatch', removed: [{ action: e, index: 4 }, { action: b, index: 1 }] });
+    history.push({
+      type: 'removeBatch',
+      removed: [
+        { action: e, index: 4 },
+        { action: b, index: 1 },
+      ],
+    });
     history.undo(t);
     expect(names()).toEqual(['A', 'B', 'C', 'D', 'E', 'F']);
     history.redo(t);
@@ -134,7 +149,7 @@ describe('history', () => {
     expect(a.points[0].x).toBe(50);
   });
 
-  it('erase: undo restores every target\'s previous erasers, redo re-applies them', () => {
+  it("erase: undo restores every target's previous erasers, redo re-applies them", () => {
     const { history, t, add } = setup();
     const a = action('A');
     const b = action('B');
@@ -144,7 +159,13 @@ describe('history', () => {
     const cut: EraserAction = { ...action('cut'), tool: 'eraser' };
     a.attachedErasers = [old, cut];
     b.attachedErasers = [cut];
-    history.push({ type: 'erase', targets: [{ action: a, before: [old], after: [old, cut] }, { action: b, before: undefined, after: [cut] }] });
+    history.push({
+      type: 'erase',
+      targets: [
+        { action: a, before: [old], after: [old, cut] },
+        { action: b, before: undefined, after: [cut] },
+      ],
+    });
     history.undo(t);
     expect(a.attachedErasers).toEqual([old]);
     expect(b.attachedErasers).toBeUndefined();

@@ -12,11 +12,35 @@ function committed(tool: Action['tool'], points: Action['points'], lineWidth = 3
 }
 
 describe('precise hit test', () => {
-  const line1px = committed('line', [{ x: 0, y: 100 }, { x: 300, y: 100 }], 1);
-  const rect = committed('rect', [{ x: 100, y: 100 }, { x: 300, y: 250 }]);
-  const ellipse = committed('ellipse', [{ x: 100, y: 100 }, { x: 300, y: 200 }]);
-  const flatEllipse = committed('ellipse', [{ x: 100, y: 100 }, { x: 100.5, y: 100 }]);
-  const pen = committed('pen', [{ x: 0, y: 0 }, { x: 100, y: 0 }, { x: 100, y: 100 }], 8);
+  const line1px = committed(
+    'line',
+    [
+      { x: 0, y: 100 },
+      { x: 300, y: 100 },
+    ],
+    1,
+  );
+  const rect = committed('rect', [
+    { x: 100, y: 100 },
+    { x: 300, y: 250 },
+  ]);
+  const ellipse = committed('ellipse', [
+    { x: 100, y: 100 },
+    { x: 300, y: 200 },
+  ]);
+  const flatEllipse = committed('ellipse', [
+    { x: 100, y: 100 },
+    { x: 100.5, y: 100 },
+  ]);
+  const pen = committed(
+    'pen',
+    [
+      { x: 0, y: 0 },
+      { x: 100, y: 0 },
+      { x: 100, y: 100 },
+    ],
+    8,
+  );
   const dot = committed('pen', [{ x: 50, y: 50 }], 3);
 
   it.each([
@@ -39,15 +63,19 @@ describe('precise hit test', () => {
     expect(hitTest(action, { x, y }, pad)).toBe(hit);
   });
 
-  it('no point outside an action\'s hit box (widened by the pad) hits it', () => {
+  it("no point outside an action's hit box (widened by the pad) hits it", () => {
     let s = 7;
-    const r = () => ((s = (Math.imul(s, 1664525) + 1013904223) >>> 0) / 2 ** 32);
+    const r = () => (s = (Math.imul(s, 1664525) + 1013904223) >>> 0) / 2 ** 32;
     const tools = ['pen', 'highlighter', 'line', 'arrow', 'rect', 'ellipse'] as const;
     let hits = 0;
     for (let n = 0; n < 300; n++) {
       const tool = tools[n % tools.length];
       const count = tool === 'pen' || tool === 'highlighter' ? 1 + Math.floor(r() * 6) : 1 + Math.floor(r() * 2);
-      const a = committed(tool, Array.from({ length: count }, () => ({ x: r() * 300, y: r() * 300 })), [1, 3, 8, 21, 56][n % 5]);
+      const a = committed(
+        tool,
+        Array.from({ length: count }, () => ({ x: r() * 300, y: r() * 300 })),
+        [1, 3, 8, 21, 56][n % 5],
+      );
       const pad = r() < 0.5 ? 0 : r() * 30;
       const b = hitBox(a);
       for (let k = 0; k < 60; k++) {
@@ -61,7 +89,15 @@ describe('precise hit test', () => {
   });
 
   it.each(['laser', 'eraser'] as const)('%s never hits', (tool) => {
-    expect(hitTest(committed(tool, [{ x: 0, y: 0 }, { x: 10, y: 0 }]), { x: 5, y: 0 })).toBe(false);
+    expect(
+      hitTest(
+        committed(tool, [
+          { x: 0, y: 0 },
+          { x: 10, y: 0 },
+        ]),
+        { x: 5, y: 0 },
+      ),
+    ).toBe(false);
   });
 });
 
@@ -73,8 +109,14 @@ describe('spatial index', () => {
   }
 
   it('returns the topmost of overlapping actions with its scene position', () => {
-    const a = committed('line', [{ x: 0, y: 50 }, { x: 100, y: 50 }]);
-    const b = committed('line', [{ x: 50, y: 0 }, { x: 50, y: 100 }]);
+    const a = committed('line', [
+      { x: 0, y: 50 },
+      { x: 100, y: 50 },
+    ]);
+    const b = committed('line', [
+      { x: 50, y: 0 },
+      { x: 50, y: 100 },
+    ]);
     const s = sceneOf(a, b);
     expect(s.index.findActionAt(50, 50)).toEqual({ action: b, index: 1 });
     expect(s.index.findActionAt(10, 50)).toEqual({ action: a, index: 0 });
@@ -85,7 +127,10 @@ describe('spatial index', () => {
     // 9 × 8 cells of 192 px.
     const points = Array.from({ length: 200 }, (_, i) => ({ x: 20 + i * 8, y: 20 + i * 7 }));
     const big = committed('pen', points);
-    const small = committed('line', [{ x: 780, y: 700 }, { x: 900, y: 700 }]);
+    const small = committed('line', [
+      { x: 780, y: 700 },
+      { x: 900, y: 700 },
+    ]);
     const s = sceneOf(big, small);
     for (const p of [points[0], points[60], points[150], points[199]]) expect(s.index.findActionAt(p.x, p.y)?.action).toBe(big);
     // The later small line wins where both are hit.
@@ -93,8 +138,14 @@ describe('spatial index', () => {
   });
 
   it('after undoing the deletion of an action under another, the restored one is picked', () => {
-    const under = committed('line', [{ x: 0, y: 50 }, { x: 100, y: 50 }]);
-    const over = committed('line', [{ x: 50, y: 0 }, { x: 50, y: 100 }]);
+    const under = committed('line', [
+      { x: 0, y: 50 },
+      { x: 100, y: 50 },
+    ]);
+    const over = committed('line', [
+      { x: 50, y: 0 },
+      { x: 50, y: 100 },
+    ]);
     const s = sceneOf(under, over);
     const h = new History();
     const t = { scene: s, dropPath: () => {}, clearSelection: () => s.clearSelection() };
@@ -107,7 +158,10 @@ describe('spatial index', () => {
   });
 
   it('finds actions again after undoing a clear (full rebuild)', () => {
-    const a = committed('line', [{ x: 0, y: 50 }, { x: 100, y: 50 }]);
+    const a = committed('line', [
+      { x: 0, y: 50 },
+      { x: 100, y: 50 },
+    ]);
     const s = sceneOf(a);
     const h = new History();
     const t = { scene: s, dropPath: () => {}, clearSelection: () => s.clearSelection() };
@@ -117,9 +171,18 @@ describe('spatial index', () => {
     expect(s.index.findActionAt(50, 50)?.action).toBe(a);
   });
 
-  it('keeps each action\'s bounds with it when a cell grows and loses members', () => {
+  it("keeps each action's bounds with it when a cell grows and loses members", () => {
     // Sixteen dots 45 px apart in one cell, so that no two bounds overlap.
-    const dots = Array.from({ length: 16 }, (_, i) => committed('line', [{ x: 25 + (i % 4) * 45, y: 25 + Math.floor(i / 4) * 45 }, { x: 26 + (i % 4) * 45, y: 25 + Math.floor(i / 4) * 45 }], 1));
+    const dots = Array.from({ length: 16 }, (_, i) =>
+      committed(
+        'line',
+        [
+          { x: 25 + (i % 4) * 45, y: 25 + Math.floor(i / 4) * 45 },
+          { x: 26 + (i % 4) * 45, y: 25 + Math.floor(i / 4) * 45 },
+        ],
+        1,
+      ),
+    );
     const s = sceneOf(...dots);
     // The first query builds the grid; the removals then update it in place.
     expect(s.index.findActionAt(0, 0)).toBeNull();
@@ -134,7 +197,12 @@ describe('spatial index', () => {
     [Number.NaN, 0],
     [0, Infinity],
   ])('a query at (%s, %s) finds nothing', (x, y) => {
-    const s = sceneOf(committed('line', [{ x: 0, y: 0 }, { x: 10, y: 0 }]));
+    const s = sceneOf(
+      committed('line', [
+        { x: 0, y: 0 },
+        { x: 10, y: 0 },
+      ]),
+    );
     expect(s.index.findActionAt(x, y)).toBeNull();
   });
 });

@@ -67,7 +67,15 @@ describe('outline of one and two points', () => {
 
   it('two points: a half circle behind the first, one ahead of the second, each with its own radius', () => {
     // The mapping returns the third component, so the radii are 4 and 2.
-    const o = outline([[0, 0, 1], [10, 0, 0.5]], 4, true, ({ pressure }) => pressure);
+    const o = outline(
+      [
+        [0, 0, 1],
+        [10, 0, 0.5],
+      ],
+      4,
+      true,
+      ({ pressure }) => pressure,
+    );
     const back = o.filter((q) => q.x <= 1e-9);
     const ahead = o.filter((q) => q.x >= 10 - 1e-9);
     expect(back.length + ahead.length).toBe(o.length);
@@ -80,7 +88,15 @@ describe('outline of one and two points', () => {
 
   it('two points take both radii at index 0', () => {
     const seen: SizeMappingInput[] = [];
-    outline([[0, 0, 7], [10, 0, 8]], 4, true, (d) => (seen.push(d), 1));
+    outline(
+      [
+        [0, 0, 7],
+        [10, 0, 8],
+      ],
+      4,
+      true,
+      (d) => (seen.push(d), 1),
+    );
     expect(seen.map((d) => [d.pressure, d.currentIndex, d.totalLength])).toEqual([
       [7, 0, 2],
       [8, 0, 2],
@@ -91,7 +107,17 @@ describe('outline of one and two points', () => {
     [0.4, 1],
     [1, 0.4],
   ])('two points with radii %s and %s give nothing', (a, b) => {
-    expect(outline([[0, 0, a], [10, 0, b]], 1, true, ({ pressure }) => pressure)).toEqual([]);
+    expect(
+      outline(
+        [
+          [0, 0, a],
+          [10, 0, b],
+        ],
+        1,
+        true,
+        ({ pressure }) => pressure,
+      ),
+    ).toEqual([]);
   });
 });
 
@@ -110,7 +136,17 @@ describe('outline of a trail', () => {
 
   it('passes each inner point its running length, index and the point count', () => {
     const seen: SizeMappingInput[] = [];
-    outline([[0, 0], [3, 4], [6, 8], [9, 12]], 4, true, (d) => (seen.push(d), 1));
+    outline(
+      [
+        [0, 0],
+        [3, 4],
+        [6, 8],
+        [9, 12],
+      ],
+      4,
+      true,
+      (d) => (seen.push(d), 1),
+    );
     expect(seen.slice(0, 2).map((d) => [d.currentIndex, d.runningLength, d.totalLength])).toEqual([
       [1, 5, 4],
       [2, 10, 4],
@@ -194,7 +230,10 @@ describe('outline of a trail', () => {
       for (let i = 0; i <= 4; i++) {
         const a = (sign * e * i) / 4;
         const q = { x: 200 + start.x * Math.cos(a) - start.y * Math.sin(a), y: 200 + start.x * Math.sin(a) + start.y * Math.cos(a) };
-        expect(o.some((p) => dist(p, q) < 1e-6), `step ${i} of 4`).toBe(true);
+        expect(
+          o.some((p) => dist(p, q) < 1e-6),
+          `step ${i} of 4`,
+        ).toBe(true);
       }
     });
 
@@ -213,7 +252,7 @@ describe('outline of a trail', () => {
 
   it('random paths give closed, finite outlines within the radius of the path', () => {
     let seed = 7;
-    const rnd = () => ((seed = (Math.imul(seed, 1664525) + 1013904223) >>> 0) / 2 ** 32);
+    const rnd = () => (seed = (Math.imul(seed, 1664525) + 1013904223) >>> 0) / 2 ** 32;
     const distToPath = (q: V, pts: V[]) =>
       Math.min(
         ...pts.map((a, i) => {
@@ -231,7 +270,10 @@ describe('outline of a trail', () => {
         const step = rnd() < 0.1 ? 0 : rnd() * 80;
         pts.push({ x: last.x + (rnd() - 0.5) * step, y: last.y + (rnd() - 0.5) * step });
       }
-      const o = outline(pts.map((p) => [p.x, p.y]), 4);
+      const o = outline(
+        pts.map((p) => [p.x, p.y]),
+        4,
+      );
       if (o.at(-1) !== o[0]) faults.push(`run ${run}: not closed`);
       for (const q of o) if (!(distToPath(q, pts) <= 4 + 1e-6)) faults.push(`run ${run}: ${q.x}, ${q.y} off the path`);
     }
@@ -283,12 +325,39 @@ describe('trail outline and drawing', () => {
 
   it('smooths each point 60 % of the way from the previous smoothed point', () => {
     // The second point lands at x = 6, so a new trail of radius 4 ends at x ≈ 10.
-    expect(Math.max(...xs(laserOutline(trail([[0, 0], [10, 0]]), now, false)))).toBeCloseTo(10, 6);
+    expect(
+      Math.max(
+        ...xs(
+          laserOutline(
+            trail([
+              [0, 0],
+              [10, 0],
+            ]),
+            now,
+            false,
+          ),
+        ),
+      ),
+    ).toBeCloseTo(10, 6);
   });
 
   it('older trails are thinner', () => {
-    const fresh = laserOutline(trail([[0, 0], [10, 0]]), now, false);
-    const aged = laserOutline(trail([[0, 0, now - 600], [10, 0, now - 600]]), now, false);
+    const fresh = laserOutline(
+      trail([
+        [0, 0],
+        [10, 0],
+      ]),
+      now,
+      false,
+    );
+    const aged = laserOutline(
+      trail([
+        [0, 0, now - 600],
+        [10, 0, now - 600],
+      ]),
+      now,
+      false,
+    );
     expect(Math.max(...aged.map((q) => q.y))).toBeCloseTo(0.9375 * Math.max(...fresh.map((q) => q.y)), 6);
   });
 
@@ -300,14 +369,32 @@ describe('trail outline and drawing', () => {
     [8, 0.85],
   ])('the edge of a step-%s trail is %s wide', (step, width) => {
     const r = recordingContext<LaserContext>();
-    drawLaserTrail(r.ctx, trail([[0, 0], [20, 0], [40, 0]], step), now, true);
+    drawLaserTrail(
+      r.ctx,
+      trail(
+        [
+          [0, 0],
+          [20, 0],
+          [40, 0],
+        ],
+        step,
+      ),
+      now,
+      true,
+    );
     expect(r.calls.find((c) => c[0] === '=lineWidth')?.[1]).toBeCloseTo(width, 9);
   });
 
   it.each([
     ['no points', trail([])],
     ['one faded point', trail([[5, 5, now - 1200]])],
-    ['two points, one faded', trail([[5, 5, now - 1300], [9, 9]])],
+    [
+      'two points, one faded',
+      trail([
+        [5, 5, now - 1300],
+        [9, 9],
+      ]),
+    ],
   ])('%s: no drawing calls at all', (_, t) => {
     const r = recordingContext<LaserContext>();
     drawLaserTrail(r.ctx, t, now, true);

@@ -15,7 +15,7 @@ describe('press with the select tool', () => {
   it.each([
     ['Shift on an unselected action adds it', true, [150, 200], [0], [0, 1], false, false],
     ['Shift on a selected action takes it out', true, [150, 100], [0, 1], [1], false, false],
-    ['Shift inside a selected action\'s bounds off its line takes it out', true, [110, 85], [0], [], false, false],
+    ["Shift inside a selected action's bounds off its line takes it out", true, [110, 85], [0], [], false, false],
     ['Shift on empty space opens an additive marquee', true, [900, 900], [0], [0], false, true],
     ['an unselected action is selected alone and dragged', false, [150, 200], [0, 2], [1], true, false],
     ['a selected action drags the whole selection', false, [150, 300], [0, 2], [0, 2], true, false],
@@ -207,7 +207,7 @@ describe('dragging without a snapshot', () => {
 });
 
 describe('selection overlay', () => {
-  it('dashed outlines are rendered once and copied; a dragged action\'s outline moves with it inside its snapshot', () => {
+  it("dashed outlines are rendered once and copied; a dragged action's outline moves with it inside its snapshot", () => {
     const { engine, env, preview, lines } = fiveLines();
     engine.setSelection([lines[0], lines[1]]);
     engine.beginDrag(lines[1]);
@@ -219,12 +219,21 @@ describe('selection overlay', () => {
     expect(callsNamed(snapshot, 'stroke')).toHaveLength(1);
     const dashes = still.calls.filter((c) => ['setLineDash', '=strokeStyle', '=lineWidth'].includes(c[0])).map((c) => c[1][0]);
     expect(dashes).toEqual([1.5, [6, 4], 'rgba(0, 122, 255, 0.95)']);
-    const copies = () => callsNamed(preview, 'drawImage').slice(-2).map((c) => c[1].slice(1));
-    expect(copies()).toEqual([[83, 185], [78, 78]]);
+    const copies = () =>
+      callsNamed(preview, 'drawImage')
+        .slice(-2)
+        .map((c) => c[1].slice(1));
+    expect(copies()).toEqual([
+      [83, 185],
+      [78, 78],
+    ]);
 
     engine.updateDragOffset(-10, 0);
     env.runFrame();
-    expect(copies()).toEqual([[68, 178], [78, 78]]);
+    expect(copies()).toEqual([
+      [68, 178],
+      [78, 78],
+    ]);
     expect([still, snapshot].map((x) => callsNamed(x, 'strokeRect').length)).toEqual([1, 1]);
   });
 

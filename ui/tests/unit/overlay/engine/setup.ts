@@ -27,7 +27,10 @@ export function stroke(engine: Engine, tool: ToolId, pts: [number, number][]): A
 
 /** A horizontal line from (x, y) to (x + length, y). */
 export function line(engine: Engine, x: number, y: number, length = 100): Action {
-  return stroke(engine, 'line', [[x, y], [x + length, y]])!;
+  return stroke(engine, 'line', [
+    [x, y],
+    [x + length, y],
+  ])!;
 }
 
 export const callsNamed = (s: FakeSurface, name: string) => s.calls.filter((c) => c[0] === name);

@@ -27,10 +27,22 @@ describe('angle snapping', () => {
   });
 
   it.each([
-    [{ x: 130, y: 60 }, { x: 140, y: 60 }],
-    [{ x: 70, y: 130 }, { x: 70, y: 130 }],
-    [{ x: 90, y: 80 }, { x: 80, y: 80 }],
-    [{ x: 130, y: 100 }, { x: 130, y: 130 }],
+    [
+      { x: 130, y: 60 },
+      { x: 140, y: 60 },
+    ],
+    [
+      { x: 70, y: 130 },
+      { x: 70, y: 130 },
+    ],
+    [
+      { x: 90, y: 80 },
+      { x: 80, y: 80 },
+    ],
+    [
+      { x: 130, y: 100 },
+      { x: 130, y: 130 },
+    ],
   ])('Alt square from (100, 100) to %j ends at %j', (sample, end) => {
     expect(shapeEnd('rect', { x: 100, y: 100 }, sample, true, 15)).toEqual(end);
     expect(shapeEnd('ellipse', { x: 100, y: 100 }, sample, true, 15)).toEqual(end);
@@ -73,14 +85,23 @@ describe('bounds', () => {
     [21, 20.5],
     [56, 38],
   ])('width %s pads bounds by %s', (lineWidth, pad) => {
-    const a = shape('pen', lineWidth, [{ x: 10, y: 20 }, { x: 30, y: 5 }]);
+    const a = shape('pen', lineWidth, [
+      { x: 10, y: 20 },
+      { x: 30, y: 5 },
+    ]);
     setCommitBounds(a);
     expect(a.bbox).toEqual({ x1: 10 - pad, y1: 5 - pad, x2: 30 + pad, y2: 20 + pad });
   });
 
   it('rectangles get normalised corners, ellipses centre and radii', () => {
-    const r = shape('rect', 3, [{ x: 50, y: 40 }, { x: 10, y: 60 }]);
-    const e = shape('ellipse', 3, [{ x: 50, y: 40 }, { x: 10, y: 60 }]);
+    const r = shape('rect', 3, [
+      { x: 50, y: 40 },
+      { x: 10, y: 60 },
+    ]);
+    const e = shape('ellipse', 3, [
+      { x: 50, y: 40 },
+      { x: 10, y: 60 },
+    ]);
     setCommitBounds(r);
     setCommitBounds(e);
     expect(r.rectHit).toEqual({ x0: 10, y0: 40, x1: 50, y1: 60 });
@@ -92,12 +113,18 @@ describe('bounds', () => {
 
   it('moving shifts points, boxes, the centre and attached erasers, keeping pressure and radii', () => {
     const eraser = shape('eraser', 24, [{ x: 0, y: 0 }]);
-    const a = shape('ellipse', 3, [{ x: 0, y: 0, pressure: 0.7 }, { x: 20, y: 10 }]);
+    const a = shape('ellipse', 3, [
+      { x: 0, y: 0, pressure: 0.7 },
+      { x: 20, y: 10 },
+    ]);
     setCommitBounds(eraser);
     setCommitBounds(a);
     a.attachedErasers = [eraser];
     moveAction(a, 5, -5);
-    expect(a.points).toEqual([{ x: 5, y: -5, pressure: 0.7 }, { x: 25, y: 5 }]);
+    expect(a.points).toEqual([
+      { x: 5, y: -5, pressure: 0.7 },
+      { x: 25, y: 5 },
+    ]);
     expect(a.ellipseHit).toEqual({ cx: 15, cy: 0, rx: 10, ry: 5 });
     expect(a.bbox).toEqual({ x1: -15, y1: -25, x2: 45, y2: 25 });
     expect(a.attachedErasers?.[0].points[0]).toEqual({ x: 5, y: -5 });
@@ -107,8 +134,14 @@ describe('bounds', () => {
   it('a moved action takes shifted copies of its erasers: another action cut by the same eraser keeps its cut', () => {
     const eraser = shape('eraser', 24, [{ x: 0, y: 0 }]);
     setCommitBounds(eraser);
-    const a = shape('line', 3, [{ x: 0, y: 0 }, { x: 20, y: 0 }]);
-    const b = shape('line', 3, [{ x: 0, y: 5 }, { x: 20, y: 5 }]);
+    const a = shape('line', 3, [
+      { x: 0, y: 0 },
+      { x: 20, y: 0 },
+    ]);
+    const b = shape('line', 3, [
+      { x: 0, y: 5 },
+      { x: 20, y: 5 },
+    ]);
     a.attachedErasers = [eraser];
     b.attachedErasers = [eraser];
     moveAction(a, 50, 0);

@@ -1,11 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import {
-  drawStamp,
-  StampCounters,
-  stampBounds,
-  stampGeometry,
-  type StampContext,
-} from '../../../../src/overlay/engine/stamps';
+import { drawStamp, StampCounters, stampBounds, stampGeometry, type StampContext } from '../../../../src/overlay/engine/stamps';
 import { recordingContext } from './recorder';
 
 /** The label a stamp counter of the kind standing at n gives. */
@@ -124,7 +118,12 @@ describe('geometry', () => {
   it('bounds are the centre ± (radius + shadow extent); the 27th letter uses the longer-label disc', () => {
     const b = stampBounds({ color: '#FF3B30', points: [{ x: 100, y: 50 }], text: '1', fontSize: 18 });
     const reach = 14.76 + 4.1328 + 2.0664 + 2;
-    [[b.x1, 100 - reach], [b.y1, 50 - reach], [b.x2, 100 + reach], [b.y2, 50 + reach]].forEach(([v, e]) => expect(v).toBeCloseTo(e, 9));
+    [
+      [b.x1, 100 - reach],
+      [b.y1, 50 - reach],
+      [b.x2, 100 + reach],
+      [b.y2, 50 + reach],
+    ].forEach(([v, e]) => expect(v).toBeCloseTo(e, 9));
     const aa = stampBounds({ color: '#FF3B30', points: [{ x: 0, y: 0 }], text: 'AA', fontSize: 18 });
     expect(aa.x2).toBeCloseTo(0.96 * 18 + 4.8384 + 2.4192 + 2, 9);
   });

@@ -32,7 +32,9 @@ function committedCentre(c: Pick<TraceCase, 'smoothing' | 'step' | 'points'>): {
   const minDistSq = engine.getStrokeSamplingStats().minDistSq;
   engine.endDraw();
   const a = engine.actions[0];
-  const centre = strokePoints(a.points, a.lineWidth, SMOOTHING_PRESETS[c.smoothing].strokeStreamline, true).map((p) => [p.x, p.y] as [number, number]);
+  const centre = strokePoints(a.points, a.lineWidth, SMOOTHING_PRESETS[c.smoothing].strokeStreamline, true).map(
+    (p) => [p.x, p.y] as [number, number],
+  );
   return { centre, minDistSq };
 }
 

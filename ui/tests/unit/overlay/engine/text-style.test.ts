@@ -29,7 +29,11 @@ describe('outline record normalisation', () => {
     ['an array', [true, 'auto'], auto],
     ['only a colour', { color: '#34C759' }, { ...fixed, color: '#34C759' }],
     ['an empty record', {}, fixed],
-    ['a full valid record', { enabled: true, colorMode: 'auto', color: '#000', width: 5 }, { enabled: true, colorMode: 'auto', color: '#000', width: 5 }],
+    [
+      'a full valid record',
+      { enabled: true, colorMode: 'auto', color: '#000', width: 5 },
+      { enabled: true, colorMode: 'auto', color: '#000', width: 5 },
+    ],
     ['an unknown mode', { colorMode: 'AUTO' }, fixed],
     ['enabled not a boolean', { enabled: 'yes' }, fixed],
     ['a blank colour', { color: ' \t ' }, fixed],

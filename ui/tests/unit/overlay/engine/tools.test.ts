@@ -4,7 +4,12 @@ import { readLineWidths } from '../../../../src/shared/config';
 
 describe('width steps', () => {
   it('configured steps other than 1, 2, 3, 5, 8 read as 3', () => {
-    expect(readLineWidths({ stroke: 4, highlighter: 8, eraser: 100, text: '5' })).toEqual({ stroke: 3, highlighter: 8, eraser: 3, text: 3 });
+    expect(readLineWidths({ stroke: 4, highlighter: 8, eraser: 100, text: '5' })).toEqual({
+      stroke: 3,
+      highlighter: 8,
+      eraser: 3,
+      text: 3,
+    });
     expect(readLineWidths(undefined)).toEqual({ stroke: 3, highlighter: 3, eraser: 3, text: 3 });
   });
 
