@@ -10,11 +10,7 @@
 #include <spdlog/spdlog.h>
 
 #include "core/app_state.hpp"
-#include "core/commands.hpp"
-#include "core/config_commands.hpp"
 #include "core/config_store.hpp"
-#include "platform/events.hpp"
-#include "platform/file_store.hpp"
 #include "tests/concurrent_field_saves.hpp"
 #include "tests/os_file_store.hpp"
 
@@ -23,12 +19,6 @@ using namespace quillet;
 namespace {
 
 constexpr int kPairs = 200;
-
-class NoViews : public EventSink {
-public:
-    Status emit_all(std::string_view, const nlohmann::ordered_json&) override { return ok_status(); }
-    Status emit_to(std::string_view, std::string_view, const nlohmann::ordered_json&) override { return ok_status(); }
-};
 
 }  // namespace
 
@@ -39,11 +29,7 @@ int main() {
     auto files = test_support::make_os_file_store();
     ConfigStore store(dir / "config.json", *files);
     AppState state;
-    NoViews views;
-    CommandCatalogue catalogue;
-    add_config_commands(catalogue, ConfigCommandDeps{&state, &views, &store, {}});
-
-    auto saved = test_support::concurrent_field_saves(catalogue, state, store, kPairs);
+    auto saved = test_support::concurrent_field_saves(state, store, kPairs);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     std::printf("concurrent_field_saves_lost: %d count\n", saved.lost);

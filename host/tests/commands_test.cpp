@@ -236,7 +236,7 @@ TEST_F(ConfigCommands, RefusedFieldsAndInvalidArgumentsChangeNothing) {
 
 TEST_F(ConfigCommands, ConcurrentSavesOfDifferentFieldsBothSurvive) {
     constexpr int kRounds = 200;
-    auto saved = test_support::concurrent_field_saves(catalogue, state, store, kRounds);
+    auto saved = test_support::concurrent_field_saves(state, store, kRounds);
     EXPECT_EQ(saved.rounds, kRounds);
     EXPECT_EQ(saved.lost, 0) << "changes lost out of " << kRounds << " concurrent pairs";
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Two views saving different general fields at the same moment through the
-// command catalogue: the overlay its pen cursor, the settings view its theme.
+// configuration commands: the overlay its pen cursor, the settings view its
+// theme. The commands tell no view and no effect (the test doubles for those
+// record calls and are not made for two threads at once).
 // After each round (both saves done, before either starts the next) the live
 // record and the file must hold both changes. Shared by the unit test and the
 // lost-change benchmark.
@@ -14,16 +16,27 @@
 #include "common/result.hpp"
 #include "core/app_state.hpp"
 #include "core/commands.hpp"
+#include "core/config_commands.hpp"
 #include "core/config_store.hpp"
+#include "platform/events.hpp"
 
 namespace quillet::test_support {
+
+class SilentViews : public EventSink {
+public:
+    Status emit_all(std::string_view, const nlohmann::ordered_json&) override { return ok_status(); }
+    Status emit_to(std::string_view, std::string_view, const nlohmann::ordered_json&) override { return ok_status(); }
+};
 
 struct FieldSaveRounds {
     int rounds = 0;  // rounds checked
     int lost = 0;    // rounds in which the record or the file missed a change
 };
 
-inline FieldSaveRounds concurrent_field_saves(CommandCatalogue& catalogue, AppState& state, ConfigStore& store, int rounds) {
+inline FieldSaveRounds concurrent_field_saves(AppState& state, ConfigStore& store, int rounds) {
+    SilentViews views;
+    CommandCatalogue catalogue;
+    add_config_commands(catalogue, ConfigCommandDeps{&state, &views, &store, {}});
     const std::array<PenCursorStyle, 2> pens{PenCursorStyle::Dot, PenCursorStyle::Pen};
     const std::array<ThemePreference, 2> themes{ThemePreference::Light, ThemePreference::Dark};
     FieldSaveRounds result;
