@@ -8,7 +8,7 @@ add_library(quillet_platform STATIC
   host/platform/qt/event_loop.cpp
   host/platform/qt/glyph_images.cpp
   host/platform/qt/image_decoder.cpp
-  host/platform/qt/ink_trail.cpp
+  host/platform/qt/live_ink_layer.cpp
   host/platform/qt/live_ink.cpp
   host/platform/qt/opener.cpp
   host/platform/qt/render_path.cpp

@@ -1,5 +1,5 @@
 #pragma once
-// The records of a wet-ink trace: its points and its smoothing, shared by the
+// The records of a live-ink trace: its points and its smoothing, shared by the
 // trace rules (core/ink_trace.hpp) and the live-ink service that draws them.
 
 #include "geometry.hpp"

@@ -20,17 +20,17 @@ void CompositorFallback::before_drawing_shown() {
     take_backdrop();
 }
 
-void CompositorFallback::click_through_started() {
+void CompositorFallback::penetration_started() {
     if (running_) return;
     cancel_recapture(true);
     windows_.hide(kOverlayLabel);
     drop_backdrop();
-    hidden_for_click_through_ = true;
+    hidden_for_penetration_ = true;
 }
 
-void CompositorFallback::click_through_ending() {
-    if (!hidden_for_click_through_) return;
-    hidden_for_click_through_ = false;
+void CompositorFallback::penetration_ending() {
+    if (!hidden_for_penetration_) return;
+    hidden_for_penetration_ = false;
     if (windows_.exists(kToolbarLabel) && windows_.is_visible(kToolbarLabel) == true) {
         // The toolbar would be in the picture, left behind wherever it moves next: both come back once it is taken.
         start_recapture();
@@ -44,7 +44,7 @@ void CompositorFallback::click_through_ending() {
 
 void CompositorFallback::drawing_ended() {
     cancel_recapture(false);
-    hidden_for_click_through_ = false;
+    hidden_for_penetration_ = false;
     drop_backdrop();
 }
 
@@ -69,10 +69,10 @@ void CompositorFallback::on_compositor_changed(bool running) {
         case OverlayMode::Penetration:
             if (!running) {
                 windows_.hide(kOverlayLabel);
-                hidden_for_click_through_ = true;
-            } else if (hidden_for_click_through_) {
+                hidden_for_penetration_ = true;
+            } else if (hidden_for_penetration_) {
                 // Still click-through: shown again as it is with a compositing manager.
-                hidden_for_click_through_ = false;
+                hidden_for_penetration_ = false;
                 windows_.show(kOverlayLabel);
                 windows_.set_always_on_top(kOverlayLabel, true);
                 toolbar_.raise_above_overlay();

@@ -49,11 +49,11 @@ public:
     void before_drawing_shown();
     // Click-through has started (the overlay ignores the pointer): without a compositing
     // manager the overlay is hidden and its backdrop dropped.
-    void click_through_started();
+    void penetration_started();
     // Click-through is ending, before the overlay takes the pointer: an overlay hidden
     // for click-through gets a fresh backdrop and is shown again (after the visible
     // toolbar has left the screen for the picture, when it is shown).
-    void click_through_ending();
+    void penetration_ending();
     // Drawing has ended and the overlay is hidden: the backdrop is dropped.
     void drawing_ended();
 
@@ -84,7 +84,7 @@ private:
     bool running_ = true;
     bool warned_ = false;
     bool backdrop_ = false;                  // the overlay has a backdrop
-    bool hidden_for_click_through_ = false;  // the overlay is hidden because it cannot be see-through
+    bool hidden_for_penetration_ = false;  // the overlay is hidden because it cannot be see-through
     bool recapturing_ = false;               // the overlay is hidden until the pending recapture
     bool toolbar_hidden_ = false;            // the toolbar is hidden until the pending recapture
     uint64_t recapture_ = 0;                 // number of the pending recapture; older ones do nothing

@@ -1,5 +1,5 @@
 #pragma once
-// The centre line of a wet-ink trace, built sample by sample exactly as the
+// The centre line of a live-ink trace, built sample by sample exactly as the
 // overlay view builds a mouse stroke's centre line: samples too close to the
 // last kept point are dropped, kept ones are pulled towards the last point
 // (input smoothing), the centre follows them with a little lag of its own

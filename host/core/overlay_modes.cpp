@@ -68,7 +68,7 @@ void OverlayModes::enter_penetration() {
     if (state_.overlay_mode() != OverlayMode::Drawing || state_.whiteboard()) return;
     state_.set_overlay_mode(OverlayMode::Penetration);
     windows_.set_ignore_cursor_events(kOverlayLabel, true);
-    fallback_.click_through_started();
+    fallback_.penetration_started();
     confinement_.release();
     toolbar_.raise_above_overlay();
     announce(OverlayMode::Penetration);
@@ -77,7 +77,7 @@ void OverlayModes::enter_penetration() {
 void OverlayModes::exit_penetration() {
     if (state_.overlay_mode() != OverlayMode::Penetration) return;
     state_.set_overlay_mode(OverlayMode::Drawing);
-    fallback_.click_through_ending();
+    fallback_.penetration_ending();
     windows_.set_ignore_cursor_events(kOverlayLabel, false);
     windows_.set_always_on_top(kOverlayLabel, true);
     windows_.focus(kOverlayLabel);

@@ -1,5 +1,5 @@
 #pragma once
-// Wet ink: the host traces the pen under the pointer in a window's own layer
+// Live ink: the host traces the pen under the pointer in a window's own layer
 // the moment the window system reports a move, and the view's ink, which
 // arrives a few frames later, takes over from it.
 

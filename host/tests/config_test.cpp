@@ -111,13 +111,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "...` (101 bytes), expected one of `dark`, `light` or `system` at line 2 column 22"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The cases the views' reading rules share: each general record, parsed and
-// normalised, is written as the fixture says.
+// The cases the views' reading rules share, and the legacy records only the
+// host reads: each general record, parsed and normalised, is written as the
+// fixture says.
 TEST(ConfigNormalise, SharedCases) {
     auto fixture = read_fixture("config-normalisation.json");
     auto defaults = read_fixture("default-config.json");
     ASSERT_FALSE(fixture["cases"].empty());
-    for (const auto& c : fixture["cases"]) {
+    ASSERT_FALSE(fixture["legacy_cases"].empty());
+    auto cases = fixture["cases"];
+    cases.insert(cases.end(), fixture["legacy_cases"].begin(), fixture["legacy_cases"].end());
+    for (const auto& c : cases) {
         auto file = defaults;
         auto expected = defaults["general"];
         file["general"].update(c["given"]);

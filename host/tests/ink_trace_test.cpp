@@ -10,7 +10,7 @@ namespace {
 
 // The same cases the overlay view's tests hold its committed mouse strokes to.
 TEST(InkTrace, FollowsTheCentreLineTheViewCommits) {
-    std::ifstream file(QUILLET_FIXTURES_DIR "/wet-ink-trace.json");
+    std::ifstream file(QUILLET_FIXTURES_DIR "/live-ink-trace.json");
     ASSERT_TRUE(file) << "fixture missing";
     auto cases = nlohmann::json::parse(file);
     ASSERT_GE(cases.size(), 4u);

@@ -3,7 +3,7 @@
 import { Engine } from '../src/overlay/engine/engine';
 import { hitTest } from '../src/overlay/engine/hittest';
 import { layerSize } from '../src/overlay/engine/layer';
-import { strokeOutline, strokePoints } from '../src/overlay/engine/outline';
+import { strokeOutline, strokePoints } from '../src/overlay/engine/stroke-outline';
 import { SMOOTHING_PRESETS } from '../src/overlay/engine/smoothing';
 import type { Surface } from '../src/overlay/engine/surfaces';
 import type { Action } from '../src/overlay/engine/types';

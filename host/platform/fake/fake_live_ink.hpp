@@ -1,5 +1,5 @@
 #pragma once
-// Test double for wet ink: records every call in the trace.
+// Test double for live ink: records every call in the trace.
 
 #include <fmt/format.h>
 

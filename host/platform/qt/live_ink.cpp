@@ -1,6 +1,6 @@
 #include "live_ink.hpp"
 
-#include "ink_trail.hpp"
+#include "live_ink_layer.hpp"
 #include "web_window.hpp"
 
 namespace quillet {
@@ -17,15 +17,15 @@ void QtLiveInk::set_style(std::string_view label, const std::optional<LiveInkSty
     QColor color = style ? QColor(QString::fromStdString(style->color)) : QColor();
     if (!color.isValid()) {
         // Nothing traced yet needs no layer.
-        if (auto* trail = window->existing_ink_trail()) trail->set_style(std::nullopt);
+        if (auto* layer = window->existing_live_ink_layer()) layer->set_style(std::nullopt);
         return;
     }
-    window->ink_trail()->set_style(TrailStyle{color, style->width, style->smoothing});
+    window->live_ink_layer()->set_style(LiveInkLayerStyle{color, style->width, style->smoothing});
 }
 
 void QtLiveInk::clear_finished(std::string_view label) {
     if (auto* window = windows_.find(qlabel(label)))
-        if (auto* trail = window->existing_ink_trail()) trail->clear_finished();
+        if (auto* layer = window->existing_live_ink_layer()) layer->clear_finished();
 }
 
 void QtLiveInk::set_cursor(std::string_view label, const std::optional<LiveCursor>& cursor) {
@@ -37,10 +37,10 @@ void QtLiveInk::set_cursor(std::string_view label, const std::optional<LiveCurso
         picture.setDevicePixelRatio(cursor->scale);
     }
     if (picture.isNull()) {
-        if (auto* trail = window->existing_ink_trail()) trail->set_cursor(QImage(), {});
+        if (auto* layer = window->existing_live_ink_layer()) layer->set_cursor(QImage(), {});
         return;
     }
-    window->ink_trail()->set_cursor(picture, QPointF(cursor->hot_x, cursor->hot_y));
+    window->live_ink_layer()->set_cursor(picture, QPointF(cursor->hot_x, cursor->hot_y));
 }
 
 }  // namespace quillet

@@ -1,5 +1,5 @@
 #pragma once
-// Wet ink in the app's web windows, by label.
+// Live ink in the app's web windows, by label.
 
 #include "platform/live_ink.hpp"
 #include "windows.hpp"

@@ -14,7 +14,7 @@
 
 #include "asset_scheme.hpp"
 #include "common/printable_text.hpp"
-#include "ink_trail.hpp"
+#include "live_ink_layer.hpp"
 
 namespace quillet {
 
@@ -99,9 +99,9 @@ WebWindow::WebWindow(const WebWindowOptions& o, QWebEngineProfile* profile, cons
     page->setWebChannel(channel_);
 
     // What a view handed to the window lives no longer than the view: a
-    // reload, or a page whose renderer died, takes back its wet ink and cursor.
+    // reload, or a page whose renderer died, takes back its live ink and cursor.
     auto view_gone = [this] {
-        if (ink_trail_) ink_trail_->reset();
+        if (live_ink_layer_) live_ink_layer_->reset();
     };
     connect(page, &QWebEnginePage::loadStarted, this, view_gone);
     if (o.title_from_page) {
@@ -117,9 +117,9 @@ WebWindow::WebWindow(const WebWindowOptions& o, QWebEngineProfile* profile, cons
     view_->setUrl(page->home());
 }
 
-InkTrail* WebWindow::ink_trail() {
-    if (!ink_trail_) ink_trail_ = new InkTrail(this, view_);
-    return ink_trail_;
+LiveInkLayer* WebWindow::live_ink_layer() {
+    if (!live_ink_layer_) live_ink_layer_ = new LiveInkLayer(this, view_);
+    return live_ink_layer_;
 }
 
 void WebWindow::set_backdrop(RasterImage image) {

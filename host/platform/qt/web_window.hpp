@@ -14,7 +14,7 @@ class QWebChannel;
 
 namespace quillet {
 
-class InkTrail;
+class LiveInkLayer;
 
 struct WebWindowOptions {
     QString label;
@@ -58,9 +58,9 @@ public:
     const QString& label() const { return label_; }
     Bridge* bridge() const { return bridge_; }
     QWebEngineView* view() const { return view_; }
-    // The window's wet-ink layer, made on first use.
-    InkTrail* ink_trail();
-    InkTrail* existing_ink_trail() const { return ink_trail_; }
+    // The window's live-ink layer, made on first use.
+    LiveInkLayer* live_ink_layer();
+    LiveInkLayer* existing_live_ink_layer() const { return live_ink_layer_; }
 
     // A picture painted under the web view (whose page must be transparent), one image
     // pixel per device pixel from the top-left corner; the pixels are taken over, not copied.
@@ -77,7 +77,7 @@ private:
     QWebEngineView* view_;
     QWebChannel* channel_;
     Bridge* bridge_;
-    InkTrail* ink_trail_ = nullptr;
+    LiveInkLayer* live_ink_layer_ = nullptr;
     QImage backdrop_;
 };
 

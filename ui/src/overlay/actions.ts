@@ -258,7 +258,7 @@ export class OverlayActions {
    * whether the overlay is still shown then. The host may have hidden it
    * meanwhile, and what waited must then not act on a hidden overlay.
    */
-  async leaveClickThrough(): Promise<boolean> {
+  async leavePenetration(): Promise<boolean> {
     if (!this.v.penetration()) return true;
     try {
       await invoke('exit_penetration_mode');
@@ -281,7 +281,7 @@ export class OverlayActions {
   async enterWhiteboardMode(fromDefaultEntry = false): Promise<void> {
     const v = this.v;
     if (v.whiteboard()) return;
-    if (!(await this.leaveClickThrough()) || v.whiteboard()) return;
+    if (!(await this.leavePenetration()) || v.whiteboard()) return;
     const keep = v.whiteboardPreserveDrawings() || (fromDefaultEntry && v.preserveDrawings() && v.engine.canClear());
     if (!keep) {
       v.engine.hardReset();

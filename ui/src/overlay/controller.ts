@@ -288,7 +288,7 @@ export class OverlayController {
   /** The page goes (a reload, or its window's view closing): nothing of it may stay drawn by the host. */
   private readonly onPageHide = () => this.handBack();
 
-  /** Takes back the cursor and the wet ink handed to the host: only a live view keeps them current. */
+  /** Takes back the cursor and the live ink handed to the host: only a live view keeps them current. */
   private handBack(): void {
     this.liveCursor.sync(null);
     this.liveInk.sync(null);
@@ -364,7 +364,7 @@ export class OverlayController {
     this.toolbarLink.sync(true);
   }
 
-  /** Recomputes the cursor and the wet ink's style from the current state. */
+  /** Recomputes the cursor and the live ink's style from the current state. */
   refreshCursor(): void {
     if (this.stopped) return;
     this.cursor.refresh();

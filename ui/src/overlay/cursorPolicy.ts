@@ -119,7 +119,7 @@ export class CursorPolicy {
           : null;
     this.host.liveCursor.sync(hostLook);
     const hostShows = shown && this.host.liveCursor.shows(look);
-    // While the host's wet ink traces a stroke its tip is the cursor: a drawn
+    // While the host's live ink traces a stroke its tip is the cursor: a drawn
     // cursor would only trail behind it and redraw the whole view at every move.
     const traced = engine.isTracedStroke;
     const sprite = shown && !traced && !hostShows ? look : null;

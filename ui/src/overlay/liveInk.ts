@@ -1,4 +1,4 @@
-// Wet ink: the host traces pen drags the moment the window system reports
+// Live ink: the host traces pen drags the moment the window system reports
 // them, ahead of this view's own frames; the view arms it with the pen's look
 // and lets it go once its own ink is on screen.
 import type { DragMode, StrokeSmoothing } from '../shared/config';

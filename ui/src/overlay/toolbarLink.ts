@@ -115,22 +115,22 @@ export class ToolbarLink {
       case 'selectTool':
         log('tool selected', { tool: a.tool });
         if (this.host.drawing()) return;
-        if (!(await actions.leaveClickThrough())) return;
+        if (!(await actions.leavePenetration())) return;
         actions.chooseTool(a.tool, 'toolbar');
         return;
       case 'selectColor':
         log('color selected', { color: a.color });
-        if (!(await actions.leaveClickThrough())) return;
+        if (!(await actions.leavePenetration())) return;
         actions.setColor(a.color);
         return;
       case 'updateLineWidth':
         log('line width changed', { width: a.width });
-        if (!(await actions.leaveClickThrough())) return;
+        if (!(await actions.leavePenetration())) return;
         this.host.setLineWidth(a.width);
         return;
       case 'updateTextOutline':
         log('text outline changed', { textOutline: a.textOutline });
-        if (!(await actions.leaveClickThrough())) return;
+        if (!(await actions.leavePenetration())) return;
         this.host.setTextOutline(a.textOutline);
         return;
       case 'undo':

@@ -2,7 +2,7 @@
 // record, each with its default and its reading rule, in the order the host
 // writes the keys. Every reader and the default record come from these tables.
 // The rules tolerate records from older hosts: a missing or unusable value
-// reads as its default, and the legacy drag flags still give a drag mode.
+// reads as its default.
 import { DEFAULT_SHORTCUTS, DEFAULT_WIDTH_STEP, WIDTH_STEPS } from './tools';
 
 export type DragMode = 'off' | 'hover' | 'modifier';
@@ -26,8 +26,8 @@ type Raw = Readonly<Record<string, unknown>>;
 interface Field<T> {
   /** The value in a fresh configuration; undefined leaves the key out. */
   readonly default: T;
-  /** Reads a stored value; `record` is the whole record, for legacy keys. */
-  readonly read: (value: unknown, record: Raw) => T;
+  /** Reads a stored value. */
+  readonly read: (value: unknown) => T;
 }
 
 type Fields = Readonly<Record<string, Field<unknown>>>;
@@ -50,7 +50,7 @@ function readRecord<F extends Fields>(fields: F, value: unknown): RecordOf<F> {
   const raw = asRecord(value);
   const out: Record<string, unknown> = {};
   for (const [key, f] of Object.entries(fields)) {
-    const v = f.read(raw[key], raw);
+    const v = f.read(raw[key]);
     if (v !== undefined) out[key] = v;
   }
   return out as RecordOf<F>;
@@ -62,7 +62,7 @@ function defaultsOf<F extends Fields>(fields: F): RecordOf<F> {
   return out as RecordOf<F>;
 }
 
-function field<T>(def: T, read: (value: unknown, record: Raw) => T): Field<T> {
+function field<T>(def: T, read: (value: unknown) => T): Field<T> {
   return { default: def, read };
 }
 
@@ -100,13 +100,6 @@ export function readAngleSnapStep(value: unknown): number {
   return typeof value === 'number' && value >= MIN_SNAP_STEP && value <= MAX_SNAP_STEP ? value : DEFAULT_SNAP_STEP;
 }
 
-/** `dragMode` when valid, else derived from the legacy flags `enableDragging` and `dragRequiresModifier`. */
-function readDragMode(value: unknown, g: Raw): DragMode {
-  if (value === 'off' || value === 'hover' || value === 'modifier') return value;
-  if (g.enableDragging === true) return g.dragRequiresModifier === true ? 'modifier' : 'hover';
-  return 'off';
-}
-
 const widthStep = field(DEFAULT_WIDTH_STEP, readWidthStep);
 
 export const SHORTCUT_FIELDS = {
@@ -123,7 +116,8 @@ const LINE_WIDTH_FIELDS = {
 };
 
 export const GENERAL_FIELDS = {
-  dragMode: field<DragMode>('off', readDragMode),
+  /** The host turns the legacy drag flags into a mode before any view reads the record. */
+  dragMode: oneOf<DragMode>(['off', 'hover', 'modifier'], 'off'),
   /** Unset: follow the system language. */
   locale: field<string | undefined>(undefined, (v) => (typeof v === 'string' ? v : undefined)),
   preserveDrawings: flag(false),

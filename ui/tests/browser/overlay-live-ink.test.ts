@@ -4,7 +4,7 @@ import { historyPixel, mouseDrag, nextFrame, openOverlay, previewPixel, setTool,
 
 useChromium();
 
-describe('overlay wet ink', () => {
+describe('overlay live ink', () => {
   it('arms the host trace for the pen, disarms it for other tools and when hidden, and lets traces go after a stroke', async () => {
     const view = await openOverlay();
     const styles = async () => (await view.calls()).filter((c) => c.command === 'set_live_ink').map((c) => c.args);
@@ -91,7 +91,7 @@ describe('overlay cursor drawn by the host', () => {
   it.each<[string, () => void]>([
     ['the view is torn down', () => window.__quilletOverlay!.stop()],
     ['the page goes (a reload)', () => window.dispatchEvent(new PageTransitionEvent('pagehide'))],
-  ])('takes the cursor and the wet ink back from the host when %s', async (_name, leave) => {
+  ])('takes the cursor and the live ink back from the host when %s', async (_name, leave) => {
     const view = await openOverlay({ answers: { set_live_cursor: null } });
     const last = async (command: string) => (await view.calls()).filter((c) => c.command === command).at(-1)?.args;
     await expect.poll(() => last('set_live_cursor')).toHaveProperty('dataUrl');

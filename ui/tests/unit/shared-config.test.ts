@@ -75,9 +75,8 @@ describe('reading a field', () => {
   });
 
   it.each<[string, Record<string, unknown>, Partial<GeneralConfig>]>([
-    // The host derives "modifier" here; a view only meets such a record from a host that did not normalise it.
-    ['legacy modifier alone', { dragRequiresModifier: true }, { dragMode: 'off' }],
-    ['an unknown drag mode with a legacy flag', { dragMode: 'sideways', enableDragging: true }, { dragMode: 'hover' }],
+    // Only the host reads the legacy drag flags; a view never meets them in a normalised record.
+    ['legacy flags without a drag mode', { enableDragging: true, dragRequiresModifier: true }, { dragMode: 'off' }],
     ['a non-finite snap step', { angleSnapStep: Number.NaN }, { angleSnapStep: 15 }],
     ['an infinite snap step', { angleSnapStep: Infinity }, { angleSnapStep: 15 }],
     ['a width record with one width', { lineWidths: { eraser: 2 } }, { lineWidths: { stroke: 3, highlighter: 3, eraser: 2, text: 3 } }],
@@ -99,6 +98,7 @@ interface NormalisationCase {
 
 describe('the normalisation cases shared with the host', () => {
   const { cases } = fixture('config-normalisation.json') as { cases: NormalisationCase[] };
+  // `legacy_cases` in the same file are the host's alone.
 
   it.each(cases.map((c) => [c.case, c] as const))('%s', (_, c) => {
     const config = { shortcuts: hostDefault.shortcuts, general: { ...hostDefault.general, ...c.given } };

@@ -225,7 +225,7 @@ export class Engine {
   /**
    * Starts a stroke at the point with the current tool (pen, highlighter,
    * shapes, laser or eraser). A `traced` pen or highlighter stroke is shown
-   * live by the host's wet ink: it is only recorded until it is committed.
+   * live by the host's live ink: it is only recorded until it is committed.
    */
   startDraw(point: Sample, pointerType?: PointerKind, traced = false): void {
     if (!this.destroyed) this.strokes.start(point, pointerType, traced);

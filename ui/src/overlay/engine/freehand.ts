@@ -1,6 +1,6 @@
 // Outline parameters of a freehand action and the outline they give.
 import type { Vec } from './geometry';
-import { strokeOutline, strokePoints } from './outline';
+import { strokeOutline, strokePoints } from './stroke-outline';
 import type { SmoothingPreset } from './smoothing';
 import type { Action } from './types';
 

@@ -7,7 +7,7 @@ import { DragSnapshot, type DragSession } from './drag';
 import type { ActionPainter } from './draw';
 import { drawLaserTrail, type FadingTrails } from './laser';
 import { layerScale, type LayerSize } from './layer';
-import { OutlineLayer } from './outlines';
+import { OutlineLayer } from './selection-outlines';
 import { RenderScheduler } from './scheduler';
 import { drawMarquee } from './selection';
 import type { SmoothingPreset } from './smoothing';

@@ -25,7 +25,7 @@ export interface ToolTraits {
   cursor: 'default' | 'text' | 'crosshair';
   /** A press on an action may drag it instead (drag mode `hover` or `modifier`). */
   hoverDrags: boolean;
-  /** The host traces the tool's mouse strokes live in its own layer (wet ink) while this view records them. */
+  /** The host traces the tool's mouse strokes live in its own layer (live ink) while this view records them. */
   hostTraced: boolean;
 }
 

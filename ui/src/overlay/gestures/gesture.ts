@@ -37,7 +37,7 @@ export interface PointerHost {
   closePopup(): void;
   /** A press's gesture is over (released, cancelled, ended by force, or the press aborted). */
   gestureEnded(): void;
-  /** The host traces left-button mouse drags without modifiers in the pen's look (wet ink). */
+  /** The host traces left-button mouse drags without modifiers in the pen's look (live ink). */
   liveInkArmed(): boolean;
 }
 
@@ -77,7 +77,7 @@ export interface Press {
 export interface PressRun {
   /** The press must stop: a later press or a forced end superseded it, or the mode or the state no longer takes it. */
   stale(): boolean;
-  /** The host traces a stroke this press starts as wet ink (it was armed when the press came). */
+  /** The host traces a stroke this press starts as live ink (it was armed when the press came). */
   readonly traceable: boolean;
 }
 

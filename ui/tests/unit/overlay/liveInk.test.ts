@@ -15,7 +15,7 @@ const pen: LiveInkState = {
 
 const look = (color: string, width: number) => ({ color, width, inputStreamline: 0.35, strokeStreamline: 0.1, minDistSq: 6.4 });
 
-describe('wet ink style', () => {
+describe('live ink style', () => {
   it.each<[string, Partial<LiveInkState>, ReturnType<typeof look> | null]>([
     ['pen in drawing mode', {}, look('#FF3B30', 3)],
     ['thinnest pen', { step: 1 }, look('#FF3B30', 1)],

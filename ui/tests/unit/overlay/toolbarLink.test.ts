@@ -70,7 +70,7 @@ describe('toolbar action payloads', () => {
 describe('state synchronisation', () => {
   function link(visible = true) {
     const state = { ...STATE };
-    const actions = { undo: vi.fn(), leaveClickThrough: vi.fn(() => Promise.resolve(true)), chooseTool: vi.fn() };
+    const actions = { undo: vi.fn(), leavePenetration: vi.fn(() => Promise.resolve(true)), chooseTool: vi.fn() };
     const host = {
       actions: actions as never,
       overlayVisible: () => visible,
@@ -124,7 +124,7 @@ describe('state synchronisation', () => {
   ])('a tool chosen from the toolbar waits until click-through is left; the overlay %s', async (_name, shown, steps) => {
     const { l, actions } = link();
     const order: string[] = [];
-    actions.leaveClickThrough.mockImplementation(async () => {
+    actions.leavePenetration.mockImplementation(async () => {
       order.push('left click-through');
       return shown;
     });
@@ -140,7 +140,7 @@ describe('state synchronisation', () => {
       const { l, actions } = link();
       const order: string[] = [];
       // Leaving click-through never answers.
-      actions.leaveClickThrough.mockImplementation(() => new Promise(() => order.push('left click-through asked')));
+      actions.leavePenetration.mockImplementation(() => new Promise(() => order.push('left click-through asked')));
       actions.chooseTool.mockImplementation(() => void order.push('chose'));
       actions.undo.mockImplementation(() => void order.push('undo'));
       l.onAction({ type: 'selectTool', tool: 'eraser' });

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { freehandOutline } from '../../../../src/overlay/engine/freehand';
 import { distSqToSegment, type Vec } from '../../../../src/overlay/engine/geometry';
-import { strokeOutline, strokePoints } from '../../../../src/overlay/engine/outline';
+import { strokeOutline, strokePoints } from '../../../../src/overlay/engine/stroke-outline';
 import { centreLinePath, outlineToPath } from '../../../../src/overlay/engine/paths';
 import { SMOOTHING_PRESETS, smoothedPosition } from '../../../../src/overlay/engine/smoothing';
 import type { PointerKind } from '../../../../src/overlay/engine/types';

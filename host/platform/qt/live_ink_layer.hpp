@@ -1,5 +1,5 @@
 #pragma once
-// A window's wet-ink layer: above its web view, never taking input, it
+// A window's live-ink layer: above its web view, never taking input, it
 // traces left-button drags from the view's own input events at once and
 // shows the view's drawn cursor at the pointer, repainting only the area
 // each new segment or cursor move touches.
@@ -17,19 +17,19 @@ class QTimer;
 
 namespace quillet {
 
-struct TrailStyle {
+struct LiveInkLayerStyle {
     QColor color;
     qreal width = 3;
     TraceSmoothing smoothing;
 };
 
-class InkTrail : public QWidget {
+class LiveInkLayer : public QWidget {
     Q_OBJECT
 public:
     // Covers `window` and traces what `view` and its child widgets receive.
-    InkTrail(QWidget* window, QWidget* view);
+    LiveInkLayer(QWidget* window, QWidget* view);
 
-    void set_style(std::optional<TrailStyle> style);
+    void set_style(std::optional<LiveInkLayerStyle> style);
     // Finished traces go with the view's next paint, or after a short wait.
     void clear_finished();
     // Every trace goes at once (the window is hidden).
@@ -65,7 +65,7 @@ private:
     QRectF cursor_rect() const;
 
     QWidget* view_;
-    std::optional<TrailStyle> style_;
+    std::optional<LiveInkLayerStyle> style_;
     std::vector<Trace> traces_;
     bool tracing_ = false;
     bool clear_pending_ = false;

@@ -6,7 +6,7 @@ import { describe, expect, it } from 'vitest';
 import type { StrokeSmoothing } from '../../../../src/shared/config';
 import { Engine } from '../../../../src/overlay/engine/engine';
 import { layerSize } from '../../../../src/overlay/engine/layer';
-import { strokePoints } from '../../../../src/overlay/engine/outline';
+import { strokePoints } from '../../../../src/overlay/engine/stroke-outline';
 import { SMOOTHING_PRESETS } from '../../../../src/overlay/engine/smoothing';
 import { fakeEnv, fakeSurface } from './fakes';
 
@@ -38,9 +38,9 @@ function committedCentre(c: Pick<TraceCase, 'smoothing' | 'step' | 'points'>): {
   return { centre, minDistSq };
 }
 
-const fixture: TraceCase[] = JSON.parse(readFileSync(new URL('../../../../../tests/fixtures/wet-ink-trace.json', import.meta.url), 'utf8'));
+const fixture: TraceCase[] = JSON.parse(readFileSync(new URL('../../../../../tests/fixtures/live-ink-trace.json', import.meta.url), 'utf8'));
 
-describe('wet ink trace fixture', () => {
+describe('live ink trace fixture', () => {
   it.each(fixture.map((c) => [c.name, c] as const))('%s: the committed centre line is the fixture’s', (_name, c) => {
     const preset = SMOOTHING_PRESETS[c.smoothing];
     expect([c.inputStreamline, c.strokeStreamline]).toEqual([preset.inputStreamline, preset.strokeStreamline]);

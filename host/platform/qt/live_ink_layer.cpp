@@ -1,4 +1,4 @@
-#include "ink_trail.hpp"
+#include "live_ink_layer.hpp"
 
 #include <QChildEvent>
 #include <QCursor>
@@ -66,7 +66,7 @@ QPainterPath centre_path_near(const QPolygonF& pts, const QRectF& area, qreal re
 
 }  // namespace
 
-InkTrail::InkTrail(QWidget* window, QWidget* view) : QWidget(window), view_(view), clear_timer_(new QTimer(this)) {
+LiveInkLayer::LiveInkLayer(QWidget* window, QWidget* view) : QWidget(window), view_(view), clear_timer_(new QTimer(this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -77,7 +77,7 @@ InkTrail::InkTrail(QWidget* window, QWidget* view) : QWidget(window), view_(view
     for (auto* child : view_->findChildren<QWidget*>()) watch(child);
     clear_timer_->setSingleShot(true);
     clear_timer_->setInterval(kClearFallbackMs);
-    connect(clear_timer_, &QTimer::timeout, this, &InkTrail::drop_finished);
+    connect(clear_timer_, &QTimer::timeout, this, &LiveInkLayer::drop_finished);
     raise();
     show();
     // Made while the window is shown already (the view handed its cursor over after the window
@@ -85,19 +85,19 @@ InkTrail::InkTrail(QWidget* window, QWidget* view) : QWidget(window), view_(view
     if (window->isVisible()) move_cursor(window->mapFromGlobal(QCursor::pos()).toPointF());
 }
 
-void InkTrail::watch(QObject* object) {
+void LiveInkLayer::watch(QObject* object) {
     object->removeEventFilter(this);
     object->installEventFilter(this);
 }
 
-void InkTrail::set_style(std::optional<TrailStyle> style) { style_ = std::move(style); }
+void LiveInkLayer::set_style(std::optional<LiveInkLayerStyle> style) { style_ = std::move(style); }
 
-void InkTrail::clear_finished() {
+void LiveInkLayer::clear_finished() {
     clear_pending_ = true;
     clear_timer_->start();
 }
 
-void InkTrail::clear_all() {
+void LiveInkLayer::clear_all() {
     tracing_ = false;
     clear_pending_ = false;
     clear_timer_->stop();
@@ -105,29 +105,29 @@ void InkTrail::clear_all() {
     traces_.clear();
 }
 
-void InkTrail::set_cursor(const QImage& picture, QPointF hotspot) {
+void LiveInkLayer::set_cursor(const QImage& picture, QPointF hotspot) {
     if (!cursor_.isNull() && pointer_) update(cursor_rect().toAlignedRect());
     cursor_ = picture;
     hotspot_ = hotspot;
     if (!cursor_.isNull() && pointer_) update(cursor_rect().toAlignedRect());
 }
 
-void InkTrail::reset() {
+void LiveInkLayer::reset() {
     style_.reset();
     clear_all();
     set_cursor(QImage(), {});
 }
 
-QRectF InkTrail::cursor_rect() const { return QRectF(*pointer_ - hotspot_, cursor_.deviceIndependentSize()); }
+QRectF LiveInkLayer::cursor_rect() const { return QRectF(*pointer_ - hotspot_, cursor_.deviceIndependentSize()); }
 
-void InkTrail::move_cursor(std::optional<QPointF> to) {
+void LiveInkLayer::move_cursor(std::optional<QPointF> to) {
     if (to == pointer_) return;
     if (!cursor_.isNull() && pointer_) update(cursor_rect().toAlignedRect());
     pointer_ = to;
     if (!cursor_.isNull() && pointer_) update(cursor_rect().toAlignedRect());
 }
 
-void InkTrail::drop_finished() {
+void LiveInkLayer::drop_finished() {
     clear_pending_ = false;
     clear_timer_->stop();
     std::vector<Trace> kept;
@@ -140,7 +140,7 @@ void InkTrail::drop_finished() {
     traces_ = std::move(kept);
 }
 
-bool InkTrail::eventFilter(QObject* watched, QEvent* event) {
+bool LiveInkLayer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parent()) {
         if (event->type() == QEvent::Resize)
             setGeometry(parentWidget()->rect());
@@ -167,7 +167,7 @@ bool InkTrail::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::Paint:
             // The view is about to paint a new frame: ink it drew for ended drags is in it.
-            if (clear_pending_) QTimer::singleShot(0, this, &InkTrail::drop_finished);
+            if (clear_pending_) QTimer::singleShot(0, this, &LiveInkLayer::drop_finished);
             break;
         case QEvent::MouseButtonPress: {
             auto* e = static_cast<QMouseEvent*>(event);
@@ -192,7 +192,7 @@ bool InkTrail::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void InkTrail::press(QPointF at) {
+void LiveInkLayer::press(QPointF at) {
     release();
     if (!style_ || !isVisible()) return;
     traces_.push_back(
@@ -201,11 +201,11 @@ void InkTrail::press(QPointF at) {
     repaint_area(QRectF(at, at), style_->width);
 }
 
-void InkTrail::extend(QPointF to) {
+void LiveInkLayer::extend(QPointF to) {
     if (auto point = traces_.back().line.add({to.x(), to.y()})) append(*point);
 }
 
-void InkTrail::append(TracePoint point) {
+void LiveInkLayer::append(TracePoint point) {
     auto& t = traces_.back();
     t.points.append(QPointF(point.x, point.y));
     // The line curves through the midpoints between its points: a new point
@@ -217,7 +217,7 @@ void InkTrail::append(TracePoint point) {
     repaint_area(changed, t.width);
 }
 
-void InkTrail::release(std::optional<QPointF> at) {
+void LiveInkLayer::release(std::optional<QPointF> at) {
     if (!tracing_) return;
     tracing_ = false;
     std::optional<TracePoint> lifted;
@@ -226,13 +226,13 @@ void InkTrail::release(std::optional<QPointF> at) {
     traces_.back().finished = true;
 }
 
-void InkTrail::repaint_area(QRectF area, qreal width) {
+void LiveInkLayer::repaint_area(QRectF area, qreal width) {
     // Round caps reach half the width beyond the points; one more pixel for antialiasing.
     qreal margin = width / 2 + 1;
     update(area.adjusted(-margin, -margin, margin, margin).toAlignedRect());
 }
 
-void InkTrail::paintEvent(QPaintEvent* event) {
+void LiveInkLayer::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
