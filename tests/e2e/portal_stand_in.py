@@ -8,7 +8,8 @@ it with SettingChanged. With --no-read-one it offers only the older Read.
 It also serves the Screenshot interface: each Screenshot call prints
 "screenshot interactive=B" and is answered on its Request object with
 Response(--screenshot-response, default 0) and, given --screenshot-uri, that
-uri as the picture."""
+uri as the picture; with --screenshot-silent it is never answered, and
+closing the Request prints "closed"."""
 import argparse
 import sys
 
@@ -38,17 +39,19 @@ class Request(dbus.service.Object):
 
     @dbus.service.method(REQUEST_IFACE, in_signature='', out_signature='')
     def Close(self):
+        print('closed', flush=True)
         self.remove_from_connection()
 
 
 class Settings(dbus.service.Object):
-    def __init__(self, bus, value, read_one, screenshot_response, screenshot_uri):
+    def __init__(self, bus, value, read_one, screenshot_response, screenshot_uri, screenshot_silent):
         super().__init__(bus, PATH)
         self.bus = bus
         self.value = value
         self.read_one = read_one
         self.screenshot_response = screenshot_response
         self.screenshot_uri = screenshot_uri
+        self.screenshot_silent = screenshot_silent
 
     def lookup(self, namespace, key, wraps):
         if (namespace, key) != (NAMESPACE, KEY):
@@ -84,7 +87,8 @@ class Settings(dbus.service.Object):
             return False
 
         # After the method's reply, as a portal answers once the desktop has taken the picture.
-        GLib.idle_add(answer)
+        if not self.screenshot_silent:
+            GLib.idle_add(answer)
         return dbus.ObjectPath(path)
 
 
@@ -94,10 +98,12 @@ def main():
     parser.add_argument('--no-read-one', action='store_true')
     parser.add_argument('--screenshot-response', type=int, default=0)
     parser.add_argument('--screenshot-uri')
+    parser.add_argument('--screenshot-silent', action='store_true')
     args = parser.parse_args()
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    settings = Settings(bus, args.value, not args.no_read_one, args.screenshot_response, args.screenshot_uri)
+    settings = Settings(bus, args.value, not args.no_read_one, args.screenshot_response, args.screenshot_uri,
+                        args.screenshot_silent)
     name = dbus.service.BusName(NAME, bus, do_not_queue=True)
     loop = GLib.MainLoop()
 

@@ -51,14 +51,15 @@ export class SessionBus {
   }
 }
 
-/** How the stand-in answers Screenshot: the Response code (0 unless given) and the picture's uri, if any. */
+/** How the stand-in answers Screenshot: the Response code (0 unless given) and the picture's uri, if any; or never. */
 export interface ScreenshotAnswer {
   response?: number;
   uri?: string;
+  silent?: boolean;
 }
 
 export class PortalStandIn {
-  /** Everything the stand-in printed: "screenshot interactive=…" for each Screenshot call. */
+  /** Everything the stand-in printed: "screenshot interactive=…" for each Screenshot call, "closed" for each closed Request. */
   output = '';
 
   private constructor(private readonly child: ChildProcess) {
@@ -75,6 +76,7 @@ export class PortalStandIn {
     if (options.readOne === false) args.push('--no-read-one');
     if (options.screenshot?.response !== undefined) args.push('--screenshot-response', String(options.screenshot.response));
     if (options.screenshot?.uri !== undefined) args.push('--screenshot-uri', options.screenshot.uri);
+    if (options.screenshot?.silent) args.push('--screenshot-silent');
     const child = spawn('/usr/bin/python3', args, {
       env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus.address },
       stdio: ['pipe', 'pipe', 'pipe'],

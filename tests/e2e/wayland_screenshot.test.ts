@@ -111,22 +111,35 @@ describe('a Wayland desktop whose portal gives no picture', () => {
     }
   };
 
+  /** Drawing, with the portal answering so and a good picture of the 1920 x 1080 desktop in its file; then Ctrl+C. */
+  async function copyFromKeyboard(answer: ScreenshotAnswer) {
+    const file = pictureFile();
+    const env = await waylandSessionWith({ uri: pathToFileURL(file).href, ...answer });
+    const { app, bridge } = await startDrawing(x, [700, 400], { env });
+    // Were it used, this picture would make a good copy.
+    await writePicture(bridge, file, [1920, 1080], [{ colour: '#00f', rect: [0, 0, 1920, 1080] }]);
+    x.key('ctrl+c');
+    return { app, bridge };
+  }
+
   it.each([
     ['cancelled by the user (1), though naming a good picture', { response: 1 }, 'The screenshot was cancelled'],
     ['refused (2), though naming a good picture', { response: 2 }, 'The desktop refused the screenshot'],
     ['answering with a web address', { uri: 'https://example.com/desktop.png' }, 'with a https uri, not a file'],
     ['naming a file that is not there', { uri: 'file:///nonexistent/desktop.png' }, 'Cannot read the screenshot /nonexistent/desktop.png'],
   ])('a portal %s: Ctrl+C shows the failure toast and copies nothing', async (_what, answer: ScreenshotAnswer, reason) => {
-    const file = pictureFile();
-    const env = await waylandSessionWith({ uri: pathToFileURL(file).href, ...answer });
-    const { app, bridge } = await startDrawing(x, [700, 400], { env });
-    // A picture of the whole 1920 x 1080 desktop: used, it would make a good copy.
-    await writePicture(bridge, file, [1920, 1080], [{ colour: '#00f', rect: [0, 0, 1920, 1080] }]);
-
-    x.key('ctrl+c');
+    const { app, bridge } = await copyFromKeyboard(answer);
     await app.waitFor('Screen copy through the desktop portal failed: ');
     expect(app.output).toContain(reason);
     await expect.poll(() => toast(bridge), { timeout: 10_000 }).toBe('Copy failed');
     expect(imageOnClipboard()).toBe(false);
   });
+
+  it('a portal that never answers: the copy gives up after its 30 s with the failure toast and closes the request', async () => {
+    const { app, bridge } = await copyFromKeyboard({ silent: true });
+    await app.waitFor('Screen copy through the desktop portal failed: The desktop portal did not answer within 30 s', 60_000);
+    await expect.poll(() => toast(bridge), { timeout: 10_000 }).toBe('Copy failed');
+    await expect.poll(() => portal!.output, { timeout: 10_000 }).toContain('closed');
+    expect(imageOnClipboard()).toBe(false);
+  }, 90_000);
 });
