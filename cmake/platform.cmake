@@ -53,8 +53,11 @@ else()
     host/platform/posix/quit_signals.cpp
     # The restart after an update replaces the process image.
     host/platform/posix/process_restart.cpp
-    # The desktop's dark/light setting.
+    # The desktop's dark/light setting, and the screen copy in a Wayland session.
+    host/platform/dbus/portal_request.cpp
+    host/platform/dbus/portal_screen_capture.cpp
     host/platform/dbus/portal_theme_source.cpp
+    host/platform/dbus/screenshot_response.cpp
     host/platform/x11/compositor_watch.cpp
     host/platform/x11/cursor_clip.cpp
     host/platform/x11/global_hotkeys.cpp

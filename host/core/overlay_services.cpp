@@ -214,7 +214,8 @@ void OverlayServices::add_commands(CommandCatalogue& catalogue) {
         return Json(nullptr);
     });
 
-    catalogue.add("copy_screen", [this](const CommandCall&) -> Result<Json> {
+    // Slow: where the desktop portal takes the picture, it may first ask the user.
+    catalogue.add_slow("copy_screen", [this](const CommandCall&) -> Result<Json> {
         auto copied = capture.copy_screen();
         if (!copied) return Error{copied.error()};
         return Json(nullptr);

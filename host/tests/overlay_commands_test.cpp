@@ -167,6 +167,8 @@ TEST_F(OverlayCommandsTest, CopyCommandsAnswerNullOrTheirErrorText) {
     EXPECT_EQ(answer("copy_whiteboard", R"({"dataUrl": "abc"})"), "Invalid data URL");
     screens.cursor.reset();
     EXPECT_EQ(answer("copy_screen"), "Failed to get cursor position");
+    EXPECT_TRUE(catalogue.is_slow("copy_screen")) << "a desktop asking the user first must not hold a quick command thread";
+    EXPECT_FALSE(catalogue.is_slow("copy_whiteboard"));
 }
 
 TEST_F(OverlayCommandsTest, WindowCommandsAnswerNullWhenTheLoopHasEnded) {

@@ -1,5 +1,5 @@
 // A private D-Bus session bus for one test, and the desktop portal stand-in
-// (portal_stand_in.py) that serves the colour-scheme setting on it.
+// (portal_stand_in.py) that serves the colour-scheme setting and screenshots on it.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { join } from 'node:path';
 import { REPO } from './app';
@@ -51,13 +51,32 @@ export class SessionBus {
   }
 }
 
-export class PortalStandIn {
-  private constructor(private readonly child: ChildProcess) {}
+/** How the stand-in answers Screenshot: the Response code (0 unless given) and the picture's uri, if any; or never. */
+export interface ScreenshotAnswer {
+  response?: number;
+  uri?: string;
+  silent?: boolean;
+}
 
-  /** Serves `color-scheme` = value (0 no preference, 1 dark, 2 light) on the bus. */
-  static async start(bus: SessionBus, value: number, options: { readOne?: boolean } = {}): Promise<PortalStandIn> {
+export class PortalStandIn {
+  /** Everything the stand-in printed: "screenshot interactive=…" for each Screenshot call, "closed" for each closed Request. */
+  output = '';
+
+  private constructor(private readonly child: ChildProcess) {
+    child.stdout!.on('data', (c: Buffer) => (this.output += c.toString()));
+  }
+
+  /** Serves `color-scheme` = value (0 no preference, 1 dark, 2 light) and screenshots on the bus. */
+  static async start(
+    bus: SessionBus,
+    value: number,
+    options: { readOne?: boolean; screenshot?: ScreenshotAnswer } = {},
+  ): Promise<PortalStandIn> {
     const args = [join(REPO, 'tests', 'e2e', 'portal_stand_in.py'), String(value)];
     if (options.readOne === false) args.push('--no-read-one');
+    if (options.screenshot?.response !== undefined) args.push('--screenshot-response', String(options.screenshot.response));
+    if (options.screenshot?.uri !== undefined) args.push('--screenshot-uri', options.screenshot.uri);
+    if (options.screenshot?.silent) args.push('--screenshot-silent');
     const child = spawn('/usr/bin/python3', args, {
       env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus.address },
       stdio: ['pipe', 'pipe', 'pipe'],

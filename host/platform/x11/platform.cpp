@@ -1,13 +1,19 @@
 // The Linux platform table: X11 for the windowing services, POSIX for files,
-// processes and signals, the desktop portal on D-Bus for the theme.
+// processes and signals, the desktop portal on D-Bus for the theme and, in a
+// Wayland session, for the screen copy.
 
 #include "platform/platform.hpp"
 
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
+
+#include <spdlog/spdlog.h>
 
 #include "core/diagnostics_record.hpp"
 #include "core/single_instance.hpp"
+#include "core/wayland_session.hpp"
+#include "platform/dbus/portal_screen_capture.hpp"
 #include "platform/dbus/portal_theme_source.hpp"
 #include "platform/posix/autostart.hpp"
 #include "platform/posix/file_store.hpp"
@@ -32,6 +38,11 @@ namespace {
 
 // The size /etc/os-release never comes near.
 constexpr size_t kMaxOsReleaseBytes = 64 * 1024;
+
+std::optional<std::string_view> environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string_view>(value) : std::nullopt;
+}
 
 class X11Platform final : public Platform {
 public:
@@ -59,7 +70,13 @@ public:
         services.screens = std::make_unique<x11::X11Screens>(display);
         services.cursor_clip = std::make_unique<x11::X11CursorClip>();
         services.hotkeys = std::make_unique<x11::X11GlobalHotkeys>();
-        services.screen_capture = std::make_unique<x11::X11ScreenCapture>(display);
+        // Under XWayland the root window holds only X11 clients: the compositor shows the rest through the portal.
+        if (is_wayland_session(environment("WAYLAND_DISPLAY"), environment("XDG_SESSION_TYPE"))) {
+            spdlog::info("Wayland session: screen copies come from the desktop portal");
+            services.screen_capture = std::make_unique<dbus::PortalScreenCapture>(*services.screens);
+        } else {
+            services.screen_capture = std::make_unique<x11::X11ScreenCapture>(display);
+        }
         services.compositor = std::make_unique<x11::X11CompositorWatch>();
         services.system_theme = std::make_unique<dbus::PortalThemeSource>();
         services.system_locale = std::make_unique<QtSystemLocale>();
