@@ -54,10 +54,12 @@ describe('the installed package', () => {
     const view = await CdpSession.connect(await waitForTarget(port, (url) => url === 'quillet://app/index.html#settings/about'));
     onTestFinished(() => view.close());
     const area = () => view.evaluate<string | null>("document.querySelector('.st-update-area')?.textContent ?? null");
-    await eventually(
-      async () => ((await area()) === "Installed by your system's package manager: updates come through it." ? true : undefined),
-      'the package manager hint',
-    );
+    const says = (text: string) => eventually(async () => ((await area()) === text ? true : undefined), text);
+    await says("Installed by your system's package manager: updates come through it.");
+    expect(await view.evaluate<number>("document.querySelectorAll('.st-update-area button').length")).toBe(0);
+    // A language picked in another window reaches the settings window through the shared web storage.
+    await bridge.session.evaluate("localStorage.setItem('quillet-locale', 'zh-CN'); true");
+    await says('此版本由系统的软件包管理器安装，请通过软件包管理器更新。');
     expect(await view.evaluate<number>("document.querySelectorAll('.st-update-area button').length")).toBe(0);
     // Nor does the host fetch or install anything, whoever asks.
     expect(await bridge.invoke('check_update')).toEqual({ ok: false, error: "this copy is updated by the system's package manager" });
