@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-core test-ui test-views test-win32 test-e2e build bench bootstrap clean
+.PHONY: run test test-core test-ui test-views test-win32 test-e2e test-package build package bench bootstrap clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -13,6 +13,10 @@ $(BUILD)/build.ninja:
 build: bootstrap $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The Debian package, from what `cmake --install` installs: $(BUILD)/quillet_<version>_amd64.deb.
+package: build
+	cmake --build $(BUILD) --target package
+
 run: build
 	@scripts/run
 
@@ -20,7 +24,7 @@ test: build
 	@scripts/test
 
 # One test layer at a time, for the inner loop.
-test-core test-e2e: build
+test-core test-e2e test-package: build
 	@scripts/test $(@:test-%=%)
 
 test-ui test-views test-win32: bootstrap

@@ -7,7 +7,9 @@ set(QUILLET_UI_BUNDLE_CPP ${CMAKE_BINARY_DIR}/qrc_ui_bundle.cpp)
 
 file(GLOB_RECURSE UI_SOURCES CONFIGURE_DEPENDS
   ${UI_DIR}/src/*.ts ${UI_DIR}/src/*.tsx ${UI_DIR}/src/*.css ${UI_DIR}/public/*)
-set(UI_INPUTS ${UI_SOURCES} ${UI_DIR}/index.html ${UI_DIR}/vite.config.ts ${CMAKE_SOURCE_DIR}/package-lock.json)
+# The version comes from CMakeLists.txt (ui/projectVersion.ts).
+set(UI_INPUTS ${UI_SOURCES} ${UI_DIR}/index.html ${UI_DIR}/vite.config.ts ${UI_DIR}/projectVersion.ts
+  ${CMAKE_SOURCE_DIR}/CMakeLists.txt ${CMAKE_SOURCE_DIR}/package-lock.json)
 
 add_custom_command(
   OUTPUT ${QUILLET_UI_BUNDLE_CPP}

@@ -1,6 +1,7 @@
 import { defineConfig, type Plugin } from 'vite';
 import { createHash } from 'node:crypto';
 import { fileURLToPath } from 'node:url';
+import { projectVersion } from './projectVersion';
 
 // The page's one inline script (it tags the settings window before the first
 // paint) is allowed by its hash, so the policy still refuses every other
@@ -26,6 +27,7 @@ export default defineConfig({
   root: fileURLToPath(new URL('.', import.meta.url)),
   base: './',
   plugins: [inlineScriptHash()],
+  define: { __QUILLET_VERSION__: JSON.stringify(projectVersion()) },
   oxc: { jsx: { runtime: 'automatic', importSource: 'preact' } },
   build: {
     outDir: 'dist',

@@ -106,6 +106,9 @@ Result<Unit> Application::start() {
     if (!log_dir) return Error{"initializing rolling file appender failed"};
     spdlog::info("Diagnostic log directory: {}", printable_text(path_text(log_dir.value())));
     spdlog::info(locations_.portable() ? "Starting Quillet (portable mode)" : "Starting Quillet");
+    install_kind_ =
+        decide_install_kind({locations_.portable(), path_text(executable_), update_files_->writable_dir(executable_.parent_path())});
+    spdlog::info("Install kind: {}", install_kind_name(install_kind_));
     spdlog::info("Render path: {} scene graph ({})", render_path_name(render_path_.path), render_path_.reason);
 
     // Portable mode keeps web-view data beside the executable when that folder
@@ -151,7 +154,7 @@ Result<Unit> Application::start() {
 
 void Application::register_commands() {
     add_config_commands(commands_, ConfigCommandDeps{&state_, windows_.get(), config_store_.get(), config_effects_});
-    add_app_commands(commands_, opener_, locations_.portable());
+    add_app_commands(commands_, opener_, install_kind_);
     overlay_->add_commands(commands_);
     system_theme_->add_commands(commands_);
     settings_->add_commands(commands_);
@@ -165,7 +168,7 @@ UpdaterSettings Application::updater_settings() const {
     settings.current_version = QUILLET_VERSION;
     settings.platform = std::string(QUILLET_PLATFORM_NAME) + "-" + QUILLET_ARCH;
     settings.executable = executable_;
-    settings.portable = locations_.portable();
+    settings.install_kind = install_kind_;
     // For the end-to-end tests' local release server: its manifest, and its host as the only release host.
     if (auto url = env("QUILLET_UPDATE_MANIFEST_URL"); url && !url->empty()) {
         settings.manifest_url = *url;

@@ -14,6 +14,7 @@
 #include "core/commands.hpp"
 #include "core/config_commands.hpp"
 #include "core/diagnostics.hpp"
+#include "core/install_kind.hpp"
 #include "core/overlay_services.hpp"
 #include "core/render_path.hpp"
 #include "core/settings_window.hpp"
@@ -111,6 +112,7 @@ private:
     std::unique_ptr<Updater> updater_;
     // Read when the application was built: after an update the same path names the new build.
     std::filesystem::path executable_;
+    InstallKind install_kind_ = InstallKind::SelfUpdating;
     std::optional<std::filesystem::path> restart_target_;
     SingleInstanceGuard& guard_;
     std::unique_ptr<Autostart> autostart_service_;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <spdlog/spdlog.h>
 
@@ -86,6 +87,11 @@ std::string launch_request(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Answered before anything starts, and without contacting a running copy.
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("quillet %s\n", QUILLET_VERSION);
+        return 0;
+    }
     auto platform = quillet::make_platform();
     // Before anything that takes time: a quit signal during start-up ends Quillet cleanly too.
     auto quit_signals = platform->catch_quit_signals();

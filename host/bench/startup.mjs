@@ -11,46 +11,13 @@
 //                           the same from proportional set sizes: pages shared between the
 //                           processes (libraries, the engine's own code) are counted once in all
 // BENCH_VERBOSE=1 also prints each process's share (browser, renderer, GPU, utility, zygote).
-import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { EXECUTABLE, OVERLAY_READY, REPO, quilletEnvironment } from '../../tests/support/quillet.mjs';
+import { EXECUTABLE, OVERLAY_READY, REPO } from '../../tests/support/quillet.mjs';
+import { median, stop, timeUntil } from './startup_timing.mjs';
 
 const RUNS = Number(process.env.BENCH_RUNS ?? 7);
-
-/** Runs exe until its output contains marker; returns ms from spawn, and the child still running. */
-function timeUntil(exe, marker, home, args = []) {
-  return new Promise((resolvePromise, reject) => {
-    const start = process.hrtime.bigint();
-    const child = spawn(exe, args, { env: quilletEnvironment(home), stdio: ['ignore', 'pipe', 'pipe'] });
-    let out = '';
-    const timer = setTimeout(() => {
-      child.kill('SIGKILL');
-      reject(new Error(`${exe} did not print "${marker}" within 30 s:\n${out}`));
-    }, 30_000);
-    const onData = (chunk) => {
-      out += chunk;
-      if (out.includes(marker)) {
-        clearTimeout(timer);
-        child.stdout.off('data', onData);
-        child.stderr.off('data', onData);
-        resolvePromise({ ms: Number(process.hrtime.bigint() - start) / 1e6, child });
-      }
-    };
-    child.stdout.on('data', onData);
-    child.stderr.on('data', onData);
-  });
-}
-
-function stop(child) {
-  return new Promise((r) => {
-    if (child.exitCode !== null || child.signalCode !== null) return r();
-    child.on('exit', () => r());
-    child.kill('SIGTERM');
-    setTimeout(() => child.kill('SIGKILL'), 5000).unref();
-  });
-}
 
 /** Pids of a process and all its descendants, with every process's parent. */
 function processTree(rootPid) {
@@ -122,11 +89,6 @@ function describe(name, memory) {
   const parts = memory.parts.map((p) => `${p.role} rss ${p.rss.toFixed(0)} pss ${p.pss.toFixed(0)} (anon ${p.anon.toFixed(0)})`).join('; ');
   console.error(`${name}: rss ${memory.rssMb.toFixed(1)} pss ${memory.pssMb.toFixed(1)} MiB: ${parts}`);
 }
-
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
-};
 
 // One home for every run, as on a machine where Quillet has run before; the
 // first (cold) run of each program is reported apart and not counted.

@@ -7,9 +7,14 @@
 
 namespace quillet {
 
-void add_app_commands(CommandCatalogue& catalogue, Opener& opener, bool portable) {
-    catalogue.add("is_portable",
-                  [portable](const CommandCall&) -> Result<nlohmann::ordered_json> { return nlohmann::ordered_json(portable); });
+void add_app_commands(CommandCatalogue& catalogue, Opener& opener, InstallKind install_kind) {
+    catalogue.add("is_portable", [install_kind](const CommandCall&) -> Result<nlohmann::ordered_json> {
+        return nlohmann::ordered_json(install_kind == InstallKind::Portable);
+    });
+    // The About page then points to the package manager instead of offering a download.
+    catalogue.add("is_package_managed", [install_kind](const CommandCall&) -> Result<nlohmann::ordered_json> {
+        return nlohmann::ordered_json(install_kind == InstallKind::PackageManaged);
+    });
 
     catalogue.add_slow("open_url", [&opener](const CommandCall& call) -> Result<nlohmann::ordered_json> {
         std::string url = call.args.required_string("url");

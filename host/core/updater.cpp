@@ -22,7 +22,11 @@ ReleaseHosts default_release_hosts() {
 }
 
 Status Updater::refuse_unless_updatable() {
-    if (settings_.portable) return Error{"updates are turned off in portable mode: a portable copy is replaced by hand"};
+    switch (settings_.install_kind) {
+        case InstallKind::Portable: return Error{"updates are turned off in portable mode: a portable copy is replaced by hand"};
+        case InstallKind::PackageManaged: return Error{"this copy is updated by the system's package manager"};
+        case InstallKind::SelfUpdating: break;
+    }
     return check_install_folder(files_, settings_.executable);
 }
 

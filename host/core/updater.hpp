@@ -14,6 +14,7 @@
 
 #include "app_state.hpp"
 #include "commands.hpp"
+#include "install_kind.hpp"
 #include "platform/events.hpp"
 #include "platform/update_files.hpp"
 #include "platform/update_transport.hpp"
@@ -42,7 +43,7 @@ struct UpdaterSettings {
     std::string current_version;
     std::string platform;  // the manifest's platform key, e.g. "linux-x86_64"
     std::filesystem::path executable;
-    bool portable = false;
+    InstallKind install_kind = InstallKind::SelfUpdating;
     uint64_t max_manifest_bytes = 256 * 1024;
     uint64_t max_package_bytes = 512ull * 1024 * 1024;
 };

@@ -316,7 +316,7 @@ TEST(OpenUrl, OnlyTheFourPrefixesReachTheOpener) {
     };
     FakeOpener opener;
     CommandCatalogue catalogue;
-    add_app_commands(catalogue, opener, false);
+    add_app_commands(catalogue, opener, InstallKind::SelfUpdating);
     for (auto [url, allowed] :
          {Case{"https://github.com/quillet-app/quillet/issues", true}, Case{"https://apps.microsoft.com/detail/quillet", true},
           Case{"https://ko-fi.com/quillet", true}, Case{"https://quillet.app/", true}, Case{"HTTPS://GITHUB.COM/quillet", false},
@@ -343,11 +343,18 @@ TEST(OpenUrl, OnlyTheFourPrefixesReachTheOpener) {
     EXPECT_EQ(r.error(), "no browser");
 }
 
-TEST(IsPortable, AnswersTheModeItWasGiven) {
+TEST(InstallKindCommands, AnswerTheKindTheyWereGiven) {
+    struct Case {
+        InstallKind kind;
+        bool portable;
+        bool package_managed;
+    };
     FakeOpener opener;
-    for (bool portable : {true, false}) {
+    for (const auto& c : {Case{InstallKind::SelfUpdating, false, false}, Case{InstallKind::Portable, true, false},
+                          Case{InstallKind::PackageManaged, false, true}}) {
         CommandCatalogue catalogue;
-        add_app_commands(catalogue, opener, portable);
-        EXPECT_EQ(catalogue.dispatch("settings", "is_portable", "{}").value(), nlohmann::ordered_json(portable));
+        add_app_commands(catalogue, opener, c.kind);
+        EXPECT_EQ(catalogue.dispatch("settings", "is_portable", "{}").value(), nlohmann::ordered_json(c.portable));
+        EXPECT_EQ(catalogue.dispatch("settings", "is_package_managed", "{}").value(), nlohmann::ordered_json(c.package_managed));
     }
 }

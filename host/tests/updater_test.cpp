@@ -59,7 +59,7 @@ protected:
             settings.current_version = "2.10.1";
             settings.platform = "linux-x86_64";
             settings.executable = kExe;
-            settings.portable = portable;
+            settings.install_kind = install_kind;
             updater_.emplace(settings, state, transport, files, events);
         }
         return *updater_;
@@ -76,7 +76,7 @@ protected:
     FakeUpdateTransport transport;
     FakeUpdateFiles files;
     RecordingEvents events;
-    bool portable = false;
+    InstallKind install_kind = InstallKind::SelfUpdating;
     LogCapture log;
 
 private:
@@ -200,24 +200,31 @@ TEST_F(UpdaterTest, AQuietCheckThatCannotReachTheHostIsADebugRecord) {
 }
 
 TEST_F(UpdaterTest, PortableAndSystemInstalledCopiesAreNeverUpdated) {
-    files.writable = false;
-    auto offer = updater().check();
-    ASSERT_FALSE(offer.ok());
-    EXPECT_EQ(offer.error(), "Quillet's folder /opt/quillet is not writable: this copy is updated by the system's package manager");
-    EXPECT_TRUE(transport.fetched.empty());
-
-    files.writable = true;
-    Updater portable_updater({.built_in_key = keys.public_key_file(),
-                              .current_version = "2.10.1",
-                              .platform = "linux-x86_64",
-                              .executable = kExe,
-                              .portable = true},
-                             state, transport, files, events);
-    auto refused = portable_updater.check();
-    ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error(), "updates are turned off in portable mode: a portable copy is replaced by hand");
-    EXPECT_TRUE(transport.fetched.empty());
-    expect_running_build_untouched();
+    struct Case {
+        InstallKind kind;
+        bool folder_writable;
+        const char* refusal;
+    };
+    for (const auto& c : {
+             Case{InstallKind::SelfUpdating, false,
+                  "Quillet's folder /opt/quillet is not writable: this copy is updated by the system's package manager"},
+             Case{InstallKind::Portable, true, "updates are turned off in portable mode: a portable copy is replaced by hand"},
+             // The package manager's copy is refused even where this user could write (root and /usr/bin).
+             Case{InstallKind::PackageManaged, true, "this copy is updated by the system's package manager"},
+         }) {
+        files.writable = c.folder_writable;
+        Updater refusing({.built_in_key = keys.public_key_file(),
+                          .current_version = "2.10.1",
+                          .platform = "linux-x86_64",
+                          .executable = kExe,
+                          .install_kind = c.kind},
+                         state, transport, files, events);
+        auto offer = refusing.check();
+        ASSERT_FALSE(offer.ok()) << install_kind_name(c.kind);
+        EXPECT_EQ(offer.error(), c.refusal);
+        EXPECT_TRUE(transport.fetched.empty());
+        expect_running_build_untouched();
+    }
 }
 
 TEST_F(UpdaterTest, InstallsTheVerifiedBuildInPlaceOfTheRunningOne) {

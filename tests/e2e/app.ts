@@ -19,6 +19,8 @@ export interface StartOptions {
   home?: string;
   executable?: string;
   args?: string[];
+  /** The working folder; this process's when not given. */
+  cwd?: string;
   /** Lead a process group of its own, like a job in a terminal; the group is ended with it. */
   processGroup?: boolean;
 }
@@ -96,6 +98,7 @@ export function startApp(options: StartOptions = {}): RunningApp {
   const home = options.home ?? freshFolder('quillet-home-');
   const child = spawn(options.executable ?? EXECUTABLE, options.args ?? [], {
     env: quilletEnvironment(home, options.env),
+    cwd: options.cwd,
     stdio: ['ignore', 'pipe', 'pipe'],
     detached: options.processGroup ?? false,
   });

@@ -18,6 +18,7 @@ import { startWithBridge } from './host_bridge';
 import { PrivateDisplay } from './private_display';
 import { SessionBus } from './session_bus';
 import { eventually, type XDisplay } from './x11';
+import { projectVersion } from '../../ui/projectVersion';
 
 const PLATFORM = 'linux-x86_64';
 
@@ -239,7 +240,7 @@ describe('updates', () => {
     const channel = await releaseChannel();
     const { routes, origin, build } = channel;
     // This very version: nothing newer yet.
-    const running = JSON.parse(readFileSync(join(REPO, 'package.json'), 'utf8')).version as string;
+    const running = projectVersion();
     routes.set('/latest.json', manifest(running, `${origin}/quillet`, 'never read'));
     const bus = await SessionBus.start();
     onTestFinished(() => bus.stop());

@@ -1,7 +1,7 @@
 // The About page: the product, the update area and the project's links.
 import { ChevronRight, LoaderCircle, PenLine } from 'lucide-preact';
 import { useEffect, useState } from 'preact/hooks';
-import { askPortable } from './buildKind';
+import { askBuildKind, type BuildKind } from './buildKind';
 import { t } from '../shared/i18n';
 import { Card } from './controls';
 import { APP_VERSION, DONATION, ISSUES_URL, REPOSITORY, REPOSITORY_URL, openLink } from './links';
@@ -54,16 +54,16 @@ function UpdateControls() {
 }
 
 export function AboutPage() {
-  // The host's answer to is_portable; null while pending or after a failed call.
-  const [portable, setPortable] = useState<boolean | null>(null);
+  // The build kind as the host tells it; null while pending or after a failed call.
+  const [kind, setKind] = useState<BuildKind | null>(null);
   useEffect(() => {
     let live = true;
-    void askPortable().then((answer) => live && setPortable(answer));
+    void askBuildKind().then((answer) => live && setKind(answer));
     return () => {
       live = false;
     };
   }, []);
-  const compact = portable === false && SHOWS_STATUS.includes(updates.status.value);
+  const compact = kind === 'self-updating' && SHOWS_STATUS.includes(updates.status.value);
   return (
     <div class={`st-page st-about${compact ? ' compact' : ''}`} data-page="about">
       <div class="st-about-tile">
@@ -72,8 +72,9 @@ export function AboutPage() {
       <h2 class="st-about-name">Quillet</h2>
       <p class="st-body st-muted">{t('about.tagline')}</p>
       <div class="st-update-area">
-        {portable === true && <p class="st-body st-muted st-portable-hint">{t('about.portableUpdateHint')}</p>}
-        {portable === false && <UpdateControls />}
+        {kind === 'portable' && <p class="st-body st-muted st-portable-hint">{t('about.portableUpdateHint')}</p>}
+        {kind === 'package-managed' && <p class="st-body st-muted st-package-hint">{t('about.packageManagerHint')}</p>}
+        {kind === 'self-updating' && <UpdateControls />}
       </div>
       <Card>
         <div class="st-about-row">

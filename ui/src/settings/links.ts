@@ -7,7 +7,8 @@ export const REPOSITORY_URL = `https://github.com/${REPOSITORY.owner}/${REPOSITO
 export const ISSUES_URL = `${REPOSITORY_URL}/issues`;
 export const ONLINE_HELP_URL = 'https://quillet.app/help';
 export const DONATION = { platform: 'Ko-fi', url: 'https://ko-fi.com/quillet' };
-export const APP_VERSION = '2.10.1';
+/** The CMake project's version, put in when the page is built. */
+export const APP_VERSION = __QUILLET_VERSION__;
 
 /** Opens an address in the browser; a failure goes to the console under `failureMessage`. */
 export async function openLink(url: string, failureMessage = 'Failed to open URL:'): Promise<void> {

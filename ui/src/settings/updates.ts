@@ -6,7 +6,7 @@
 import { signal, type Signal } from '@preact/signals';
 import { invoke, listen, type Host } from '../shared/host';
 import type { UpdateDownloadEvent, UpdateInfo } from '../shared/protocol';
-import { askPortable } from './buildKind';
+import { askBuildKind, type BuildKind } from './buildKind';
 
 export type UpdateStatus = 'idle' | 'checking' | 'available' | 'up-to-date' | 'downloading' | 'error';
 
@@ -31,8 +31,8 @@ export interface UpdateService {
 export interface UpdateDeps {
   invoke: Host['invoke'];
   listen: Host['listen'];
-  /** The build kind: only false (an installed build) allows checking and installing. */
-  askPortable: () => Promise<boolean | null>;
+  /** The build kind: only a build that updates itself checks and installs. */
+  askBuildKind: () => Promise<BuildKind | null>;
   /** Milliseconds on the wall clock. */
   now: () => number;
 }
@@ -58,7 +58,7 @@ export function createUpdateService(deps: UpdateDeps): UpdateService {
     if (busy()) return;
     starting = true;
     try {
-      if ((await deps.askPortable()) !== false) return;
+      if ((await deps.askBuildKind()) !== 'self-updating') return;
       clearTimeout(idleTimer);
       status.value = 'checking';
       errorMessage.value = '';
@@ -103,7 +103,7 @@ export function createUpdateService(deps: UpdateDeps): UpdateService {
     if (!pending || busy()) return;
     starting = true;
     try {
-      if ((await deps.askPortable()) !== false) return;
+      if ((await deps.askBuildKind()) !== 'self-updating') return;
       status.value = 'downloading';
       progress.value = 0;
     } finally {
@@ -135,7 +135,7 @@ export function createUpdateService(deps: UpdateDeps): UpdateService {
 }
 
 /** The settings view's one update service. */
-export const updates = createUpdateService({ invoke, listen, askPortable, now: () => Date.now() });
+export const updates = createUpdateService({ invoke, listen, askBuildKind, now: () => Date.now() });
 
 /**
  * Runs `checkWhenShown` now if the page is visible, and each time it becomes

@@ -137,6 +137,8 @@ export const COMMANDS = {
   /** The desktop's dark/light setting as the host reads it, or null when it cannot tell. */
   get_system_theme: command<NoArgs, 'dark' | 'light' | null>(),
   is_portable: command<NoArgs, boolean>(),
+  /** True when the system's package manager owns this copy: it brings the updates, Quillet never downloads one. */
+  is_package_managed: command<NoArgs, boolean>(),
   open_url: command<{ url: string }>(),
   exit_drawing: command(),
   enter_penetration_mode: command(),

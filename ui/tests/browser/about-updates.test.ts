@@ -93,10 +93,14 @@ describe('About page update controls', () => {
     await expect.poll(() => view.page.textContent('[data-update="available"] .st-update-status')).toBe('New version v2.11.0 available');
   });
 
-  it('a portable build never checks, not even from the About page', async () => {
-    const view = await openAbout({ answers: { is_portable: true, check_update: RELEASE } });
-    await expect.poll(() => area(view)).toContain('Portable build');
+  it.each([
+    ['a portable build', { is_portable: true }],
+    ["a copy the system's package manager owns", { is_package_managed: true }],
+  ])('%s never checks nor offers a download, not even from the About page', async (_, kind) => {
+    const view = await openAbout({ answers: { ...kind, check_update: RELEASE } });
+    await expect.poll(() => area(view)).not.toBe('');
     await view.page.waitForTimeout(300);
     expect(await checks(view)).toBe(0);
+    expect(await view.page.$('.st-update-area button')).toBeNull();
   });
 });

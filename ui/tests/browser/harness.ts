@@ -174,13 +174,15 @@ export async function openView(fragment: string, options: ViewOptions = {}): Pro
   await page.addInitScript({ content: `window.__countInk = ${countInk.toString()};` });
   // Every view asks for the desktop's setting and tells its theme at start,
   // and the settings view asks to be shown: by default the fake host answers
-  // these as a host on a bare X server does (it cannot tell the setting).
+  // these as a host on a bare X server does (it cannot tell the setting), and
+  // tells a build that updates itself.
   await page.addInitScript(installFakeHost, {
     answers: {
       get_config: DEFAULT_CONFIG,
       get_system_theme: null,
       apply_app_theme: null,
       reveal_settings_window: null,
+      is_package_managed: false,
       ...(options.answers ?? {}),
     },
     failures: options.failures ?? {},

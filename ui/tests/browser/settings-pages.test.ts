@@ -197,15 +197,17 @@ describe('Diagnostics page', () => {
 
 describe('About page', () => {
   it.each([
-    [true, 'Portable build'],
-    [false, 'Check for updates'],
-  ])('is_portable %s shows %j in the update area', async (portable, text) => {
-    const view = await openPage('about', { answers: { is_portable: portable } });
+    [true, false, 'en', 'Portable build'],
+    [false, false, 'en', 'Check for updates'],
+    [false, true, 'en', "Installed by your system's package manager: updates come through it."],
+    [false, true, 'zh-CN', '此版本由系统的软件包管理器安装，请通过软件包管理器更新。'],
+  ] as const)('is_portable %s and is_package_managed %s show in %s %j in the update area', async (portable, managed, locale, text) => {
+    const view = await openPage('about', { locale, answers: { is_portable: portable, is_package_managed: managed } });
     await expect.poll(() => view.page.textContent('.st-update-area')).toContain(text);
   });
 
-  it('a failed is_portable leaves the update area empty', async () => {
-    const view = await openPage('about', { failures: { is_portable: 'gone' } });
+  it.each(['is_portable', 'is_package_managed'] as const)('a failed %s leaves the update area empty', async (command) => {
+    const view = await openPage('about', { failures: { [command]: 'gone' } });
     await view.page.waitForTimeout(100);
     expect(await view.page.textContent('.st-update-area')).toBe('');
   });

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { DEFAULT_CONFIG } from '../../src/shared/config';
 import { openView, useChromium, type HostCall, type ViewOptions, type ViewUnderTest } from './harness';
+import { projectVersion } from '../../projectVersion';
 
 useChromium();
 
@@ -54,7 +55,8 @@ describe('settings frame', () => {
     ]);
     expect(await view.page.getAttribute('.st-tab[aria-selected="true"]', 'data-tab')).toBe('diagnostics');
     expect(await view.page.isVisible('[data-page="diagnostics"] textarea')).toBe(true);
-    expect(await view.page.textContent('.st-sidebar-footer')).toBe(' v2.10.1Open source·MIT');
+    // The CMake project's version, the one the host, the package and the update check give.
+    expect(await view.page.textContent('.st-sidebar-footer')).toBe(` v${projectVersion()}Open source·MIT`);
   });
 
   it('three presses on the version roll the credits; with no supporters the roll thanks every supporter', async () => {

@@ -219,6 +219,7 @@ export const en = {
     updateError: 'Check failed, try again later',
     installAndRestart: 'Install & Restart',
     portableUpdateHint: 'Portable build: download the latest portable.zip from GitHub Releases to update.',
+    packageManagerHint: "Installed by your system's package manager: updates come through it.",
     license: 'License',
     sponsor: 'Sponsor',
     feedback: 'Feedback',

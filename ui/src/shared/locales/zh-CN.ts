@@ -218,6 +218,7 @@ export const zhCN: Messages = {
     updateError: '检查失败，请稍后重试',
     installAndRestart: '安装并重启',
     portableUpdateHint: '当前为绿色免安装版，请从 GitHub Releases 下载最新 portable.zip 覆盖更新。',
+    packageManagerHint: '此版本由系统的软件包管理器安装，请通过软件包管理器更新。',
     license: '许可证',
     sponsor: '赞助',
     feedback: '问题反馈',

@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { BuildKind } from '../../../src/settings/buildKind';
 import type { UpdateDownloadEvent } from '../../../src/shared/protocol';
 import {
   checkWhenWindowShown,
@@ -13,7 +14,7 @@ class FakeHost {
   calls: string[] = [];
   /** The arguments of each check_update. */
   checkArgs: unknown[] = [];
-  portable: boolean | null = false;
+  kind: BuildKind | null = 'self-updating';
   checkAnswer: () => Promise<unknown> = async () => ({ version: '2.11.0', notes: '', pubDate: '' });
   downloadEvents: UpdateDownloadEvent[] = [];
   downloadFailure: string | null = null;
@@ -24,7 +25,7 @@ class FakeHost {
 
   deps(): UpdateDeps {
     return {
-      askPortable: async () => this.portable,
+      askBuildKind: async () => this.kind,
       now: () => Date.now(),
       listen: ((event: string, handler: (e: UpdateDownloadEvent) => void) => {
         expect(event).toBe('update-download');
@@ -72,10 +73,11 @@ function service() {
 
 describe('checkForUpdate', () => {
   it.each([
-    ['portable', true],
-    ['unknown (is_portable failed)', null],
-  ])('does nothing in a build that is %s', async (_, portable) => {
-    host.portable = portable;
+    ['portable', 'portable'],
+    ["owned by the system's package manager", 'package-managed'],
+    ['unknown (the host could not say)', null],
+  ] as const)('does nothing in a build that is %s', async (_, kind) => {
+    host.kind = kind;
     const s = service();
     await s.checkForUpdate();
     await s.checkForUpdate(true);
