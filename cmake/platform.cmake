@@ -55,6 +55,9 @@ else()
     host/platform/posix/process_restart.cpp
     # The desktop's dark/light setting.
     host/platform/dbus/portal_theme_source.cpp
+    # The global shortcuts on a Wayland session.
+    host/platform/dbus/portal_global_shortcuts.cpp
+    host/platform/dbus/portal_request.cpp
     host/platform/x11/compositor_watch.cpp
     host/platform/x11/cursor_clip.cpp
     host/platform/x11/global_hotkeys.cpp

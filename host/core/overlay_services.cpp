@@ -105,6 +105,7 @@ void OverlayServices::start() {
     });
     overlay.place_on_cursor_monitor();
     fallback.start();
+    shortcuts.watch_route();
     shortcuts.register_all();
 }
 
@@ -204,6 +205,8 @@ void OverlayServices::add_commands(CommandCatalogue& catalogue) {
         for (const auto& problem : saved.failed) failed.push_back(shortcut_problem_json(problem));
         return Json{{"ok", saved.ok}, {"failed", failed}};
     });
+
+    catalogue.add("get_shortcut_route", [this](const CommandCall&) -> Result<Json> { return shortcuts.route_json(); });
 
     catalogue.add("suspend_global_shortcuts", [this](const CommandCall& call) -> Result<Json> {
         shortcuts.suspend(call.caller);

@@ -19,6 +19,9 @@ namespace quillet {
 
 enum class ShortcutAction { ToggleDrawing, ClearDrawing, TogglePenetration };
 
+// What a binding does, in the tray's language: the name desktops show for it.
+std::string_view shortcut_description(ShortcutAction action, bool chinese);
+
 // A binding's key in the Shortcuts record ("toggleDrawing"), as the views name it.
 std::string_view shortcut_key(ShortcutAction action);
 
@@ -49,6 +52,12 @@ public:
     ShortcutService(AppState& state, GlobalHotkeys& hotkeys, OverlayModes& modes, EventSink& events, ConfigStore& store)
         : state_(state), hotkeys_(hotkeys), modes_(modes), events_(events), store_(store) {}
 
+    // At start-up on the event-loop thread: every change of the hotkeys' route is
+    // announced to the views with "shortcut-route-changed".
+    void watch_route();
+    // get_shortcut_route and "shortcut-route-changed": {route: "grab" | "portal" | "none",
+    // triggers: {toggleDrawing, ...: the trigger the desktop reports, where it reports one}}.
+    nlohmann::ordered_json route_json() const;
     // Replaces every registered hotkey with the bindings of the live configuration
     // (none while suspended).
     void register_all();
@@ -67,6 +76,7 @@ public:
     void on_hotkey(ShortcutAction action, KeyState state);
 
 private:
+    HotkeyPurpose purpose(ShortcutAction action, std::string_view id) const;
     // Both with the mutex held.
     void register_bindings();
     void resume_held();

@@ -3,7 +3,14 @@
 session bus: answers org.freedesktop.appearance / color-scheme with the value
 given on the command line, prints "ready" once it owns the portal's name, and
 for each line "set N" read on standard input takes the value N and announces
-it with SettingChanged. With --no-read-one it offers only the older Read."""
+it with SettingChanged. With --no-read-one it offers only the older Read.
+
+With --global-shortcuts it also serves GlobalShortcuts: CreateSession and
+BindShortcuts answer through request objects as the portal does, each bind
+prints "bound ID=TRIGGER ..." (the preferred triggers, which it reports back as
+the trigger descriptions) and each closed session "closed"; the line
+"activate ID" sends Activated then Deactivated for that shortcut in the newest
+session, and "refuse" makes the next BindShortcuts answer 1 (cancelled)."""
 import sys
 
 import dbus
@@ -50,13 +57,112 @@ class Settings(dbus.service.Object):
         pass
 
 
+SHORTCUTS_IFACE = 'org.freedesktop.portal.GlobalShortcuts'
+REQUEST_IFACE = 'org.freedesktop.portal.Request'
+SESSION_IFACE = 'org.freedesktop.portal.Session'
+PROPERTIES_IFACE = 'org.freedesktop.DBus.Properties'
+
+
+class Request(dbus.service.Object):
+    """Answers once with Response, after the call that made it has returned."""
+
+    def __init__(self, bus, sender, token, response, results):
+        path = f"{PATH}/request/{sender[1:].replace('.', '_')}/{token}"
+        super().__init__(bus, path)
+        self.path = path
+
+        def answer():
+            self.Response(dbus.UInt32(response), dbus.Dictionary(results, signature='sv'))
+            self.remove_from_connection()
+            return False
+
+        GLib.idle_add(answer)
+
+    @dbus.service.method(REQUEST_IFACE)
+    def Close(self):
+        pass
+
+    @dbus.service.signal(REQUEST_IFACE, signature='ua{sv}')
+    def Response(self, response, results):
+        pass
+
+
+class Session(dbus.service.Object):
+    def __init__(self, bus, path, on_close):
+        super().__init__(bus, path)
+        self.on_close = on_close
+
+    @dbus.service.method(SESSION_IFACE)
+    def Close(self):
+        self.remove_from_connection()
+        self.on_close(self)
+
+    @dbus.service.signal(SESSION_IFACE)
+    def Closed(self):
+        pass
+
+
+class Portal(Settings):
+    """The Settings stand-in with GlobalShortcuts beside it."""
+
+    def __init__(self, bus, value, read_one):
+        super().__init__(bus, value, read_one)
+        self.bus = bus
+        self.sessions = []
+        self.refuse_next = False
+
+    @dbus.service.method(PROPERTIES_IFACE, in_signature='ss', out_signature='v')
+    def Get(self, interface, name):
+        if (interface, name) != (SHORTCUTS_IFACE, 'version'):
+            raise dbus.exceptions.DBusException('no such property', name='org.freedesktop.DBus.Error.InvalidArgs')
+        return dbus.UInt32(1)
+
+    @dbus.service.method(SHORTCUTS_IFACE, in_signature='a{sv}', out_signature='o', sender_keyword='sender')
+    def CreateSession(self, options, sender=None):
+        path = f"{PATH}/session/{sender[1:].replace('.', '_')}/{options['session_handle_token']}"
+        self.sessions.append(Session(self.bus, path, self.session_closed))
+        request = Request(self.bus, sender, options['handle_token'], 0, {'session_handle': dbus.String(path)})
+        return dbus.ObjectPath(request.path)
+
+    def session_closed(self, session):
+        self.sessions.remove(session)
+        print('closed', flush=True)
+
+    @dbus.service.method(SHORTCUTS_IFACE, in_signature='oa(sa{sv})sa{sv}', out_signature='o', sender_keyword='sender')
+    def BindShortcuts(self, session, shortcuts, parent_window, options, sender=None):
+        if self.refuse_next:
+            self.refuse_next = False
+            request = Request(self.bus, sender, options['handle_token'], 1, {})
+            return dbus.ObjectPath(request.path)
+        bound = dbus.Array(
+            [dbus.Struct((sid, dbus.Dictionary({'description': o['description'], 'trigger_description': o['preferred_trigger']},
+                                                 signature='sv'))) for sid, o in shortcuts],
+            signature='(sa{sv})')
+        print('bound ' + ' '.join(f"{sid}={o['preferred_trigger']}" for sid, o in shortcuts), flush=True)
+        request = Request(self.bus, sender, options['handle_token'], 0, {'shortcuts': bound})
+        return dbus.ObjectPath(request.path)
+
+    def activate(self, shortcut_id):
+        session = dbus.ObjectPath(self.sessions[-1].__dbus_object_path__)
+        self.Activated(session, shortcut_id, dbus.UInt64(0), dbus.Dictionary({}, signature='sv'))
+        self.Deactivated(session, shortcut_id, dbus.UInt64(0), dbus.Dictionary({}, signature='sv'))
+
+    @dbus.service.signal(SHORTCUTS_IFACE, signature='osta{sv}')
+    def Activated(self, session, shortcut_id, timestamp, options):
+        pass
+
+    @dbus.service.signal(SHORTCUTS_IFACE, signature='osta{sv}')
+    def Deactivated(self, session, shortcut_id, timestamp, options):
+        pass
+
+
 def main():
     args = sys.argv[1:]
     read_one = '--no-read-one' not in args
     value = int([a for a in args if not a.startswith('--')][0])
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
-    settings = Settings(bus, value, read_one)
+    settings = (Portal if '--global-shortcuts' in args else Settings)(bus, value, read_one)
     name = dbus.service.BusName(NAME, bus, do_not_queue=True)
     loop = GLib.MainLoop()
 
@@ -70,6 +176,10 @@ def main():
             settings.value = int(parts[1])
             settings.SettingChanged(NAMESPACE, KEY, dbus.UInt32(settings.value, variant_level=1))
             print('changed', flush=True)
+        elif len(parts) == 2 and parts[0] == 'activate':
+            settings.activate(parts[1])
+        elif parts == ['refuse']:
+            settings.refuse_next = True
         return True
 
     GLib.io_add_watch(sys.stdin, GLib.IO_IN | GLib.IO_HUP, on_input)

@@ -1,5 +1,6 @@
 // A private D-Bus session bus for one test, and the desktop portal stand-in
-// (portal_stand_in.py) that serves the colour-scheme setting on it.
+// (portal_stand_in.py) that serves the colour-scheme setting on it, and the
+// global shortcuts when asked.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { join } from 'node:path';
 import { REPO } from './app';
@@ -52,18 +53,46 @@ export class SessionBus {
 }
 
 export class PortalStandIn {
-  private constructor(private readonly child: ChildProcess) {}
+  /** Everything the stand-in printed ("bound ...", "closed" lines included). */
+  output = '';
 
-  /** Serves `color-scheme` = value (0 no preference, 1 dark, 2 light) on the bus. */
-  static async start(bus: SessionBus, value: number, options: { readOne?: boolean } = {}): Promise<PortalStandIn> {
+  private constructor(private readonly child: ChildProcess) {
+    child.stdout!.on('data', (c: Buffer) => (this.output += c.toString()));
+  }
+
+  /**
+   * Serves `color-scheme` = value (0 no preference, 1 dark, 2 light) on the bus;
+   * with `globalShortcuts`, the GlobalShortcuts interface too.
+   */
+  static async start(
+    bus: SessionBus,
+    value: number,
+    options: { readOne?: boolean; globalShortcuts?: boolean } = {},
+  ): Promise<PortalStandIn> {
     const args = [join(REPO, 'tests', 'e2e', 'portal_stand_in.py'), String(value)];
     if (options.readOne === false) args.push('--no-read-one');
+    if (options.globalShortcuts) args.push('--global-shortcuts');
     const child = spawn('/usr/bin/python3', args, {
       env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus.address },
       stdio: ['pipe', 'pipe', 'pipe'],
     });
     await firstLine(child, /^ready$/m, 'portal stand-in');
     return new PortalStandIn(child);
+  }
+
+  /** The "bound ..." lines so far: one per BindShortcuts, each the ids with their preferred triggers. */
+  binds(): string[] {
+    return this.output.split('\n').filter((line) => line.startsWith('bound '));
+  }
+
+  /** Sends Activated then Deactivated for a shortcut of the newest session. */
+  activate(id: string): void {
+    this.child.stdin!.write(`activate ${id}\n`);
+  }
+
+  /** The next BindShortcuts is answered as cancelled by the user. */
+  refuseNextBind(): void {
+    this.child.stdin!.write('refuse\n');
   }
 
   /** Takes a new value and announces it with SettingChanged. */

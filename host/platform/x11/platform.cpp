@@ -1,13 +1,16 @@
 // The Linux platform table: X11 for the windowing services, POSIX for files,
-// processes and signals, the desktop portal on D-Bus for the theme.
+// processes and signals, the desktop portal on D-Bus for the theme and, on a
+// Wayland session, the global shortcuts.
 
 #include "platform/platform.hpp"
 
 #include <cstdlib>
 #include <system_error>
 
+#include "core/desktop_session.hpp"
 #include "core/diagnostics_record.hpp"
 #include "core/single_instance.hpp"
+#include "platform/dbus/portal_global_shortcuts.hpp"
 #include "platform/dbus/portal_theme_source.hpp"
 #include "platform/posix/autostart.hpp"
 #include "platform/posix/file_store.hpp"
@@ -29,6 +32,19 @@
 namespace quillet {
 
 namespace {
+
+std::optional<std::string> env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+}
+
+// On a Wayland session X11 grabs see only the keys typed into X11 windows: the
+// desktop portal binds the hotkeys where it can.
+std::unique_ptr<GlobalHotkeys> make_hotkeys() {
+    auto grabs = std::make_unique<x11::X11GlobalHotkeys>();
+    if (!is_wayland_session(env("WAYLAND_DISPLAY"), env("XDG_SESSION_TYPE"))) return grabs;
+    return std::make_unique<dbus::PortalGlobalShortcuts>(std::move(grabs));
+}
 
 // The size /etc/os-release never comes near.
 constexpr size_t kMaxOsReleaseBytes = 64 * 1024;
@@ -58,7 +74,7 @@ public:
         OsServices services;
         services.screens = std::make_unique<x11::X11Screens>(display);
         services.cursor_clip = std::make_unique<x11::X11CursorClip>();
-        services.hotkeys = std::make_unique<x11::X11GlobalHotkeys>();
+        services.hotkeys = make_hotkeys();
         services.screen_capture = std::make_unique<x11::X11ScreenCapture>(display);
         services.compositor = std::make_unique<x11::X11CompositorWatch>();
         services.system_theme = std::make_unique<dbus::PortalThemeSource>();
