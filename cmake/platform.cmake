@@ -53,6 +53,8 @@ else()
     host/platform/posix/quit_signals.cpp
     # The restart after an update replaces the process image.
     host/platform/posix/process_restart.cpp
+    # GNOME's custom keyboard shortcuts, kept through the gsettings tool.
+    host/platform/posix/gsettings_keybindings.cpp
     # The desktop's dark/light setting.
     host/platform/dbus/portal_theme_source.cpp
     # The global shortcuts on a Wayland session.

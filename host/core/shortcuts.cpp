@@ -83,7 +83,7 @@ nlohmann::ordered_json ShortcutService::route_json() const {
     for (const auto& b : bindings(names))
         if (auto found = route.triggers.find(std::string(b.name)); found != route.triggers.end())
             triggers[shortcut_key(b.action)] = found->second;
-    return {{"route", kRoutes[static_cast<size_t>(route.kind)]}, {"triggers", std::move(triggers)}};
+    return {{"route", kRoutes[static_cast<size_t>(route.kind)]}, {"triggers", std::move(triggers)}, {"gnome", gnome_.available()}};
 }
 
 void ShortcutService::watch_route() {
@@ -98,6 +98,17 @@ void ShortcutService::watch_route() {
 void ShortcutService::register_all() {
     std::lock_guard serial(mutex_);
     if (!suspended_by_) register_bindings();
+    sync_gnome();
+}
+
+void ShortcutService::desktop_switch_saved(bool on) {
+    std::lock_guard serial(mutex_);
+    if (on != gnome_switch_) sync_gnome();
+}
+
+void ShortcutService::sync_gnome() {
+    gnome_switch_ = state_.config().general.gnome_shortcuts;
+    gnome_.sync();
 }
 
 void ShortcutService::register_bindings() {
@@ -140,6 +151,7 @@ SaveShortcutsResult ShortcutService::save(const Shortcuts& shortcuts) {
         live.shortcuts = shortcuts;
         discard(store_.save(live), ConfigStore::kFailureIsLogged);
     });
+    sync_gnome();
     if (!suspended_by_) {
         register_bindings();
     } else if (auto dropped = hotkeys_.unregister_all(); !dropped) {

@@ -14,6 +14,7 @@
 #include "platform/dbus/portal_theme_source.hpp"
 #include "platform/posix/autostart.hpp"
 #include "platform/posix/file_store.hpp"
+#include "platform/posix/gsettings_keybindings.hpp"
 #include "platform/posix/instance_system.hpp"
 #include "platform/posix/process_restart.hpp"
 #include "platform/posix/quit_signals.hpp"
@@ -81,6 +82,7 @@ public:
         services.system_locale = std::make_unique<QtSystemLocale>();
         services.taskbar_hints = std::make_unique<x11::X11TaskbarHints>();
         services.native_windows = std::make_unique<x11::X11NativeWindows>();
+        if (is_gnome_desktop(env("XDG_CURRENT_DESKTOP"))) services.custom_keybindings = std::make_unique<posix::GsettingsKeybindings>();
         return services;
     }
     std::unique_ptr<UpdateFiles> make_update_files() override { return std::make_unique<PosixUpdateFiles>(); }
