@@ -35,6 +35,7 @@ describe('global shortcuts through the desktop portal', () => {
         value: {
           route: 'portal',
           triggers: { toggleDrawing: 'CTRL+SHIFT+d', clearDrawing: 'CTRL+SHIFT+c', togglePenetration: 'CTRL+SHIFT+x' },
+          gnome: false,
         },
       });
 
@@ -71,6 +72,6 @@ describe('global shortcuts through the desktop portal', () => {
     });
     await app.waitFor("The desktop portal's request for the shortcuts was cancelled by the user");
     expect(portal.binds().length).toBe(binds);
-    expect(await bridge.invoke('get_shortcut_route')).toEqual({ ok: true, value: { route: 'portal', triggers: {} } });
+    expect(await bridge.invoke('get_shortcut_route')).toEqual({ ok: true, value: { route: 'portal', triggers: {}, gnome: false } });
   });
 });

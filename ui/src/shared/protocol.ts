@@ -108,6 +108,8 @@ export interface ShortcutProblem {
 export interface ShortcutRoute {
   route: 'grab' | 'portal' | 'none';
   triggers: Partial<Record<ShortcutKey, string>>;
+  /** The desktop is GNOME, whose own custom shortcuts can carry Quillet's verbs (`gnomeShortcuts`). */
+  gnome: boolean;
 }
 
 /** A newer release, as the host's update check found it. */
