@@ -53,7 +53,12 @@ else()
     host/platform/posix/quit_signals.cpp
     # The restart after an update replaces the process image.
     host/platform/posix/process_restart.cpp
-    # The desktop's dark/light setting, and the screen copy in a Wayland session.
+    # GNOME's custom keyboard shortcuts, kept through the gsettings tool.
+    host/platform/posix/gsettings_keybindings.cpp
+    # The desktop portal: the dark/light setting and, in a Wayland session,
+    # the screen copy and the global shortcuts.
+    host/platform/dbus/portal_answer.cpp
+    host/platform/dbus/portal_global_shortcuts.cpp
     host/platform/dbus/portal_request.cpp
     host/platform/dbus/portal_screen_capture.cpp
     host/platform/dbus/portal_theme_source.cpp

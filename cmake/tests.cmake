@@ -34,3 +34,9 @@ target_link_libraries(ink_probe PRIVATE X11::X11 X11::Xtst)
 # Two threads saving different configuration fields at once, for the lost-change figure.
 add_executable(field_saves_bench host/bench/field_saves.cpp host/tests/os_file_store_posix.cpp)
 target_link_libraries(field_saves_bench PRIVATE quillet_core quillet_posix)
+
+# The desktop portal clients' decoding of what the portal answers (Linux).
+file(GLOB DBUS_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/platform/dbus/tests/*_test.cpp)
+add_executable(dbus_tests ${DBUS_TEST_SOURCES} host/platform/dbus/portal_answer.cpp)
+target_link_libraries(dbus_tests PRIVATE quillet_core Qt6::DBus GTest::gtest GTest::gtest_main)
+gtest_discover_tests(dbus_tests DISCOVERY_TIMEOUT 30)

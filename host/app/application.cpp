@@ -122,11 +122,11 @@ Result<Unit> Application::start() {
     window_service_ = std::make_unique<QtWindowService>(*windows_, *os_.taskbar_hints, *os_.native_windows);
     window_icons_ = std::make_unique<QtWindowIcons>(*windows_);
     live_ink_ = std::make_unique<QtLiveInk>(*windows_);
-    overlay_ =
-        std::make_unique<OverlayServices>(state_,
-                                          PlatformPorts{*window_service_, *os_.screens, *os_.cursor_clip, *os_.hotkeys, *os_.screen_capture,
-                                                        *os_.compositor, clipboard_, image_decoder_, loop_, *windows_, *live_ink_},
-                                          *config_store_);
+    overlay_ = std::make_unique<OverlayServices>(
+        state_,
+        PlatformPorts{*window_service_, *os_.screens, *os_.cursor_clip, *os_.hotkeys, *os_.screen_capture, *os_.compositor, clipboard_,
+                      image_decoder_, loop_, *windows_, *live_ink_, os_.custom_keybindings.get(), path_text(executable_)},
+        *config_store_);
     system_theme_ = std::make_unique<SystemTheme>(*os_.system_theme, *windows_);
     shutdown_ = std::make_unique<Shutdown>(gate_, overlay_->confinement, loop_, [](int code) { QCoreApplication::exit(code); });
     settings_ = std::make_unique<SettingsWindow>(

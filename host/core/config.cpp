@@ -79,6 +79,7 @@ const auto& general_table() {
         jf::field("strokeSmoothing", &G::stroke_smoothing, kStrokeSmoothings, StrokeSmoothing::Standard),
         jf::field("lineWidths", &G::line_widths, line_widths_table(), line_widths_table().defaults()).normalised_by(snap_line_widths),
         jf::field("autoStart", &G::auto_start, jf::Bool{}, true), jf::field("theme", &G::theme, kThemes, ThemePreference::Dark),
+        jf::field("gnomeShortcuts", &G::gnome_shortcuts, jf::Bool{}, false),
         jf::field("updatePublicKey", &G::update_public_key, jf::nullable(jf::String{}), std::nullopt).omitted_when_unset().only_in_file());
     return table;
 }

@@ -57,6 +57,8 @@ struct GeneralConfig {
     LineWidthsConfig line_widths;
     bool auto_start{};
     ThemePreference theme{};
+    // Quillet's command-line verbs kept in GNOME's own custom keyboard shortcuts.
+    bool gnome_shortcuts{};
     // A minisign public key that replaces the built-in one, for one's own release
     // channel. Set by hand in the file only: the views never see or send it.
     std::optional<std::string> update_public_key;

@@ -91,7 +91,8 @@ OverlayServices::OverlayServices(AppState& state, PlatformPorts ports, ConfigSto
       toolbar(ports.windows, ports.screens, overlay, state, ports.events, ports.loop),
       fallback(state, ports.windows, overlay, toolbar, ports.screen, ports.compositor, ports.events, ports.loop),
       modes(state, ports.windows, overlay, toolbar, confinement, fallback, ports.events, ports.loop),
-      shortcuts(state, ports.hotkeys, modes, ports.events, store),
+      gnome(ports.keybindings, state, ports.executable),
+      shortcuts(state, ports.hotkeys, modes, ports.events, store, gnome),
       capture(ports.windows, ports.screens, toolbar, ports.screen, ports.clipboard, ports.decoder, ports.loop),
       state_(state),
       ports_(ports) {}
@@ -105,8 +106,11 @@ void OverlayServices::start() {
     });
     overlay.place_on_cursor_monitor();
     fallback.start();
+    shortcuts.watch_route();
     shortcuts.register_all();
 }
+
+void OverlayServices::general_saved(const GeneralConfig& general) { shortcuts.desktop_switch_saved(general.gnome_shortcuts); }
 
 void OverlayServices::toolbar_visibility_changed(ToolbarVisibility visibility) {
     bool always = visibility == ToolbarVisibility::Always;
@@ -204,6 +208,8 @@ void OverlayServices::add_commands(CommandCatalogue& catalogue) {
         for (const auto& problem : saved.failed) failed.push_back(shortcut_problem_json(problem));
         return Json{{"ok", saved.ok}, {"failed", failed}};
     });
+
+    catalogue.add("get_shortcut_route", [this](const CommandCall&) -> Result<Json> { return shortcuts.route_json(); });
 
     catalogue.add("suspend_global_shortcuts", [this](const CommandCall& call) -> Result<Json> {
         shortcuts.suspend(call.caller);

@@ -5,6 +5,7 @@
 #include "capture.hpp"
 #include "commands.hpp"
 #include "config_commands.hpp"
+#include "gnome_shortcuts.hpp"
 #include "platform/live_ink.hpp"
 #include "overlay_modes.hpp"
 #include "shortcuts.hpp"
@@ -23,6 +24,9 @@ struct PlatformPorts {
     EventLoop& loop;
     EventSink& events;
     LiveInk& ink;
+    // GNOME's custom keyboard shortcuts (null elsewhere) and the executable its entries start.
+    CustomKeybindings* keybindings = nullptr;
+    std::string executable;
 };
 
 class OverlayServices : public ConfigEffects {
@@ -34,7 +38,8 @@ public:
     void start();
     void add_commands(CommandCatalogue& catalogue);
 
-    void general_saved(const GeneralConfig&) override {}
+    // A save that turned the GNOME shortcuts switch brings GNOME's entries in step.
+    void general_saved(const GeneralConfig& general) override;
     // A new toolbar visibility while the overlay is shown re-places the toolbar.
     void toolbar_visibility_changed(ToolbarVisibility visibility) override;
     void theme_applied(ThemePreference) override {}
@@ -44,6 +49,7 @@ public:
     ToolbarWindow toolbar;
     CompositorFallback fallback;
     OverlayModes modes;
+    GnomeShortcuts gnome;
     ShortcutService shortcuts;
     Capture capture;
 

@@ -28,6 +28,15 @@ std::array<Binding, 3> bindings(const Shortcuts& s) {
 
 }  // namespace
 
+std::string_view shortcut_description(ShortcutAction action, bool chinese) {
+    switch (action) {
+        case ShortcutAction::ToggleDrawing: return chinese ? "开始标注" : "Toggle annotation";
+        case ShortcutAction::ClearDrawing: return chinese ? "清除标注" : "Clear annotations";
+        case ShortcutAction::TogglePenetration: return chinese ? "切换穿透模式" : "Toggle click-through";
+    }
+    return {};
+}
+
 std::string_view shortcut_key(ShortcutAction action) {
     switch (action) {
         case ShortcutAction::ToggleDrawing: return "toggleDrawing";
@@ -62,9 +71,44 @@ std::vector<ShortcutProblem> validate_shortcuts(const Shortcuts& shortcuts) {
     return problems;
 }
 
+HotkeyPurpose ShortcutService::purpose(ShortcutAction action, std::string_view id) const {
+    return {std::string(id), std::string(shortcut_description(action, state_.tray_chinese))};
+}
+
+nlohmann::ordered_json ShortcutService::route_json() const {
+    constexpr std::string_view kRoutes[] = {"grab", "portal", "none"};
+    HotkeyRoute route = hotkeys_.route();
+    nlohmann::ordered_json triggers = nlohmann::ordered_json::object();
+    const Shortcuts names;  // only the names and actions are read
+    for (const auto& b : bindings(names))
+        if (auto found = route.triggers.find(std::string(b.name)); found != route.triggers.end())
+            triggers[shortcut_key(b.action)] = found->second;
+    return {{"route", kRoutes[static_cast<size_t>(route.kind)]}, {"triggers", std::move(triggers)}, {"gnome", gnome_.available()}};
+}
+
+void ShortcutService::watch_route() {
+    hotkeys_.on_route_changed([this] {
+        run_guarded("hotkey route", [&] {
+            auto sent = events_.emit_all("shortcut-route-changed", route_json());
+            if (!sent) spdlog::warn("Failed to emit shortcut-route-changed: {}", sent.error());
+        });
+    });
+}
+
 void ShortcutService::register_all() {
     std::lock_guard serial(mutex_);
     if (!suspended_by_) register_bindings();
+    sync_gnome();
+}
+
+void ShortcutService::desktop_switch_saved(bool on) {
+    std::lock_guard serial(mutex_);
+    if (on != gnome_switch_) sync_gnome();
+}
+
+void ShortcutService::sync_gnome() {
+    gnome_switch_ = state_.config().general.gnome_shortcuts;
+    gnome_.sync();
 }
 
 void ShortcutService::register_bindings() {
@@ -72,11 +116,11 @@ void ShortcutService::register_bindings() {
     if (auto dropped = hotkeys_.unregister_all(); !dropped) spdlog::warn("Failed to unregister shortcuts: {}", dropped.error());
     for (const auto& b : bindings(shortcuts)) {
         auto hotkey = parse_hotkey(b.text);
-        Status registered =
-            hotkey
-                ? hotkeys_.register_hotkey(
-                      hotkey.value(), [this, action = b.action](KeyState key) { run_guarded("hotkey", [&] { on_hotkey(action, key); }); })
-                : Status{Error{hotkey.error()}};
+        Status registered = hotkey ? hotkeys_.register_hotkey(hotkey.value(), purpose(b.action, b.name),
+                                                              [this, action = b.action](KeyState key) {
+                                                                  run_guarded("hotkey", [&] { on_hotkey(action, key); });
+                                                              })
+                                   : Status{Error{hotkey.error()}};
         if (!registered) {
             spdlog::warn("Failed to register {} shortcut: {}", b.name, printable_text(registered.error()));
         } else if (b.action != ShortcutAction::ClearDrawing) {
@@ -97,7 +141,7 @@ SaveShortcutsResult ShortcutService::save(const Shortcuts& shortcuts) {
     for (const auto& b : bindings(shortcuts)) {
         if (b.text.empty()) continue;
         auto hotkey = parse_hotkey(b.text);
-        if (!hotkeys_.register_hotkey(hotkey.value(), [](KeyState) {})) {
+        if (!hotkeys_.register_hotkey(hotkey.value(), purpose(b.action, b.name), [](KeyState) {})) {
             refused.push_back({ShortcutProblem::Kind::Unregistered, b.action, b.text, std::nullopt});
             warnings.push_back(fmt::format("{}: {}", b.name, b.text));
         }
@@ -107,6 +151,7 @@ SaveShortcutsResult ShortcutService::save(const Shortcuts& shortcuts) {
         live.shortcuts = shortcuts;
         discard(store_.save(live), ConfigStore::kFailureIsLogged);
     });
+    sync_gnome();
     if (!suspended_by_) {
         register_bindings();
     } else if (auto dropped = hotkeys_.unregister_all(); !dropped) {

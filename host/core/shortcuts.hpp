@@ -11,6 +11,7 @@
 
 #include "app_state.hpp"
 #include "config_store.hpp"
+#include "gnome_shortcuts.hpp"
 #include "overlay_modes.hpp"
 #include "platform/global_hotkeys.hpp"
 #include "platform/window_service.hpp"
@@ -18,6 +19,9 @@
 namespace quillet {
 
 enum class ShortcutAction { ToggleDrawing, ClearDrawing, TogglePenetration };
+
+// What a binding does, in the tray's language: the name desktops show for it.
+std::string_view shortcut_description(ShortcutAction action, bool chinese);
 
 // A binding's key in the Shortcuts record ("toggleDrawing"), as the views name it.
 std::string_view shortcut_key(ShortcutAction action);
@@ -46,12 +50,22 @@ struct SaveShortcutsResult {
 
 class ShortcutService {
 public:
-    ShortcutService(AppState& state, GlobalHotkeys& hotkeys, OverlayModes& modes, EventSink& events, ConfigStore& store)
-        : state_(state), hotkeys_(hotkeys), modes_(modes), events_(events), store_(store) {}
+    ShortcutService(AppState& state, GlobalHotkeys& hotkeys, OverlayModes& modes, EventSink& events, ConfigStore& store,
+                    GnomeShortcuts& gnome)
+        : state_(state), hotkeys_(hotkeys), modes_(modes), events_(events), store_(store), gnome_(gnome) {}
 
+    // At start-up on the event-loop thread: every change of the hotkeys' route is
+    // announced to the views with "shortcut-route-changed".
+    void watch_route();
+    // get_shortcut_route and "shortcut-route-changed": {route: "grab" | "portal" | "none",
+    // triggers: {toggleDrawing, ...: the trigger the desktop reports, where it reports one},
+    // gnome: whether GNOME's custom keyboard shortcuts can carry the verbs}.
+    nlohmann::ordered_json route_json() const;
     // Replaces every registered hotkey with the bindings of the live configuration
-    // (none while suspended).
+    // (none while suspended), and brings GNOME's custom shortcuts in step.
     void register_all();
+    // After a save of the general settings: a changed GNOME shortcuts switch adds or removes the entries.
+    void desktop_switch_saved(bool on);
     // save_shortcuts: validates; when valid, tries the bindings with the system,
     // stores and writes them and registers them for real (once resumed, when suspended).
     SaveShortcutsResult save(const Shortcuts& shortcuts);
@@ -67,6 +81,9 @@ public:
     void on_hotkey(ShortcutAction action, KeyState state);
 
 private:
+    HotkeyPurpose purpose(ShortcutAction action, std::string_view id) const;
+    // With the mutex held, as the rest below.
+    void sync_gnome();
     // Both with the mutex held.
     void register_bindings();
     void resume_held();
@@ -76,9 +93,11 @@ private:
     OverlayModes& modes_;
     EventSink& events_;
     ConfigStore& store_;
+    GnomeShortcuts& gnome_;
     // One registration change at a time, so trial and real registrations and suspensions do not interleave.
     std::mutex mutex_;
     std::optional<std::string> suspended_by_;  // the view that suspended the hotkeys
+    bool gnome_switch_ = false;                // as GNOME's entries were last brought in step
 };
 
 }  // namespace quillet

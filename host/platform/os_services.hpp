@@ -6,6 +6,7 @@
 
 #include "compositor_watch.hpp"
 #include "cursor_clip.hpp"
+#include "custom_keybindings.hpp"
 #include "global_hotkeys.hpp"
 #include "native_windows.hpp"
 #include "screen_capture.hpp"
@@ -26,6 +27,8 @@ struct OsServices {
     std::unique_ptr<SystemLocale> system_locale;
     std::unique_ptr<TaskbarHints> taskbar_hints;
     std::unique_ptr<NativeWindows> native_windows;
+    // GNOME's custom keyboard shortcuts; null where the desktop is not GNOME.
+    std::unique_ptr<CustomKeybindings> custom_keybindings;
 };
 
 }  // namespace quillet

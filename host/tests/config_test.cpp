@@ -238,6 +238,7 @@ TEST(ConfigWrite, EveryFieldRoundTrips) {
     g.line_widths = {1, 2, 5, 8};
     g.auto_start = false;
     g.theme = ThemePreference::Light;
+    g.gnome_shortcuts = true;
     g.update_public_key = "RWTKVtArrlbyQHGoGGbhtnukE/BFLio7IlGXKE+zE6YphBCyroXa2pga";
 
     auto text = config_file_text(c);

@@ -15,6 +15,7 @@ const GENERAL_KEYS = [
   'lineWidths',
   'autoStart',
   'theme',
+  'gnomeShortcuts',
 ];
 
 describe('configuration over the bridge', () => {

@@ -58,13 +58,6 @@ private:
 
 QString new_handle_token() { return QStringLiteral("quillet_%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')); }
 
-QString request_path(const QString& unique_name, const QString& token) {
-    // The sender's unique name without its leading ':', with '.' written as '_'.
-    QString sender = unique_name.startsWith(QLatin1Char(':')) ? unique_name.mid(1) : unique_name;
-    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    return kPortalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
-}
-
 Result<QList<QVariant>> portal_request(const QDBusMessage& call, const QString& token, std::chrono::milliseconds timeout) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return Error{fmt::format("No session bus: {}", printable_text(bus.lastError().message().toStdString()))};

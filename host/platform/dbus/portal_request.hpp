@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "common/result.hpp"
+#include "portal_answer.hpp"
 
 namespace quillet::dbus {
 
@@ -17,9 +18,6 @@ inline const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/deskt
 
 // A fresh value for a call's `handle_token` option: letters, digits and underscores only.
 QString new_handle_token();
-
-// The Request object path a portal makes for a call with `token` from the connection named `unique_name`.
-QString request_path(const QString& unique_name, const QString& token);
 
 // Called on a thread that may wait (not the event loop's): makes `call`, whose options carry
 // `handle_token` = `token`, on the session bus and waits until its Request answers or `timeout`

@@ -27,7 +27,7 @@ Status Win32GlobalHotkeys::unregister_all() {
     return result;
 }
 
-Status Win32GlobalHotkeys::register_hotkey(const Hotkey& hotkey, std::function<void(KeyState)> handler) {
+Status Win32GlobalHotkeys::register_hotkey(const Hotkey& hotkey, const HotkeyPurpose&, std::function<void(KeyState)> handler) {
     Status result = Error{"The hotkey window could not be created"};
     if (!window_.run_sync([&] { result = register_here(hotkey, std::move(handler)); })) return result;
     return result;

@@ -17,7 +17,10 @@ public:
     ~Win32GlobalHotkeys() override;
 
     Status unregister_all() override;
-    Status register_hotkey(const Hotkey& hotkey, std::function<void(KeyState)> handler) override;
+    Status register_hotkey(const Hotkey& hotkey, const HotkeyPurpose& purpose, std::function<void(KeyState)> handler) override;
+    // RegisterHotKey sees every key; the route never changes.
+    HotkeyRoute route() const override { return {}; }
+    void on_route_changed(std::function<void()>) override {}
 
 private:
     struct Entry {

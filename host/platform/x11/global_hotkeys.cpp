@@ -103,7 +103,7 @@ int X11GlobalHotkeys::grab(const Grab& entry) {
     return error;
 }
 
-Status X11GlobalHotkeys::register_hotkey(const Hotkey& hotkey, std::function<void(KeyState)> handler) {
+Status X11GlobalHotkeys::register_hotkey(const Hotkey& hotkey, const HotkeyPurpose&, std::function<void(KeyState)> handler) {
     {
         std::lock_guard lock(display_.mutex());
         if (!display_.get()) return Error{"Cannot open the X display"};

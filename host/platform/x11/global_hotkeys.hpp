@@ -22,7 +22,10 @@ public:
     ~X11GlobalHotkeys() override;
 
     Status unregister_all() override;
-    Status register_hotkey(const Hotkey& hotkey, std::function<void(KeyState)> handler) override;
+    Status register_hotkey(const Hotkey& hotkey, const HotkeyPurpose& purpose, std::function<void(KeyState)> handler) override;
+    // Grabs see every key of an X11 session; the route never changes.
+    HotkeyRoute route() const override { return {}; }
+    void on_route_changed(std::function<void()>) override {}
 
 private:
     struct Grab {

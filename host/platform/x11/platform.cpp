@@ -1,22 +1,23 @@
 // The Linux platform table: X11 for the windowing services, POSIX for files,
 // processes and signals, the desktop portal on D-Bus for the theme and, in a
-// Wayland session, for the screen copy.
+// Wayland session, for the screen copy and the global shortcuts.
 
 #include "platform/platform.hpp"
 
 #include <cstdlib>
-#include <string_view>
 #include <system_error>
 
 #include <spdlog/spdlog.h>
 
+#include "core/desktop_session.hpp"
 #include "core/diagnostics_record.hpp"
 #include "core/single_instance.hpp"
-#include "core/wayland_session.hpp"
+#include "platform/dbus/portal_global_shortcuts.hpp"
 #include "platform/dbus/portal_screen_capture.hpp"
 #include "platform/dbus/portal_theme_source.hpp"
 #include "platform/posix/autostart.hpp"
 #include "platform/posix/file_store.hpp"
+#include "platform/posix/gsettings_keybindings.hpp"
 #include "platform/posix/instance_system.hpp"
 #include "platform/posix/process_restart.hpp"
 #include "platform/posix/quit_signals.hpp"
@@ -36,13 +37,21 @@ namespace quillet {
 
 namespace {
 
+std::optional<std::string> env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+}
+
+// On a Wayland session X11 grabs see only the keys typed into X11 windows: the
+// desktop portal binds the hotkeys where it can.
+std::unique_ptr<GlobalHotkeys> make_hotkeys() {
+    auto grabs = std::make_unique<x11::X11GlobalHotkeys>();
+    if (!is_wayland_session(env("WAYLAND_DISPLAY"), env("XDG_SESSION_TYPE"))) return grabs;
+    return std::make_unique<dbus::PortalGlobalShortcuts>(std::move(grabs));
+}
+
 // The size /etc/os-release never comes near.
 constexpr size_t kMaxOsReleaseBytes = 64 * 1024;
-
-std::optional<std::string_view> environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string_view>(value) : std::nullopt;
-}
 
 class X11Platform final : public Platform {
 public:
@@ -69,9 +78,9 @@ public:
         OsServices services;
         services.screens = std::make_unique<x11::X11Screens>(display);
         services.cursor_clip = std::make_unique<x11::X11CursorClip>();
-        services.hotkeys = std::make_unique<x11::X11GlobalHotkeys>();
+        services.hotkeys = make_hotkeys();
         // Under XWayland the root window holds only X11 clients: the compositor shows the rest through the portal.
-        if (is_wayland_session(environment("WAYLAND_DISPLAY"), environment("XDG_SESSION_TYPE"))) {
+        if (is_wayland_session(env("WAYLAND_DISPLAY"), env("XDG_SESSION_TYPE"))) {
             spdlog::info("Wayland session: screen copies come from the desktop portal");
             services.screen_capture = std::make_unique<dbus::PortalScreenCapture>(*services.screens);
         } else {
@@ -82,6 +91,7 @@ public:
         services.system_locale = std::make_unique<QtSystemLocale>();
         services.taskbar_hints = std::make_unique<x11::X11TaskbarHints>();
         services.native_windows = std::make_unique<x11::X11NativeWindows>();
+        if (is_gnome_desktop(env("XDG_CURRENT_DESKTOP"))) services.custom_keybindings = std::make_unique<posix::GsettingsKeybindings>();
         return services;
     }
     std::unique_ptr<UpdateFiles> make_update_files() override { return std::make_unique<PosixUpdateFiles>(); }

@@ -8,6 +8,7 @@ import { t } from '../shared/i18n';
 import { DEFAULT_SHORTCUTS } from '../shared/tools';
 import type { ShortcutKey, ShortcutProblem } from '../shared/protocol';
 import { readKeyPress, ShortcutSuspension } from './recorder';
+import { PortalTrigger, RouteAdvice, useShortcutRoute } from './ShortcutRoute';
 import { bindings, takeBindings } from './state';
 
 type BindingKey = keyof Shortcuts;
@@ -45,6 +46,7 @@ export function ShortcutsPage() {
   const [target, setTarget] = useState<BindingKey | null>(null);
   const [preview, setPreview] = useState('');
   const [message, setMessage] = useState<Message | null>(null);
+  const route = useShortcutRoute();
   const clearTimer = useRef<ReturnType<typeof setTimeout>>();
 
   const show = (next: Message | null) => {
@@ -181,9 +183,11 @@ export function ShortcutsPage() {
                 {recording ? t('settings.cancel') : t('settings.edit')}
               </button>
             </div>
+            <PortalTrigger route={route} shortcut={key} />
           </section>
         );
       })}
+      <RouteAdvice route={route} />
       <p class={`st-message${message ? ` ${message.kind}` : ''}`} role="status">
         {message?.text ?? ''}
       </p>

@@ -132,6 +132,8 @@ export const GENERAL_FIELDS = {
   lineWidths: nested(LINE_WIDTH_FIELDS),
   autoStart: flag(true),
   theme: field('dark', readThemePreference),
+  /** Quillet's verbs kept in GNOME's own custom keyboard shortcuts (where no portal binds the shortcuts). */
+  gnomeShortcuts: flag(false),
 };
 
 export type Shortcuts = RecordOf<typeof SHORTCUT_FIELDS>;

@@ -99,6 +99,19 @@ export interface ShortcutProblem {
   duplicateOf?: ShortcutKey;
 }
 
+/**
+ * How the global shortcuts reach Quillet: the system's own key grabs, the
+ * desktop portal (the desktop may bind other keys than asked: `triggers` says
+ * which, as the desktop words them, for each shortcut it bound), or no route
+ * that sees the keys typed into every window (a Wayland session without the portal).
+ */
+export interface ShortcutRoute {
+  route: 'grab' | 'portal' | 'none';
+  triggers: Partial<Record<ShortcutKey, string>>;
+  /** The desktop is GNOME, whose own custom shortcuts can carry Quillet's verbs (`gnomeShortcuts`). */
+  gnome: boolean;
+}
+
 /** A newer release, as the host's update check found it. */
 export interface UpdateInfo {
   version: string;
@@ -133,6 +146,7 @@ export const COMMANDS = {
   /** Releases every global hotkey while the calling view records a binding, until it resumes them, closes or restarts. */
   suspend_global_shortcuts: command(),
   resume_global_shortcuts: command(),
+  get_shortcut_route: command<NoArgs, ShortcutRoute>(),
   apply_app_theme: command<{ preference: ThemePreference }>(),
   /** The desktop's dark/light setting as the host reads it, or null when it cannot tell. */
   get_system_theme: command<NoArgs, 'dark' | 'light' | null>(),
@@ -218,6 +232,8 @@ export const HOST_EVENTS = {
   /** The settings page to show; sent to the settings window only. */
   'switch-tab': event<string>(),
   'update-download': event<UpdateDownloadEvent>(),
+  /** The global shortcuts' route or the triggers the desktop bound changed. */
+  'shortcut-route-changed': event<ShortcutRoute>(),
 };
 
 /** Events the overlay and toolbar views send each other; the host relays these and no others. */

@@ -47,6 +47,7 @@ const GENERAL_CASES: [keyof GeneralConfig, unknown, unknown][] = [
   ['lineWidths', { stroke: 5, highlighter: 8, eraser: 1, text: 2 }, 'thin'],
   ['autoStart', false, null],
   ['theme', 'system', 'blue'],
+  ['gnomeShortcuts', true, 'yes'],
 ];
 
 const SHORTCUT_CASES: [keyof Shortcuts, unknown, unknown][] = [

@@ -36,7 +36,7 @@ void send_keys(std::initializer_list<std::pair<WORD, bool>> keys) {
 TEST(Win32GlobalHotkeys, RegistersTheDefaultBindings) {
     Win32GlobalHotkeys hotkeys;
     for (const char* binding : {"Ctrl+Shift+D", "Ctrl+Shift+C", "Ctrl+Shift+X"}) {
-        auto registered = hotkeys.register_hotkey(parsed(binding), [](KeyState) {});
+        auto registered = hotkeys.register_hotkey(parsed(binding), {}, [](KeyState) {});
         EXPECT_TRUE(registered.ok()) << binding << ": " << registered.error();
     }
     EXPECT_TRUE(hotkeys.unregister_all().ok());
@@ -45,7 +45,7 @@ TEST(Win32GlobalHotkeys, RegistersTheDefaultBindings) {
 TEST(Win32GlobalHotkeys, RefusesACombinationThatIsTaken) {
     Win32GlobalHotkeys first;
     Win32GlobalHotkeys second;  // another window: Windows itself refuses it
-    ASSERT_TRUE(first.register_hotkey(parsed("Ctrl+Shift+D"), [](KeyState) {}).ok());
+    ASSERT_TRUE(first.register_hotkey(parsed("Ctrl+Shift+D"), {}, [](KeyState) {}).ok());
 
     struct Case {
         Win32GlobalHotkeys* owner;
@@ -54,20 +54,20 @@ TEST(Win32GlobalHotkeys, RefusesACombinationThatIsTaken) {
     };
     for (const Case& c : {Case{&first, "Ctrl+Shift+D", "The key combination is already registered"},
                           Case{&second, "Ctrl+Shift+D", "The key combination is taken by another program"}}) {
-        auto refused = c.owner->register_hotkey(parsed(c.binding), [](KeyState) {});
+        auto refused = c.owner->register_hotkey(parsed(c.binding), {}, [](KeyState) {});
         ASSERT_FALSE(refused.ok()) << c.message;
         EXPECT_EQ(refused.error(), c.message);
     }
 
     // A key no key of the keyboard types cannot be claimed at all.
     Hotkey emoji{modifier::kCtrl, Key{Key::Kind::Character, U'\U0001F600'}};
-    auto unknown = second.register_hotkey(emoji, [](KeyState) {});
+    auto unknown = second.register_hotkey(emoji, {}, [](KeyState) {});
     ASSERT_FALSE(unknown.ok());
     EXPECT_EQ(unknown.error(), "The key " + key_name(emoji.key) + " is not on this keyboard");
 
     // Once released, the other owner may take it.
     ASSERT_TRUE(first.unregister_all().ok());
-    EXPECT_TRUE(second.register_hotkey(parsed("Ctrl+Shift+D"), [](KeyState) {}).ok());
+    EXPECT_TRUE(second.register_hotkey(parsed("Ctrl+Shift+D"), {}, [](KeyState) {}).ok());
 }
 
 // RegisterHotKey only takes a window of the calling thread: a call from a
@@ -82,7 +82,7 @@ TEST(Win32GlobalHotkeys, RegistersFromAWorkerThread) {
         nullptr, 0,
         [](void* data) -> DWORD {
             auto* c = static_cast<Call*>(data);
-            c->result = c->hotkeys->register_hotkey(parse_hotkey("Ctrl+Alt+F9").value(), [](KeyState) {});
+            c->result = c->hotkeys->register_hotkey(parse_hotkey("Ctrl+Alt+F9").value(), {}, [](KeyState) {});
             return 0;
         },
         &call, 0, nullptr);
@@ -96,7 +96,7 @@ TEST(Win32GlobalHotkeys, RegistersFromAWorkerThread) {
 TEST(Win32GlobalHotkeys, ReportsPressAndReleaseOfAKeySentWithSendInput) {
     Win32GlobalHotkeys hotkeys;
     std::vector<KeyState> states;
-    ASSERT_TRUE(hotkeys.register_hotkey(parsed("Ctrl+Shift+D"), [&](KeyState s) { states.push_back(s); }).ok());
+    ASSERT_TRUE(hotkeys.register_hotkey(parsed("Ctrl+Shift+D"), {}, [&](KeyState s) { states.push_back(s); }).ok());
 
     send_keys({{VK_CONTROL, true}, {VK_SHIFT, true}, {'D', true}});
     ASSERT_TRUE(pump_until([&] { return !states.empty(); })) << "no WM_HOTKEY for Ctrl+Shift+D";

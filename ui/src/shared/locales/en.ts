@@ -116,6 +116,15 @@ export const en = {
     cancel: 'Cancel',
     edit: 'Edit',
     restoreDefaults: 'Restore defaults',
+    shortcutRoute: {
+      portalTrigger: 'The desktop bound: {trigger}',
+      portalUnbound: 'Not bound by the desktop',
+      gnomeSwitch: "Add to GNOME's keyboard shortcuts",
+      gnomeHint:
+        "This desktop offers no global-shortcut service. Quillet can add its commands to GNOME's own custom shortcuts, with the keys recorded here.",
+      manual:
+        "This desktop offers no global-shortcut service, so these keys only work while a Quillet window has the focus. Bind the command “quillet --toggle” to a key in the desktop's own keyboard settings. On sway, for example:",
+    },
     generalTitle: 'General',
     language: 'Language',
     theme: 'Appearance',

@@ -116,6 +116,14 @@ export const zhCN: Messages = {
     cancel: '取消',
     edit: '修改',
     restoreDefaults: '恢复默认',
+    shortcutRoute: {
+      portalTrigger: '桌面绑定的按键：{trigger}',
+      portalUnbound: '桌面未绑定',
+      gnomeSwitch: '添加到 GNOME 键盘快捷键',
+      gnomeHint: '此桌面不提供全局快捷键服务。Quillet 可以把自己的命令添加到 GNOME 的自定义快捷键中，使用这里录制的按键。',
+      manual:
+        '此桌面不提供全局快捷键服务，这些按键仅在 Quillet 窗口获得焦点时有效。请在桌面自带的键盘设置中把命令“quillet --toggle”绑定到一个按键。以 sway 为例：',
+    },
     generalTitle: '常规设置',
     language: '语言',
     theme: '外观',
