@@ -19,6 +19,8 @@ export interface StartOptions {
   home?: string;
   executable?: string;
   args?: string[];
+  /** The program name the app is given (argv[0]) instead of the executable's path. */
+  argv0?: string;
   /** Lead a process group of its own, like a job in a terminal; the group is ended with it. */
   processGroup?: boolean;
 }
@@ -95,6 +97,7 @@ export class RunningApp {
 export function startApp(options: StartOptions = {}): RunningApp {
   const home = options.home ?? freshFolder('quillet-home-');
   const child = spawn(options.executable ?? EXECUTABLE, options.args ?? [], {
+    argv0: options.argv0,
     env: quilletEnvironment(home, options.env),
     stdio: ['ignore', 'pipe', 'pipe'],
     detached: options.processGroup ?? false,
