@@ -130,14 +130,14 @@ describe('command-line verbs', () => {
     const { app, bridge } = await startWithBridge();
     await verb(app.home, '--whiteboard');
     await bridge.waitForModes(['drawing']);
-    await eventually(() => (near(x.screenshot().pixel(960, 540), WHITE) ? true : undefined), 'the white board');
+    await eventually(() => (near(x.screenshot().pixel(300, 700), WHITE) ? true : undefined), 'the white board');
 
     await verb(app.home, '--whiteboard');
-    await eventually(() => (near(x.screenshot().pixel(960, 540), WHITE) ? undefined : true), 'the board to go');
+    await eventually(() => (near(x.screenshot().pixel(300, 700), WHITE) ? undefined : true), 'the board to go');
     expect(await bridge.events('overlay-mode-changed')).toEqual(['drawing']);
   });
 
-  it('with no copy running, --toggle starts Quillet with the overlay shown; --clear starts it hidden', async () => {
+  it('with no copy running, --toggle starts Quillet with the overlay shown, --whiteboard on the board, --clear hidden', async () => {
     const toggled = startApp({ args: ['--toggle'] });
     await toggled.waitFor(OVERLAY_READY);
     const overlay = await eventually(() => x.shownOverlay(), 'the overlay to be shown', 30_000);
@@ -145,6 +145,11 @@ describe('command-line verbs', () => {
     await verb(toggled.home, '--toggle');
     await eventually(() => (x.shownOverlay() === undefined ? true : undefined), 'the overlay to be hidden');
     await toggled.dispose();
+
+    const board = startApp({ args: ['--whiteboard'] });
+    await board.waitFor(OVERLAY_READY);
+    await eventually(() => (near(x.screenshot().pixel(300, 700), WHITE) ? true : undefined), 'the white board', 30_000);
+    await board.dispose();
 
     const { app, bridge } = await startWithBridge({ args: ['--clear'] });
     // Started hidden: the first toggle shows the overlay.
