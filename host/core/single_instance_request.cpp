@@ -8,10 +8,13 @@ namespace quillet {
 
 namespace {
 
+constexpr std::string_view kWhiteboardRequested = "whiteboard-requested";
+constexpr std::string_view kUndoRequested = "undo-requested";
+
 bool overlay_shown(const AppState& state) { return state.overlay_mode() != OverlayMode::Hidden; }
 
-void emit_to_overlay(EventSink& events, std::string_view event, const nlohmann::ordered_json& payload) {
-    if (auto sent = events.emit_to(kOverlayLabel, event, payload); !sent) spdlog::warn("Failed to emit {}: {}", event, sent.error());
+void warn_unless_sent(const Status& sent, std::string_view event) {
+    if (!sent) spdlog::warn("Failed to emit {}: {}", event, sent.error());
 }
 
 }  // namespace
@@ -30,26 +33,24 @@ void answer_launch_verb(AppState& state, OverlayModes& modes, EventSink& events,
         case LaunchVerb::Whiteboard:
             state.journal.record("action", "whiteboard toggle requested", detail);
             if (overlay_shown(state)) {
-                emit_to_overlay(events, "whiteboard-requested", "toggle");
+                warn_unless_sent(events.emit_to(kOverlayLabel, kWhiteboardRequested, "toggle"), kWhiteboardRequested);
                 return;
             }
             modes.toggle_drawing();
             // Drawing is announced first; the whiteboard follows unless the toggle left the overlay
             // hidden (it cancelled one that waited for the view).
             modes.when_view_started([&state, &events] {
-                if (overlay_shown(state)) emit_to_overlay(events, "whiteboard-requested", "enter");
+                if (overlay_shown(state))
+                    warn_unless_sent(events.emit_to(kOverlayLabel, kWhiteboardRequested, "enter"), kWhiteboardRequested);
             });
             return;
         case LaunchVerb::Clear:
             state.journal.record("action", "canvas cleared", detail);
-            if (overlay_shown(state)) {
-                if (auto sent = events.emit_all("clear-drawing", true); !sent)
-                    spdlog::warn("Failed to emit clear-drawing: {}", sent.error());
-            }
+            if (overlay_shown(state)) warn_unless_sent(events.emit_all("clear-drawing", true), "clear-drawing");
             return;
         case LaunchVerb::Undo:
             state.journal.record("action", "undo requested", detail);
-            if (overlay_shown(state)) emit_to_overlay(events, "undo-requested", nullptr);
+            if (overlay_shown(state)) warn_unless_sent(events.emit_to(kOverlayLabel, kUndoRequested, nullptr), kUndoRequested);
             return;
     }
 }
