@@ -107,7 +107,8 @@ describe('command-line verbs', () => {
     await bridge.waitForModes(['drawing', 'penetration', 'drawing']);
     await eventually(() => (x.pointer().window === overlay.id ? true : undefined), 'the overlay to take the pointer again');
 
-    await verb(app.home, '--toggle');
+    // Qt's own options may stand beside a verb.
+    await verb(app.home, '-platform', 'xcb', '--toggle');
     await bridge.waitForModes(['drawing', 'penetration', 'drawing', 'hidden']);
     await eventually(() => (x.shownOverlay() === undefined ? true : undefined), 'every window to be hidden');
   });
