@@ -218,7 +218,11 @@ Result<Unit> Application::setup() {
 }
 
 void Application::on_second_launch(const std::string& request) {
-    run_guarded("second launch", [&] { answer_second_launch(state_, overlay_->modes, request); });
+    run_guarded("second launch", [&] { answer_second_launch(state_, overlay_->modes, *windows_, request); });
+}
+
+void Application::run_verb(LaunchVerb verb) {
+    run_guarded("command-line verb", [&] { answer_launch_verb(state_, overlay_->modes, *windows_, verb, "command-line"); });
 }
 
 SystemFacts Application::system_facts() {

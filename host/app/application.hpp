@@ -15,6 +15,7 @@
 #include "core/config_commands.hpp"
 #include "core/diagnostics.hpp"
 #include "core/install_kind.hpp"
+#include "core/launch_verbs.hpp"
 #include "core/overlay_services.hpp"
 #include "core/render_path.hpp"
 #include "core/settings_window.hpp"
@@ -56,6 +57,9 @@ public:
     // Creates the windows of the window table, then runs the rest of the
     // set-up routine. Returns a fatal message when start-up cannot go on.
     Result<Unit> start();
+
+    // After start(): acts on this launch's own verb, as on one a later launch hands over.
+    void run_verb(LaunchVerb verb);
 
     // After the event loop has returned: admits no more commands, drops the
     // window work still queued for the loop and waits briefly for the commands

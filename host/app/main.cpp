@@ -13,6 +13,7 @@
 
 #include "application.hpp"
 #include "common/path_text.hpp"
+#include "core/launch_verbs.hpp"
 #include "core/logging.hpp"
 #include "core/single_instance.hpp"
 #include "platform/platform.hpp"
@@ -49,7 +50,8 @@ int fail(const std::string& message) {
 // Runs Quillet until it ends; sets `restart` when a view asked to start it again.
 int run(int argc, char* argv[], quillet::Platform& platform, const quillet::DataLocations& locations,
         std::unique_ptr<quillet::QuitSignals> quit_signals, quillet::SingleInstanceGuard& guard,
-        std::unique_ptr<quillet::InstanceSystem>& instance_system, std::optional<std::filesystem::path>& restart) {
+        std::unique_ptr<quillet::InstanceSystem>& instance_system, std::optional<quillet::LaunchVerb> verb,
+        std::optional<std::filesystem::path>& restart) {
     QApplication app(argc, argv);
     const auto render_path = quillet::choose_render_path(quillet::gather_render_path_facts(platform.gpu_device_present()));
     quillet::apply_render_path(render_path.path);
@@ -63,6 +65,7 @@ int run(int argc, char* argv[], quillet::Platform& platform, const quillet::Data
 
     auto quillet = std::make_unique<quillet::Application>(platform, locations, render_path, std::move(quit_signals), guard);
     if (auto started = quillet->start(); !started) return fail(started.error());
+    if (verb) quillet->run_verb(*verb);
     int code = app.exec();
     if (!quillet->finish_commands()) {
         // A command is stuck in a system call: leave everything it may use alone and end here.
@@ -77,21 +80,32 @@ int run(int argc, char* argv[], quillet::Platform& platform, const quillet::Data
     return code;
 }
 
-// What a later launch hands to the running Quillet: where it was started and its command line.
-std::string launch_request(int argc, char* argv[]) {
+// What a later launch hands to the running Quillet: where it was started, the program and its verb.
+std::string launch_request(const std::string& program, std::optional<quillet::LaunchVerb> verb) {
     std::error_code ec;
     auto dir = std::filesystem::current_path(ec);
-    return quillet::instance_request_text(ec ? std::string() : quillet::path_text(dir), std::vector<std::string>(argv, argv + argc));
+    return quillet::instance_request_text(ec ? std::string() : quillet::path_text(dir), quillet::launch_request_args(program, verb));
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // Answered before anything starts, and without contacting a running copy.
-    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    // The command line first: help and misuse end here, before anything starts or is contacted.
+    const std::string program = argc > 0 ? argv[0] : "quillet";
+    const auto command = quillet::parse_launch_args(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    if (command.kind == quillet::LaunchCommand::Kind::Help) {
+        std::fputs(quillet::launch_usage().c_str(), stdout);
+        return 0;
+    }
+    if (command.kind == quillet::LaunchCommand::Kind::Version) {
         std::printf("quillet %s\n", QUILLET_VERSION);
         return 0;
     }
+    if (command.kind == quillet::LaunchCommand::Kind::Misuse) {
+        std::fprintf(stderr, "quillet: %s\n\n%s", command.problem.c_str(), quillet::launch_usage().c_str());
+        return 2;
+    }
+
     auto platform = quillet::make_platform();
     // Before anything that takes time: a quit signal during start-up ends Quillet cleanly too.
     auto quit_signals = platform->catch_quit_signals();
@@ -107,7 +121,7 @@ int main(int argc, char* argv[]) {
     // one and ends here, before the toolkit, a window or the web engine starts.
     auto instance_system = platform->make_instance_system(log_dir.value().parent_path());
     quillet::SingleInstanceGuard guard(*instance_system);
-    if (guard.start(launch_request(argc, argv)) != quillet::InstanceState::Primary) {
+    if (guard.start(launch_request(program, command.verb)) != quillet::InstanceState::Primary) {
         quillet::shutdown_logging();
         return 0;
     }
@@ -121,11 +135,12 @@ int main(int argc, char* argv[]) {
     // Every pointer sample the window system delivers goes on to the views:
     // merged motion events would turn quick circles into polygons.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
-    // The arguments as given: Qt takes its own out of argv.
-    std::vector<std::string> args(argv, argv + argc);
+    // A restart keeps the toolkit's options (Qt takes its own out of argv); the verb is acted on once.
+    std::vector<std::string> args{program};
+    args.insert(args.end(), command.toolkit_args.begin(), command.toolkit_args.end());
 
     std::optional<std::filesystem::path> restart;
-    int code = run(argc, argv, *platform, locations, std::move(quit_signals).value(), guard, instance_system, restart);
+    int code = run(argc, argv, *platform, locations, std::move(quit_signals).value(), guard, instance_system, command.verb, restart);
     quillet::shutdown_logging();
     if (restart) {
         // Everything is torn down (windows, the instance lock, the web engine and its children,

@@ -1,7 +1,8 @@
 // Measures how long launching Quillet again takes to give the user a drawing
 // surface in the running copy: from starting the new process until the
 // pointer is held (another client's pointer grab fails).
-// Usage: launch_probe RUNS EXECUTABLE. The launches inherit this environment.
+// Usage: launch_probe RUNS EXECUTABLE [ARGUMENT...]: each launch is given the
+// arguments (a verb). The launches inherit this environment.
 // Prints one latency in milliseconds per line; a run that times out prints "timeout".
 
 #include <chrono>
@@ -25,10 +26,10 @@ double wait_for(Display* d, bool want, Clock::time_point start) {
     return probe::wait_for_grab(d, want, start, std::chrono::seconds{10}, std::chrono::milliseconds{1});
 }
 
-pid_t launch(const char* exe) {
-    char* argv[] = {const_cast<char*>(exe), nullptr};
+// `argv`: the executable, its arguments, then a null.
+pid_t launch(char* const* argv) {
     pid_t pid = -1;
-    if (posix_spawn(&pid, exe, nullptr, nullptr, argv, environ) != 0) return -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) return -1;
     return pid;
 }
 
@@ -40,8 +41,8 @@ bool ended_cleanly(pid_t pid) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s RUNS EXECUTABLE\n", argv[0]);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s RUNS EXECUTABLE [ARGUMENT...]\n", argv[0]);
         return 2;
     }
     Display* d = XOpenDisplay(nullptr);
@@ -50,14 +51,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     int runs = std::atoi(argv[1]);
-    const char* exe = argv[2];
+    char* const* command = argv + 2;  // the executable and its arguments, null-terminated as argv is
     for (int run = 0; run < runs; ++run) {
         if (wait_for(d, false, Clock::now()) < 0) {
             std::printf("timeout\n");
             return 1;
         }
         auto start = Clock::now();
-        pid_t pid = launch(exe);
+        pid_t pid = launch(command);
         double ms = wait_for(d, true, start);
         if (!ended_cleanly(pid)) {
             std::fprintf(stderr, "the launch did not end with code 0\n");
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         // Toggle back with another launch and let the program settle before the next run.
         std::this_thread::sleep_for(std::chrono::milliseconds{300});
-        if (!ended_cleanly(launch(exe))) {
+        if (!ended_cleanly(launch(command))) {
             std::fprintf(stderr, "the launch did not end with code 0\n");
             return 1;
         }

@@ -50,6 +50,14 @@ void OverlayModes::overlay_view_started() {
     if (view_started_) return;
     view_started_ = true;
     if (std::exchange(toggle_waiting_, false)) toggle_drawing();
+    for (auto& work : std::exchange(after_start_, {})) work();
+}
+
+void OverlayModes::when_view_started(std::function<void()> work) {
+    if (view_started_)
+        work();
+    else
+        after_start_.push_back(std::move(work));
 }
 
 void OverlayModes::exit_drawing() {

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 #include "app_state.hpp"
 #include "compositor_fallback.hpp"
@@ -40,6 +42,9 @@ public:
     // Called on the event loop once the overlay view listens for the mode (it
     // then asks for the configuration): a drawing toggle that came before runs now.
     void overlay_view_started();
+    // Runs `work` now when the overlay view has started, else right after it
+    // starts (after a drawing toggle that waited for it).
+    void when_view_started(std::function<void()> work);
     void exit_drawing();
     void enter_penetration();
     void exit_penetration();
@@ -67,6 +72,7 @@ private:
     EventLoop& loop_;
     bool view_started_ = false;
     bool toggle_waiting_ = false;
+    std::vector<std::function<void()>> after_start_;
 };
 
 }  // namespace quillet

@@ -21,6 +21,8 @@ export interface StartOptions {
   args?: string[];
   /** The working folder; this process's when not given. */
   cwd?: string;
+  /** The program name the app is given (argv[0]) instead of the executable's path. */
+  argv0?: string;
   /** Lead a process group of its own, like a job in a terminal; the group is ended with it. */
   processGroup?: boolean;
 }
@@ -97,6 +99,7 @@ export class RunningApp {
 export function startApp(options: StartOptions = {}): RunningApp {
   const home = options.home ?? freshFolder('quillet-home-');
   const child = spawn(options.executable ?? EXECUTABLE, options.args ?? [], {
+    argv0: options.argv0,
     env: quilletEnvironment(home, options.env),
     cwd: options.cwd,
     stdio: ['ignore', 'pipe', 'pipe'],

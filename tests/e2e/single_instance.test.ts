@@ -66,11 +66,11 @@ function openRuntimeFolder(): { runtime: string; folder: string } {
 describe('single instance', () => {
   it('a later launch toggles drawing in the running copy and ends at once with code 0', async () => {
     const { app, bridge } = await startWithBridge();
-    const second = startApp({ home: app.home, args: ['--from-test'] });
+    const second = startApp({ home: app.home, argv0: 'quillet-from-test' });
     expect(await second.endedWithin(5000)).toEqual(EXITED_CLEANLY);
     await bridge.waitForModes(['drawing']);
     expect(second.output).not.toContain('Starting Quillet');
-    await app.waitFor(/Second launch request: .*\|.*quillet\|--from-test/);
+    await app.waitFor(/Second launch request: .*\|quillet-from-test\n/);
 
     const third = startApp({ home: app.home });
     expect(await third.endedWithin(5000)).toEqual(EXITED_CLEANLY);
@@ -132,9 +132,9 @@ describe('single instance', () => {
     expect(second.output).not.toContain('single-instance:');
   });
 
-  it('a launch with more arguments than a request may hold is refused at once; the primary lives on and answers', async () => {
+  it('a launch whose request is longer than a request may be is refused at once; the primary lives on and answers', async () => {
     const { app, bridge } = await startWithBridge();
-    const long = startApp({ home: app.home, args: ['x'.repeat(70_000)] });
+    const long = startApp({ home: app.home, argv0: 'x'.repeat(70_000) });
     expect(await long.endedWithin(15_000)).toEqual(EXITED_CLEANLY);
     expect(long.output).toMatch(/single-instance: primary refused the request \(\d+ bytes\); exiting/);
     expect(long.output).not.toContain('did not respond');
@@ -153,7 +153,7 @@ describe('single instance', () => {
 
   it('control characters in a request are written out, so they forge no log line', async () => {
     const { app, bridge } = await startWithBridge();
-    const second = startApp({ home: app.home, args: ['\x1b[2J\nforged'] });
+    const second = startApp({ home: app.home, argv0: '\x1b[2J\nforged' });
     expect(await second.endedWithin(15_000)).toEqual(EXITED_CLEANLY);
     await bridge.waitForModes(['drawing']);
     await app.waitFor('\\x1b[2J\\nforged');

@@ -302,10 +302,25 @@ export class OverlayController {
     window.addEventListener('pagehide', this.onPageHide);
     this.unlisteners.push(listen('overlay-geometry-changed', () => this.layout.onGeometryChanged()));
     // Listening for the mode before asking for the configuration: the host holds a drawing toggle
-    // made while this view was starting until that request, and announces it then. It is applied
-    // once the configuration is in.
-    let early: unknown[] | null = [];
-    this.unlisteners.push(listen('overlay-mode-changed', (m) => (early ? early.push(m) : this.modes.onChanged(m))));
+    // made while this view was starting until that request, and announces it then, with what a
+    // launch asked of the drawing. They are applied, in order, once the configuration is in.
+    let early: (() => void)[] | null = [];
+    const inOrder = (handle: (payload: unknown) => void) => (payload: unknown) =>
+      early ? early.push(() => handle(payload)) : handle(payload);
+    this.unlisteners.push(
+      listen(
+        'overlay-mode-changed',
+        inOrder((m) => this.modes.onChanged(m)),
+      ),
+      listen(
+        'whiteboard-requested',
+        inOrder((w) => this.onWhiteboardRequested(w)),
+      ),
+      listen(
+        'undo-requested',
+        inOrder(() => this.onUndoRequested()),
+      ),
+    );
     try {
       this.config.apply(await invoke('get_config'), true);
     } catch (err) {
@@ -314,7 +329,7 @@ export class OverlayController {
     if (this.stopped) return;
     const missed = early;
     early = null;
-    for (const m of missed) this.modes.onChanged(m);
+    for (const handle of missed) handle();
     this.unlisteners.push(
       listen('clear-drawing', (b) => this.onClearDrawing(b)),
       listen('compositor-missing', () => this.toast.showMessage(t('overlay.noCompositor'), NO_COMPOSITOR_NOTICE_MS)),
@@ -362,6 +377,18 @@ export class OverlayController {
       journal.session('canvas hard reset', { reason: 'clear-drawing-event' });
     }
     this.toolbarLink.sync(true);
+  }
+
+  /** "whiteboard-requested": "toggle" as the toolbar's button does, "enter" unless already on; only while shown. */
+  private onWhiteboardRequested(payload: unknown): void {
+    if (!this.modes.visible || (payload !== 'toggle' && payload !== 'enter')) return;
+    if (payload === 'toggle' && this.modes.whiteboard) this.actions.exitWhiteboardMode();
+    else void this.actions.enterWhiteboardMode();
+  }
+
+  /** "undo-requested": undoes as the key does; only while shown. */
+  private onUndoRequested(): void {
+    if (this.modes.visible) this.actions.undo();
   }
 
   /** Recomputes the cursor and the live ink's style from the current state. */

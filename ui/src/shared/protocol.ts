@@ -223,6 +223,10 @@ export const HOST_EVENTS = {
   'overlay-geometry-changed': event(),
   /** True: clear with undo (the clear hotkey); null: reset (drawing starts without preserved drawings). */
   'clear-drawing': event<true | null>(),
+  /** A launch asked for the whiteboard: "toggle" it as the toolbar does, or "enter" it once drawing has started for it. */
+  'whiteboard-requested': event<'toggle' | 'enter'>(),
+  /** A launch asked to undo the last change. */
+  'undo-requested': event(),
   'toolbar-window-positioned': event(),
   'config-changed': event<AppConfig>(),
   /** No compositing manager: the overlay shows a still picture of the screen. */

@@ -28,6 +28,8 @@ export interface ViewOptions extends PageOptions {
   answers?: Partial<Record<CommandName, unknown>>;
   /** Commands that fail with the given error text. */
   failures?: Partial<Record<CommandName, string>>;
+  /** Commands whose answers are held back from the start, until releaseCommand. */
+  held?: CommandName[];
 }
 
 let browser: Browser | undefined;
@@ -73,7 +75,7 @@ export async function newPage(options: PageOptions = {}): Promise<Page> {
 }
 
 /** Installed into the page before any of its scripts run. */
-function installFakeHost(opts: { answers: Record<string, unknown>; failures: Record<string, string> }) {
+function installFakeHost(opts: { answers: Record<string, unknown>; failures: Record<string, string>; held: string[] }) {
   type Handler = (p: unknown) => void;
   const handlers = new Map<string, Set<Handler>>();
   const w = window as unknown as Record<string, unknown>;
@@ -88,7 +90,7 @@ function installFakeHost(opts: { answers: Record<string, unknown>; failures: Rec
   const listening = new Set<string>();
   w.__fakeHostListening = listening;
   // Commands whose answers are held back, with the answers waiting to be given.
-  const held = new Map<string, (() => void)[]>();
+  const held = new Map<string, (() => void)[]>(opts.held.map((command) => [command, []]));
   w.__fakeHostHold = (command: string) => held.set(command, held.get(command) ?? []);
   w.__fakeHostRelease = (command: string) => {
     const waiting = held.get(command) ?? [];
@@ -186,6 +188,7 @@ export async function openView(fragment: string, options: ViewOptions = {}): Pro
       ...(options.answers ?? {}),
     },
     failures: options.failures ?? {},
+    held: options.held ?? [],
   });
   await page.goto(`${inject('baseUrl')}index.html${fragment}`);
   return new ViewUnderTest(page);

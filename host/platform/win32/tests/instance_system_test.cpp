@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "child_process.hpp"
+#include "core/launch_verbs.hpp"
+#include "core/single_instance.hpp"
 #include "message_pump.hpp"
 #include "platform/win32/system_error.hpp"
 
@@ -52,7 +54,20 @@ int hung_primary_role(const std::vector<std::string>&) {
     return 0;
 }
 
+// A later launch with Quillet's command line `args`: hands over the request
+// main builds from it; 0 once taken.
+int forward_command_role(const std::vector<std::string>& args) {
+    auto command = parse_launch_args(args);
+    if (command.kind != LaunchCommand::Kind::Run) return 6;
+    Win32InstanceSystem system;
+    auto claim = system.claim_lock();
+    if (!claim || claim.value() != LockClaim::Held) return 3;
+    std::string request = instance_request_text("C:\\Users\\me", launch_request_args("C:\\Quillet\\quillet.exe", command.verb));
+    return system.send_request(request, 5000ms) == Delivery::Delivered ? 0 : 4;
+}
+
 const test_support::RegisterChildRole kForward("forward", forward_role);
+const test_support::RegisterChildRole kForwardCommand("forward-command", forward_command_role);
 const test_support::RegisterChildRole kForwardBytes("forward-bytes", forward_bytes_role);
 const test_support::RegisterChildRole kHungPrimary("hung-primary", hung_primary_role);
 
@@ -101,6 +116,35 @@ TEST(Win32InstanceSystem, ASecondLaunchForwardsItsDirectoryAndArgumentsAndEnds) 
               1);
     test_support::pump_for(100ms);
     EXPECT_EQ(requests.size(), 1u);
+}
+
+TEST(Win32InstanceSystem, EachLaunchVerbReachesThePrimaryAndReadsBackAsThatVerb) {
+    Win32InstanceSystem primary;
+    auto claim = primary.claim_lock();
+    ASSERT_TRUE(claim.ok()) << claim.error();
+    ASSERT_EQ(claim.value(), LockClaim::Owned);
+    ASSERT_TRUE(primary.publish().ok());
+    std::vector<std::string> requests;
+    primary.serve([&](const std::string& text) { requests.push_back(text); });
+
+    const std::vector<std::pair<std::vector<std::string>, std::optional<LaunchVerb>>> launches = {
+        {{}, std::nullopt},
+        {{"--toggle"}, LaunchVerb::Toggle},
+        {{"--click-through", "-platform", "windows"}, LaunchVerb::ClickThrough},
+        {{"--whiteboard"}, LaunchVerb::Whiteboard},
+        {{"--clear"}, LaunchVerb::Clear},
+        {{"--undo"}, LaunchVerb::Undo},
+    };
+    for (const auto& [args, verb] : launches) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        requests.clear();
+        ChildProcess launch(test_support::own_executable_path(), "forward-command", args, temp_folder());
+        ASSERT_TRUE(launch.started());
+        ASSERT_TRUE(pump_until([&] { return !requests.empty() && !launch.running(); }, 10s));
+        EXPECT_EQ(launch.exit_code(0), DWORD{0});
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(request_verb(requests[0]), verb) << requests[0];
+    }
 }
 
 TEST(Win32InstanceSystem, AHungPrimaryOfTheSameExecutableIsEndedAndItsMutexArrivesAbandoned) {
