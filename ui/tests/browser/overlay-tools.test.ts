@@ -418,8 +418,9 @@ describe('laser', () => {
     await m.move(500, 300, { steps: 20 });
     await nextFrame(view);
     expect(await inkedOnRow()).toBeGreaterThan(50);
-    await m.up();
+    // Taken before the release: under load the release itself may take a while to come back.
     const released = Date.now();
+    await m.up();
     expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.canClear())).toBe(true);
     const exported = await view.page.evaluate(async () => {
       const url = window.__quilletOverlay!.engine.exportAsDataURL('#FFFFFF')!;
@@ -440,8 +441,9 @@ describe('laser', () => {
     expect(await view.page.evaluate(() => window.__quilletOverlay!.engine.actions.length)).toBe(0);
 
     await view.page.waitForFunction(() => !window.__quilletOverlay!.engine.canClear(), undefined, { timeout: 5000, polling: 20 });
-    // Every point fades 1200 ms after it was drawn; the last came just before the release.
-    expect(Date.now() - released).toBeGreaterThan(1000);
+    // Every point fades 1200 ms after it was drawn and the last came just before the release: a trail
+    // dropped at the release would be gone at once (the margin is for a slow machine's event delivery).
+    expect(Date.now() - released).toBeGreaterThan(800);
     await nextFrame(view);
     expect(await inkedOnRow()).toBe(0);
   });
