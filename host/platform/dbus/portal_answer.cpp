@@ -65,7 +65,7 @@ QVariant plain_value(const QVariant& value) {
 QString request_path(const QString& sender, const QString& token) {
     QString name = sender.startsWith(u':') ? sender.mid(1) : sender;
     name.replace(u'.', u'_');
-    return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(name, token);
+    return kPortalPath + QStringLiteral("/request/%1/%2").arg(name, token);
 }
 
 PortalAnswer decode_response(const QVariantList& args) {

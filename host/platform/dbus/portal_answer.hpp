@@ -13,6 +13,10 @@
 
 namespace quillet::dbus {
 
+// Where the desktop portal lives on the session bus.
+inline const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+inline const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+
 // A value read from a message with every D-Bus container unpacked: arrays and
 // structures as QVariantList, dictionaries as QVariantMap (string keys),
 // variants as their content, object paths as QString.

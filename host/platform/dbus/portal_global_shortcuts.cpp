@@ -45,8 +45,6 @@ namespace quillet::dbus {
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
@@ -78,7 +76,7 @@ void PortalGlobalShortcuts::probe() {
         return;
     }
     QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        QDBusMessage::createMethodCall(kPortalService, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << kInterface << QStringLiteral("version");
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kProbeTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
@@ -95,9 +93,9 @@ void PortalGlobalShortcuts::probe() {
 
 void PortalGlobalShortcuts::use_portal() {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this, SLOT(on_activated(QDBusMessage)));
-    bus.connect(kService, kPath, kInterface, QStringLiteral("Deactivated"), this, SLOT(on_deactivated(QDBusMessage)));
-    bus.connect(kService, kPath, kInterface, QStringLiteral("ShortcutsChanged"), this, SLOT(on_shortcuts_changed(QDBusMessage)));
+    bus.connect(kPortalService, kPortalPath, kInterface, QStringLiteral("Activated"), this, SLOT(on_activated(QDBusMessage)));
+    bus.connect(kPortalService, kPortalPath, kInterface, QStringLiteral("Deactivated"), this, SLOT(on_deactivated(QDBusMessage)));
+    bus.connect(kPortalService, kPortalPath, kInterface, QStringLiteral("ShortcutsChanged"), this, SLOT(on_shortcuts_changed(QDBusMessage)));
     {
         std::lock_guard lock(mutex_);
         portal_ = true;
@@ -166,12 +164,12 @@ void PortalGlobalShortcuts::request(const QString& method, QList<QVariant> args,
     QString token = QStringLiteral("quillet%1").arg(++next_token_);
     QString path = request_path(bus.baseService(), token);
     // Listen before asking: the answer may come before the call returns.
-    bus.connect(kService, path, kRequestInterface, QStringLiteral("Response"), this, SLOT(on_response(QDBusMessage)));
+    bus.connect(kPortalService, path, kRequestInterface, QStringLiteral("Response"), this, SLOT(on_response(QDBusMessage)));
     pending_[path] = {step, generation_};
     QVariantMap options = args.takeLast().toMap();
     options.insert(QStringLiteral("handle_token"), token);
     args.push_back(options);
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kInterface, method);
     call.setArguments(args);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, method, path] {
@@ -180,7 +178,7 @@ void PortalGlobalShortcuts::request(const QString& method, QList<QVariant> args,
         if (reply.type() == QDBusMessage::ErrorMessage) {
             spdlog::warn("The desktop portal refused {}: {}", method.toStdString(), printable_text(reply.errorMessage().toStdString()));
             pending_.erase(path);
-            QDBusConnection::sessionBus().disconnect(kService, path, kRequestInterface, QStringLiteral("Response"), this,
+            QDBusConnection::sessionBus().disconnect(kPortalService, path, kRequestInterface, QStringLiteral("Response"), this,
                                                      SLOT(on_response(QDBusMessage)));
         }
     });
@@ -188,7 +186,7 @@ void PortalGlobalShortcuts::request(const QString& method, QList<QVariant> args,
 
 void PortalGlobalShortcuts::on_response(const QDBusMessage& message) {
     QString path = message.path();
-    QDBusConnection::sessionBus().disconnect(kService, path, kRequestInterface, QStringLiteral("Response"), this,
+    QDBusConnection::sessionBus().disconnect(kPortalService, path, kRequestInterface, QStringLiteral("Response"), this,
                                              SLOT(on_response(QDBusMessage)));
     auto found = pending_.find(path);
     if (found == pending_.end()) return;
@@ -221,11 +219,11 @@ void PortalGlobalShortcuts::on_response(const QDBusMessage& message) {
         if (stale) {
             // A newer set is on its way: this session is not needed.
             QDBusConnection::sessionBus().asyncCall(
-                QDBusMessage::createMethodCall(kService, handle.value(), kSessionInterface, QStringLiteral("Close")));
+                QDBusMessage::createMethodCall(kPortalService, handle.value(), kSessionInterface, QStringLiteral("Close")));
             return;
         }
         session_ = handle.value();
-        QDBusConnection::sessionBus().connect(kService, session_, kSessionInterface, QStringLiteral("Closed"), this,
+        QDBusConnection::sessionBus().connect(kPortalService, session_, kSessionInterface, QStringLiteral("Closed"), this,
                                               SLOT(on_session_closed(QDBusMessage)));
         bind(session_);
         return;
@@ -254,8 +252,8 @@ void PortalGlobalShortcuts::bind(const QString& session) {
 void PortalGlobalShortcuts::close_session() {
     if (session_.isEmpty()) return;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.disconnect(kService, session_, kSessionInterface, QStringLiteral("Closed"), this, SLOT(on_session_closed(QDBusMessage)));
-    bus.asyncCall(QDBusMessage::createMethodCall(kService, session_, kSessionInterface, QStringLiteral("Close")));
+    bus.disconnect(kPortalService, session_, kSessionInterface, QStringLiteral("Closed"), this, SLOT(on_session_closed(QDBusMessage)));
+    bus.asyncCall(QDBusMessage::createMethodCall(kPortalService, session_, kSessionInterface, QStringLiteral("Close")));
     session_.clear();
 }
 

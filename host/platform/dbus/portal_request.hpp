@@ -13,9 +13,6 @@
 
 namespace quillet::dbus {
 
-inline const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
-inline const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-
 // A fresh value for a call's `handle_token` option: letters, digits and underscores only.
 QString new_handle_token();
 

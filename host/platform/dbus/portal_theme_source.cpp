@@ -9,12 +9,12 @@
 #include <QPalette>
 #include <spdlog/spdlog.h>
 
+#include "portal_answer.hpp"
+
 namespace quillet::dbus {
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kNamespace = QStringLiteral("org.freedesktop.appearance");
 const QString kKey = QStringLiteral("color-scheme");
@@ -51,13 +51,13 @@ void PortalThemeSource::watch(std::function<void()> handler) {
         settle();
         return;
     }
-    if (!bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this, SLOT(on_setting_changed(QDBusMessage))))
+    if (!bus.connect(kPortalService, kPortalPath, kInterface, QStringLiteral("SettingChanged"), this, SLOT(on_setting_changed(QDBusMessage))))
         spdlog::warn("Cannot follow the desktop portal's settings: {}", bus.lastError().message().toStdString());
     ask(QStringLiteral("ReadOne"));
 }
 
 void PortalThemeSource::ask(const QString& method) {
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kInterface, method);
     call << kNamespace << kKey;
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, kReadTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, method] {
