@@ -29,7 +29,8 @@ function userIds(name: string): { uid: number; gid: number } | undefined {
 export function swayUnavailable(): string | undefined {
   const missing = PROGRAMS.filter((p) => !onPath(p));
   if (missing.length > 0) return `${missing.join(', ')} not installed (scripts/bootstrap installs them)`;
-  if (process.getuid?.() === 0 && !userIds(SWAY_USER)) return `sway refuses root and there is no user ${SWAY_USER} (scripts/bootstrap creates it)`;
+  if (process.getuid?.() === 0 && !userIds(SWAY_USER))
+    return `sway refuses root and there is no user ${SWAY_USER} (scripts/bootstrap creates it)`;
   return undefined;
 }
 
@@ -47,11 +48,7 @@ export interface SwayNode {
 
 /** Every node of a tree, each with whether it floats, depth first. */
 export function allNodes(node: SwayNode, floating = false): { node: SwayNode; floating: boolean }[] {
-  return [
-    { node, floating },
-    ...node.nodes.flatMap((n) => allNodes(n, false)),
-    ...node.floating_nodes.flatMap((n) => allNodes(n, true)),
-  ];
+  return [{ node, floating }, ...node.nodes.flatMap((n) => allNodes(n, false)), ...node.floating_nodes.flatMap((n) => allNodes(n, true))];
 }
 
 export class SwaySession {
@@ -243,12 +240,17 @@ export class WaylandInput {
     await this.send('release');
   }
 
-  /** A left-button drag through the points, with these keys (evdev names: shift, ctrl, alt) held throughout. */
-  async drag(points: [number, number][], held: string[] = []): Promise<void> {
+  /**
+   * A left-button drag through the points, with these keys (evdev names: shift, ctrl, alt) held
+   * throughout; `pressTaken`, when given, resolves once the press has been taken up, and the moves wait for it.
+   */
+  async drag(points: [number, number][], held: string[] = [], pressTaken?: () => Promise<void>): Promise<void> {
     for (const key of held) await this.send(`down ${key}`);
     const [[x0, y0], ...rest] = points;
     await this.move(x0, y0);
+    const taken = pressTaken?.();
     await this.send('press');
+    await taken;
     for (const [x, y] of rest) {
       await new Promise((r) => setTimeout(r, DRAG_STEP_MS));
       await this.move(x, y);

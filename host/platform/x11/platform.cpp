@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include <spdlog/spdlog.h>
+
 #include "core/diagnostics_record.hpp"
 #include "core/single_instance.hpp"
 #include "platform/dbus/portal_theme_source.hpp"
@@ -25,6 +27,7 @@
 #include "screens.hpp"
 #include "taskbar_hints.hpp"
 #include "user_folders.hpp"
+#include "xwayland.hpp"
 
 namespace quillet {
 
@@ -55,16 +58,18 @@ public:
     OsServices make_os_services() override {
         // Monitors, cursor and capture share one connection; hotkeys and the compositor watch keep their own for their events.
         auto display = std::make_shared<x11::XDisplay>();
+        const bool xwayland = x11::is_xwayland(*display);
+        if (xwayland) spdlog::info("XWayland: the toolbar bypasses the compositor's window management to stay above the overlay");
         OsServices services;
         services.screens = std::make_unique<x11::X11Screens>(display);
-        services.cursor_clip = std::make_unique<x11::X11CursorClip>();
+        services.cursor_clip = std::make_unique<x11::X11CursorClip>(xwayland);
         services.hotkeys = std::make_unique<x11::X11GlobalHotkeys>();
         services.screen_capture = std::make_unique<x11::X11ScreenCapture>(display);
         services.compositor = std::make_unique<x11::X11CompositorWatch>();
         services.system_theme = std::make_unique<dbus::PortalThemeSource>();
         services.system_locale = std::make_unique<QtSystemLocale>();
         services.taskbar_hints = std::make_unique<x11::X11TaskbarHints>();
-        services.native_windows = std::make_unique<x11::X11NativeWindows>();
+        services.native_windows = std::make_unique<x11::X11NativeWindows>(xwayland);
         return services;
     }
     std::unique_ptr<UpdateFiles> make_update_files() override { return std::make_unique<PosixUpdateFiles>(); }
