@@ -107,7 +107,7 @@ describe.skipIf(swayUnavailable())('on a sway session through XWayland', () => {
 
   it('draws over foot: a launch toggles the overlay on, modifiers pick the shapes, a key picks a tool, Escape ends drawing', async () => {
     const before = sway.screenshot();
-    const { app, bridge, port } = await startDrawingOverFoot();
+    const { app, bridge } = await startDrawingOverFoot();
 
     // Held modifiers reach the overlay through the compositor: Ctrl a rectangle, Shift an ellipse, Alt a line.
     const pressTaken = () => nextLine(app, 'Command raise_toolbar from overlay');
