@@ -165,7 +165,12 @@ describe.skipIf(swayUnavailable())('on a sway session through XWayland', () => {
     await eventually(() => (quilletNodes().length === 0 ? true : undefined), 'the overlay to leave the tree');
     // The keys went to the overlay, none to the terminal beneath it.
     expect(terminal.received()).toBe('ready\n');
-    // What XWayland cannot do is said once: the pointer cannot be confined. No other complaint.
+    // What XWayland cannot do is said once each: no still backdrop (every window is blended), no
+    // taskbar hints kept, no pointer confined. No other complaint.
+    const lines = (text: string) => app.output.split('\n').filter((l) => l.includes(text)).length;
+    expect(lines('XWayland: the Wayland compositor blends every window; no still backdrop is needed')).toBe(1);
+    expect(lines('The window manager dropped the taskbar hints of a shown window')).toBe(1);
+    expect(lines('No compositing manager is running')).toBe(0);
     const complaints = app.output.split('\n').filter((l) => /\[(warning|error)\]/.test(l) && !l.includes('Remote debugging'));
     expect(complaints.map((l) => l.replace(/^\[[^\]]*\] \[quillet\] /, ''))).toEqual([
       `[warning] ClipCursor failed for monitor 0,0, ${sway.width}x${sway.height}`,

@@ -65,7 +65,7 @@ public:
         services.cursor_clip = std::make_unique<x11::X11CursorClip>(xwayland);
         services.hotkeys = std::make_unique<x11::X11GlobalHotkeys>();
         services.screen_capture = std::make_unique<x11::X11ScreenCapture>(display);
-        services.compositor = std::make_unique<x11::X11CompositorWatch>();
+        services.compositor = std::make_unique<x11::X11CompositorWatch>(xwayland);
         services.system_theme = std::make_unique<dbus::PortalThemeSource>();
         services.system_locale = std::make_unique<QtSystemLocale>();
         services.taskbar_hints = std::make_unique<x11::X11TaskbarHints>();
