@@ -208,10 +208,11 @@ describe.skipIf(swayUnavailable())('on a sway session through XWayland', () => {
     await eventually(() => (x.shownOverlay() ? undefined : true), 'the overlay to be hidden');
   });
 
-  // On sway 1.7 with XWayland 22.1 a press on the shown toolbar reaches the overlay beneath it:
-  // as the press arrives the X pointer jumps to the top edge of the output (an X client watching
-  // crossings sees it leave the toolbar there), where the overlay takes it. Two plain
-  // override-redirect X windows do not show it. When this passes, it has been fixed: make it `it`.
+  // On sway 1.7 with XWayland 22.1 a press on an override-redirect X window (the toolbar) that
+  // lies over a managed X window (the overlay) reaches the managed one, at a wrong position: the
+  // same happens with two plain X windows made that way. Two override-redirect windows would take
+  // their presses, but then the X window manager keeps the keyboard from the overlay. When this
+  // passes, it has been fixed: make it `it`.
   it.fails("a click on the toolbar's arrow button picks the arrow", async () => {
     const { bridge, port } = await startDrawingOverFoot();
     expect(await bridge.invoke('set_toolbar_visible', { visible: true })).toEqual({ ok: true, value: null });
