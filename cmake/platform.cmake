@@ -72,6 +72,7 @@ else()
     host/platform/x11/screens.cpp
     host/platform/x11/taskbar_hints.cpp
     host/platform/x11/user_folders.cpp
-    host/platform/x11/x_display.cpp)
+    host/platform/x11/x_display.cpp
+    host/platform/x11/xwayland.cpp)
   target_link_libraries(quillet_platform PUBLIC quillet_posix Qt6::DBus X11::X11 X11::Xfixes X11::Xrandr X11::xcb)
 endif()

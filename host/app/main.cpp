@@ -15,6 +15,7 @@
 #include "common/path_text.hpp"
 #include "core/launch_verbs.hpp"
 #include "core/logging.hpp"
+#include "core/session_choice.hpp"
 #include "core/single_instance.hpp"
 #include "platform/platform.hpp"
 #include "platform/qt/asset_scheme.hpp"
@@ -45,6 +46,15 @@ int fail(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     quillet::shutdown_logging();
     return 1;
+}
+
+// The session's variables as the session choice reads them.
+quillet::SessionEnvironment session_environment() {
+    auto read = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    return {read("WAYLAND_DISPLAY"), read("XDG_SESSION_TYPE"), read("DISPLAY"), read("QT_QPA_PLATFORM")};
 }
 
 // Runs Quillet until it ends; sets `restart` when a view asked to start it again.
@@ -125,6 +135,15 @@ int main(int argc, char* argv[]) {
         quillet::shutdown_logging();
         return 0;
     }
+
+    // On a Wayland session the toolkit must take XWayland before it starts, or fail here without a window.
+    const auto session = quillet::choose_session(session_environment());
+    if (session.path == quillet::SessionPath::NoXDisplay) {
+        spdlog::error("{}", session.message);
+        return fail(session.message);
+    }
+    if (session.platform) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*session.platform));
+    if (!session.message.empty()) spdlog::info("{}", session.message);
 
     quillet::register_asset_scheme();
     add_engine_flags();

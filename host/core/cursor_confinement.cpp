@@ -19,9 +19,14 @@ void CursorConfinement::apply() {
     if (!rect_) return;
     auto r = *rect_;
     auto confined = clip_.confine(r);
-    if (confined) return;
-    spdlog::warn("ClipCursor failed for monitor {},{}, {}x{}", r.x, r.y, r.width, r.height);
+    if (confined) {
+        last_refusal_.reset();
+        return;
+    }
+    // A system that cannot confine at all (XWayland) refuses every time for the same reason: said once.
+    if (confined.error() != last_refusal_) spdlog::warn("ClipCursor failed for monitor {},{}, {}x{}", r.x, r.y, r.width, r.height);
     spdlog::debug("Cursor confinement refused: {}", confined.error());
+    last_refusal_ = confined.error();
 }
 
 void CursorConfinement::release() {

@@ -27,6 +27,11 @@ public:
     // On the event-loop thread: keeps the window out of screen captures (exclude true) or lets
     // captures see it again (false). True when the system took the request.
     virtual bool exclude_from_capture(std::uintptr_t window, bool exclude) = 0;
+    // On the event-loop thread, when a transparent window that never takes the focus (the toolbar)
+    // is made: true when the window manager would not keep it above the overlay (it raises whichever
+    // window takes the focus), so the window must bypass it and stack by itself. The answer does not
+    // change while the app runs.
+    virtual bool topmost_bypasses_window_manager() = 0;
 };
 
 }  // namespace quillet

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gmock/gmock.h>
 
 #include "overlay_fixture.hpp"
@@ -245,6 +246,29 @@ TEST_F(OverlayModesTest, RefusedConfinementIsLoggedAndRetriedWhenClickThroughEnd
     modes.enter_penetration();
     modes.exit_penetration();
     EXPECT_EQ(clip.confined, (PhysicalRect{0, 0, 1920, 1080}));
+}
+
+TEST_F(OverlayModesTest, ConfinementRefusedForTheSameReasonIsWarnedOnceUntilItWorks) {
+    auto warnings = [&] {
+        auto lines = logs.lines();
+        return std::count(lines.begin(), lines.end(), "warn: ClipCursor failed for monitor 0,0, 1920x1080");
+    };
+    clip.refuse = "XWayland cannot confine the pointer";
+    for (int i = 0; i < 3; ++i) {
+        modes.toggle_drawing();
+        modes.toggle_drawing();
+    }
+    EXPECT_EQ(warnings(), 1);
+    clip.refuse = "pointer already grabbed";
+    modes.toggle_drawing();
+    modes.toggle_drawing();
+    EXPECT_EQ(warnings(), 2);
+    clip.refuse.reset();
+    modes.toggle_drawing();
+    modes.toggle_drawing();
+    clip.refuse = "pointer already grabbed";
+    modes.toggle_drawing();
+    EXPECT_EQ(warnings(), 3) << "a refusal after a confinement that worked is news again";
 }
 
 TEST_F(OverlayModesTest, MissingOverlayWindowStillChangesAndAnnouncesTheMode) {

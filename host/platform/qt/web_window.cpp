@@ -75,6 +75,7 @@ WebWindow::WebWindow(const WebWindowOptions& o, QWebEngineProfile* profile, cons
     if (o.always_on_top) flags |= Qt::WindowStaysOnTopHint;
     // A tool window has no taskbar entry.
     if (o.skip_taskbar) flags |= Qt::Tool;
+    if (o.bypass_window_manager) flags |= Qt::X11BypassWindowManagerHint;
     if (!o.takes_focus) flags |= Qt::WindowDoesNotAcceptFocus;
     setWindowFlags(flags);
     setWindowTitle(o.title);

@@ -27,8 +27,9 @@ struct WebWindowOptions {
     bool frameless = false;
     bool always_on_top = false;
     bool skip_taskbar = false;
-    bool hide_on_close = false;  // a close request hides the window instead
-    bool takes_focus = true;     // false: never activated by clicks or the window manager
+    bool hide_on_close = false;          // a close request hides the window instead
+    bool takes_focus = true;             // false: never activated by clicks or the window manager
+    bool bypass_window_manager = false;  // an override-redirect window on X11: it stacks and takes the focus by itself
 };
 
 // Keeps the view on the app's origin: other navigations and new windows are

@@ -109,6 +109,7 @@ Status QtWindowService::create(const WindowDefinition& definition) {
     options.always_on_top = definition.always_on_top;
     options.hide_on_close = definition.hide_on_close;
     options.takes_focus = definition.takes_focus;
+    options.bypass_window_manager = definition.transparent && !definition.takes_focus && native_.topmost_bypasses_window_manager();
     options.logical_minimum_size =
         QSize(static_cast<int>(std::lround(definition.min_logical_width)), static_cast<int>(std::lround(definition.min_logical_height)));
     auto* window = registry_.create(options);

@@ -13,6 +13,8 @@ public:
     bool raise_topmost(std::uintptr_t window) override;
     void blend_with_desktop(std::uintptr_t window) override;
     bool exclude_from_capture(std::uintptr_t window, bool exclude) override;
+    // The topmost band keeps the toolbar above the overlay.
+    bool topmost_bypasses_window_manager() override { return false; }
 };
 
 }  // namespace quillet::win32

@@ -12,7 +12,7 @@
 
 namespace quillet::x11 {
 
-X11CompositorWatch::X11CompositorWatch() {
+X11CompositorWatch::X11CompositorWatch(bool xwayland) : xwayland_(xwayland) {
     Display* d = display_.get();
     if (!d) return;
     selection_ = XInternAtom(d, fmt::format("_NET_WM_CM_S{}", DefaultScreen(d)).c_str(), False);
@@ -21,6 +21,7 @@ X11CompositorWatch::X11CompositorWatch() {
 bool X11CompositorWatch::owned() { return XGetSelectionOwner(display_.get(), selection_) != None; }
 
 bool X11CompositorWatch::running() {
+    if (xwayland_) return true;
     bool result = true;  // unknown: assume the usual desktop, so nothing changes
     {
         std::lock_guard lock(display_.mutex());
@@ -32,6 +33,10 @@ bool X11CompositorWatch::running() {
 }
 
 void X11CompositorWatch::watch(std::function<void(bool)> handler) {
+    if (xwayland_) {
+        spdlog::info("XWayland: the Wayland compositor blends every window; no still backdrop is needed");
+        return;
+    }
     std::lock_guard lock(display_.mutex());
     Display* d = display_.get();
     if (!d) return;

@@ -11,11 +11,13 @@ namespace quillet::x11 {
 // A compositing manager owns the selection _NET_WM_CM_S<screen> while it runs.
 // XFixes reports every change of that selection's owner (set, owner window
 // destroyed, owner client gone) on a private connection whose events are read
-// on the event loop. Create on the event-loop thread.
+// on the event loop. Create on the event-loop thread. Under XWayland the Wayland
+// compositor blends every window, whoever owns the selection (its X window
+// manager may claim it only after Quillet started XWayland).
 class X11CompositorWatch : public QObject, public CompositorWatch {
     Q_OBJECT
 public:
-    X11CompositorWatch();
+    explicit X11CompositorWatch(bool xwayland);
     bool running() override;
     void watch(std::function<void(bool running)> handler) override;
 
@@ -31,6 +33,7 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     std::function<void(bool)> handler_;
     bool reported_ = true;
+    bool xwayland_;
 };
 
 }  // namespace quillet::x11

@@ -29,7 +29,7 @@ std::string grab_failure(uint8_t status) {
 
 }  // namespace
 
-X11CursorClip::X11CursorClip() {
+X11CursorClip::X11CursorClip(bool xwayland) : xwayland_(xwayland) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11) return;
     connection_ = x11->connection();
@@ -45,6 +45,8 @@ X11CursorClip::~X11CursorClip() {
 
 Status X11CursorClip::confine(const PhysicalRect& rect) {
     if (!connection_) return Error{"Not running on an X11 display"};
+    // An X pointer grab there would only keep the app's other windows (the toolbar) from the pointer.
+    if (xwayland_) return Error{"XWayland cannot confine the pointer: the Wayland compositor moves it"};
     // X window geometry is 16-bit.
     int32_t x = std::clamp<int32_t>(rect.x, INT16_MIN, INT16_MAX);
     int32_t y = std::clamp<int32_t>(rect.y, INT16_MIN, INT16_MAX);

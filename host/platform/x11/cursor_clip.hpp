@@ -14,7 +14,8 @@ namespace quillet::x11 {
 // the grab by itself when the process ends, however it ends.
 class X11CursorClip : public CursorClip {
 public:
-    X11CursorClip();
+    // Under XWayland the Wayland compositor moves the pointer and no X grab can hold it: every confine fails.
+    explicit X11CursorClip(bool xwayland);
     ~X11CursorClip() override;
     Status confine(const PhysicalRect& rect) override;
     void release() override;
@@ -24,6 +25,7 @@ private:
     uint32_t root_ = 0;
     uint32_t confine_window_ = 0;
     bool grabbed_ = false;  // only our own grab is ever released
+    bool xwayland_;
 };
 
 }  // namespace quillet::x11

@@ -6,12 +6,20 @@ namespace quillet::x11 {
 // On X11 the toolkit's own requests are the system's calls: Qt places and raises a
 // window with its geometry and stacking requests, the compositor blends every
 // ARGB window, and X11 has no way to keep a window out of another client's capture.
+// Under XWayland the Wayland compositor is the window manager: it raises whichever
+// window takes the focus (the overlay, at each press), so the toolbar bypasses it
+// and is drawn above every managed window.
 class X11NativeWindows final : public NativeWindows {
 public:
+    explicit X11NativeWindows(bool xwayland) : xwayland_(xwayland) {}
     bool place_topmost(std::uintptr_t, const PhysicalRect&) override { return false; }
     bool raise_topmost(std::uintptr_t) override { return false; }
     void blend_with_desktop(std::uintptr_t) override {}
     bool exclude_from_capture(std::uintptr_t, bool) override { return false; }
+    bool topmost_bypasses_window_manager() override { return xwayland_; }
+
+private:
+    bool xwayland_;
 };
 
 }  // namespace quillet::x11

@@ -32,6 +32,7 @@
 #include "screens.hpp"
 #include "taskbar_hints.hpp"
 #include "user_folders.hpp"
+#include "xwayland.hpp"
 
 namespace quillet {
 
@@ -75,9 +76,11 @@ public:
     OsServices make_os_services() override {
         // Monitors, cursor and capture share one connection; hotkeys and the compositor watch keep their own for their events.
         auto display = std::make_shared<x11::XDisplay>();
+        const bool xwayland = x11::is_xwayland(*display);
+        if (xwayland) spdlog::info("XWayland: the toolbar bypasses the compositor's window management to stay above the overlay");
         OsServices services;
         services.screens = std::make_unique<x11::X11Screens>(display);
-        services.cursor_clip = std::make_unique<x11::X11CursorClip>();
+        services.cursor_clip = std::make_unique<x11::X11CursorClip>(xwayland);
         services.hotkeys = make_hotkeys();
         // Under XWayland the root window holds only X11 clients: the compositor shows the rest through the portal.
         if (is_wayland_session(env("WAYLAND_DISPLAY"), env("XDG_SESSION_TYPE"))) {
@@ -86,11 +89,11 @@ public:
         } else {
             services.screen_capture = std::make_unique<x11::X11ScreenCapture>(display);
         }
-        services.compositor = std::make_unique<x11::X11CompositorWatch>();
+        services.compositor = std::make_unique<x11::X11CompositorWatch>(xwayland);
         services.system_theme = std::make_unique<dbus::PortalThemeSource>();
         services.system_locale = std::make_unique<QtSystemLocale>();
         services.taskbar_hints = std::make_unique<x11::X11TaskbarHints>();
-        services.native_windows = std::make_unique<x11::X11NativeWindows>();
+        services.native_windows = std::make_unique<x11::X11NativeWindows>(xwayland);
         if (is_gnome_desktop(env("XDG_CURRENT_DESKTOP"))) services.custom_keybindings = std::make_unique<posix::GsettingsKeybindings>();
         return services;
     }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include <spdlog/spdlog.h>
+
 namespace quillet::x11 {
 
 namespace {
@@ -64,7 +66,12 @@ void X11TaskbarHints::keep_off_taskbar(std::uintptr_t native_window) {
         xcb_change_property(c, XCB_PROP_MODE_APPEND, window, state_, XCB_ATOM_ATOM, 32, static_cast<uint32_t>(missing.size()),
                             missing.data());
     } else {
-        // Once mapped the property is the window manager's: ask it.
+        // Once mapped the property is the window manager's: ask it. One that does not keep them
+        // (a Wayland compositor's XWayland window manager) drops them again each time.
+        if (!told_dropped_) {
+            spdlog::info("The window manager dropped the taskbar hints of a shown window; its taskbar may list it");
+            told_dropped_ = true;
+        }
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;

@@ -18,6 +18,7 @@ private:
     xcb_atom_t state_ = XCB_ATOM_NONE;
     xcb_atom_t skip_taskbar_ = XCB_ATOM_NONE;
     xcb_atom_t skip_pager_ = XCB_ATOM_NONE;
+    bool told_dropped_ = false;  // the window manager's dropping the hints is logged once
 };
 
 }  // namespace quillet::x11
