@@ -36,6 +36,7 @@ export function liveInkStyle(s: LiveInkState): LiveInkStyle | null {
     inputStreamline: preset.inputStreamline,
     strokeStreamline: preset.strokeStreamline,
     minDistSq: s.minDistSq,
+    smoothing: preset.smoothing,
   };
 }
 

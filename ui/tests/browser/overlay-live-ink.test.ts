@@ -14,6 +14,7 @@ describe('overlay live ink', () => {
       inputStreamline: 0.35,
       strokeStreamline: 0.1,
       minDistSq: 4,
+      smoothing: 0.45,
     });
 
     await mouseDrag(view, [

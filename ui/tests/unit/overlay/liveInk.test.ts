@@ -13,13 +13,20 @@ const pen: LiveInkState = {
   minDistSq: 6.4,
 };
 
-const look = (color: string, width: number) => ({ color, width, inputStreamline: 0.35, strokeStreamline: 0.1, minDistSq: 6.4 });
+const look = (color: string, width: number) => ({
+  color,
+  width,
+  inputStreamline: 0.35,
+  strokeStreamline: 0.1,
+  minDistSq: 6.4,
+  smoothing: 0.45,
+});
 
 describe('live ink style', () => {
   it.each<[string, Partial<LiveInkState>, ReturnType<typeof look> | null]>([
     ['pen in drawing mode', {}, look('#FF3B30', 3)],
     ['thinnest pen', { step: 1 }, look('#FF3B30', 1)],
-    ['strong smoothing', { smoothing: 'strong' }, { ...look('#FF3B30', 3), inputStreamline: 0.5, strokeStreamline: 0.15 }],
+    ['strong smoothing', { smoothing: 'strong' }, { ...look('#FF3B30', 3), inputStreamline: 0.5, strokeStreamline: 0.15, smoothing: 0.55 }],
     ['drag mode modifier (the host skips presses with modifiers)', { dragMode: 'modifier' }, look('#FF3B30', 3)],
     ['hidden', { drawingMode: false }, null],
     ['click-through', { penetration: true }, null],
