@@ -10,6 +10,8 @@
 #include <QPaintEvent>
 #include <QTimer>
 
+#include <spdlog/spdlog.h>
+
 #include "core/ink_outline.hpp"
 
 namespace quillet {
@@ -166,6 +168,7 @@ void LiveInkLayer::drop_finished() {
         else
             kept.push_back(std::move(t));
     }
+    if (kept.size() < traces_.size()) spdlog::debug("Live ink: {} finished traces let go", traces_.size() - kept.size());
     traces_ = std::move(kept);
 }
 
@@ -224,8 +227,13 @@ bool LiveInkLayer::eventFilter(QObject* watched, QEvent* event) {
 void LiveInkLayer::press(QPointF at) {
     release();
     if (!style_ || !isVisible()) return;
-    traces_.push_back(Trace{InkTrace({at.x(), at.y()}, style_->width, style_->smoothing), style_->color, style_->width,
-                            style_->smoothing.outline_spacing, {}, {}, QRectF(at, at)});
+    traces_.push_back(Trace{InkTrace({at.x(), at.y()}, style_->width, style_->smoothing),
+                            style_->color,
+                            style_->width,
+                            style_->smoothing.outline_spacing,
+                            {},
+                            {},
+                            QRectF(at, at)});
     tracing_ = true;
     resting_ = false;
     reshape(traces_.back(), traces_.back().line.centre());

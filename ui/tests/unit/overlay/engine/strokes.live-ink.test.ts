@@ -28,7 +28,9 @@ interface TraceCase {
   outline: Pair[];
 }
 
-const fixture: TraceCase[] = JSON.parse(readFileSync(new URL('../../../../../tests/fixtures/live-ink-trace.json', import.meta.url), 'utf8'));
+const fixture: TraceCase[] = JSON.parse(
+  readFileSync(new URL('../../../../../tests/fixtures/live-ink-trace.json', import.meta.url), 'utf8'),
+);
 
 /** An engine with a mouse stroke of the case's points drawn, not yet lifted. */
 function drawn(c: TraceCase): { engine: Engine; env: FakeEnv } {
@@ -56,7 +58,10 @@ function lastFilledOutline(env: FakeEnv): Pair[] {
   for (const s of [...env.surfaces].reverse()) {
     const fill = s.calls.map(([name]) => name).lastIndexOf('fill');
     if (fill < 0) continue;
-    const begin = s.calls.slice(0, fill).map(([name]) => name).lastIndexOf('beginPath');
+    const begin = s.calls
+      .slice(0, fill)
+      .map(([name]) => name)
+      .lastIndexOf('beginPath');
     const out: Pair[] = [];
     for (const [name, args] of s.calls.slice(begin, fill)) {
       if (name === 'moveTo' || name === 'quadraticCurveTo') out.push([args[0] as number, args[1] as number]);
