@@ -13,6 +13,7 @@
 #include <spdlog/spdlog.h>
 
 #include "core/ink_outline.hpp"
+#include "outline_path.hpp"
 
 namespace quillet {
 
@@ -73,20 +74,6 @@ Box changed_area(const std::vector<TracePoint>& before, const std::vector<TraceP
     // The curve closes from the last point to the first: a change near either end reaches round.
     if (head < 2 || tail < 2) return joined(box_of(before, 0, before.size()), box_of(after, 0, after.size()));
     return joined(box_of(before, head - 2, before.size() - tail + 2), box_of(after, head - 2, after.size() - tail + 2));
-}
-
-// The closed curve through the midpoints of the outline's points, with the points as control points.
-QPainterPath outline_path(const std::vector<TracePoint>& o) {
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    const size_t n = o.size();
-    if (n < 2) return path;
-    auto at = [&](size_t i) { return QPointF(o[i].x, o[i].y); };
-    path.moveTo(at(0));
-    for (size_t i = 1; i + 1 < n; ++i) path.quadTo(at(i), (at(i) + at(i + 1)) / 2);
-    path.quadTo(at(n - 1), (at(n - 1) + at(0)) / 2);
-    path.closeSubpath();
-    return path;
 }
 
 }  // namespace
@@ -232,7 +219,6 @@ void LiveInkLayer::press(QPointF at) {
                             style_->width,
                             style_->smoothing.outline_spacing,
                             {},
-                            {},
                             QRectF(at, at)});
     tracing_ = true;
     resting_ = false;
@@ -260,7 +246,6 @@ void LiveInkLayer::reshape(Trace& t, const std::vector<CentrePoint>& centre) {
     Box changed = changed_area(t.outline, outline);
     if (!changed) return;
     t.outline = std::move(outline);
-    t.path = outline_path(t.outline);
     t.bounds = *box_of(t.outline, 0, t.outline.size());
     repaint_area(*changed);
 }
@@ -289,7 +274,7 @@ void LiveInkLayer::paintEvent(QPaintEvent* event) {
     const QRectF area = event->rect();
     for (const auto& t : traces_) {
         if (!t.bounds.adjusted(-kEdgeMargin, -kEdgeMargin, kEdgeMargin, kEdgeMargin).intersects(area)) continue;
-        painter.fillPath(t.path, t.color);
+        painter.fillPath(outline_path_near(t.outline, area.adjusted(-kEdgeMargin, -kEdgeMargin, kEdgeMargin, kEdgeMargin)), t.color);
     }
     if (!cursor_.isNull() && pointer_ && cursor_rect().intersects(area)) painter.drawImage(cursor_rect().topLeft(), cursor_);
 }

@@ -7,7 +7,6 @@
 
 #include <QColor>
 #include <QImage>
-#include <QPainterPath>
 #include <QWidget>
 #include <optional>
 #include <vector>
@@ -52,8 +51,7 @@ private:
         qreal width;
         double outline_spacing;
         std::vector<TracePoint> outline;  // as drawn
-        QPainterPath path;
-        QRectF bounds;  // of the outline's points
+        QRectF bounds;                    // of the outline's points
         bool finished = false;
     };
 
