@@ -33,8 +33,10 @@ bool from_mouse(const QMouseEvent* e) {
 }
 
 // How long the held pointer stays put before the trace is shown reaching it:
-// about a frame, so that the ink is at the pen by the second frame of a rest.
-constexpr int kRestMs = 16;
+// a little over a frame, so that a device reporting at 60 Hz is never taken
+// for resting between its moves, and the ink is at the pen by the second
+// frame of a rest. The view's own live ink waits as long.
+constexpr int kRestMs = 20;
 
 // Antialiasing reaches this far beyond an outline's points.
 constexpr qreal kEdgeMargin = 1.5;

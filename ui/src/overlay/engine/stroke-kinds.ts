@@ -62,10 +62,11 @@ export interface StrokeBehaviour<A extends StrokeAction> {
 
 /**
  * How long (ms) a held pointer stays put before a live stroke is shown as if
- * lifted there: about a frame, so the ink is at the pen by the second frame
- * of a rest. The host's live ink rests after the same time.
+ * lifted there: a little over a frame, so that a device reporting at 60 Hz is
+ * never taken for resting between its moves, and the ink is at the pen by the
+ * second frame of a rest. The host's live ink rests after the same time.
  */
-export const INK_REST_MS = 16;
+export const INK_REST_MS = 20;
 
 /** Appends the samples far enough from the last stored point, each made by `point`; says whether any was kept. */
 function storeSamples(
