@@ -9,6 +9,7 @@ add_library(quillet_platform STATIC
   host/platform/qt/glyph_images.cpp
   host/platform/qt/image_decoder.cpp
   host/platform/qt/live_ink_layer.cpp
+  host/platform/qt/outline_path.cpp
   host/platform/qt/live_ink.cpp
   host/platform/qt/opener.cpp
   host/platform/qt/render_path.cpp

@@ -3,9 +3,11 @@
 // overlay view builds a mouse stroke's centre line: samples too close to the
 // last kept point are dropped, kept ones are pulled towards the last point
 // (input smoothing), the centre follows them with a little lag of its own
-// (stroke smoothing) once it is as long as the ink is wide, and the lifted
-// pointer pins the end. The trace the host
-// shows then matches the ink the view commits, so the hand-over is invisible.
+// (stroke smoothing) once it is as long as the ink is wide, and a lifted
+// pointer pins the end. A resting pointer shows the line as if lifted there,
+// so the ink reaches the pen; moving on, the line goes on from its kept points.
+// The trace the host shows then matches the ink the view commits, so the
+// hand-over is invisible.
 
 #include <optional>
 #include <vector>
@@ -14,18 +16,27 @@
 
 namespace quillet {
 
+// A point of the centre line and the line's length up to it (counting the
+// steps left out while the line was shorter than the ink is wide).
+struct CentrePoint {
+    TracePoint at;
+    double run = 0;
+    bool operator==(const CentrePoint&) const = default;
+};
+
 class InkTrace {
 public:
     // `width` is the ink's width: the centre line starts bending only once it is that long.
     InkTrace(TracePoint start, double width, TraceSmoothing smoothing);
 
-    // A pointer sample; the centre point it adds, if any.
-    std::optional<TracePoint> add(TracePoint sample);
-    // The pointer was lifted (at `lifted` when known, else at the last sample);
-    // the centre point that ends the line there, if one is needed.
-    std::optional<TracePoint> finish(std::optional<TracePoint> lifted = std::nullopt);
+    // A pointer sample; whether the centre line changed.
+    bool add(TracePoint sample);
+    // The line as if the pointer were lifted at `pointer` now (the last sample when not given).
+    std::vector<CentrePoint> lifted_at(std::optional<TracePoint> pointer = std::nullopt) const;
+    // The pointer was lifted (at `lifted` when known, else at the last sample): the line ends there.
+    void finish(std::optional<TracePoint> lifted = std::nullopt);
 
-    const std::vector<TracePoint>& centre() const { return centre_; }
+    const std::vector<CentrePoint>& centre() const { return centre_; }
 
 private:
     TraceSmoothing smoothing_;
@@ -33,8 +44,12 @@ private:
     double length_ = 0;
     bool long_enough_ = false;
     TracePoint last_kept_;
+    bool kept_any_ = false;
+    // What the last kept point added: its step to the length, and whether it added a centre point.
+    double last_step_ = 0;
+    bool last_appended_ = false;
     std::optional<TracePoint> last_sample_;
-    std::vector<TracePoint> centre_;
+    std::vector<CentrePoint> centre_;
 };
 
 }  // namespace quillet

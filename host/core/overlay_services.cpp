@@ -39,7 +39,7 @@ std::optional<LiveInkStyle> decode_live_ink(const Args& args) {
     if (!std::isfinite(*width) || *width <= 0 || *width > kMaxInkWidth)
         args.wrong_type("width", fmt::format("invalid value: {}, expected above 0 and at most {}", *width, kMaxInkWidth));
     TraceSmoothing smoothing{smoothing_share(args, "inputStreamline"), smoothing_share(args, "strokeStreamline"),
-                             args.optional_number("minDistSq").value_or(0)};
+                             args.optional_number("minDistSq").value_or(0), smoothing_share(args, "smoothing")};
     if (!std::isfinite(smoothing.min_dist_sq) || smoothing.min_dist_sq < 0 || smoothing.min_dist_sq > kMaxInkMinDistSq)
         args.wrong_type("minDistSq", fmt::format("invalid value: {}, expected 0 to {}", smoothing.min_dist_sq, kMaxInkMinDistSq));
     return LiveInkStyle{*color, *width, smoothing};

@@ -200,6 +200,15 @@ describe('pen ink from fast XTest input', () => {
   });
 });
 
+describe('the first stroke after start-up', () => {
+  it('is traced live by the host from its press, 50 ms after the hotkey', async () => {
+    const { app } = await startWithBridge();
+    expect(probe('flick', 50, 600, 400, ...HOTKEY)).toBe('inked 1');
+    // The host drew it live (the view arms it before the hotkey) and let it go once the view's ink was shown.
+    await app.waitFor('finished traces let go');
+  });
+});
+
 describe('the cursor drawn by the host', () => {
   it('goes with the view that handed it over: a reload takes it back even when no new view starts', async () => {
     const { bridge } = await startDrawing(x, [300, 300]);

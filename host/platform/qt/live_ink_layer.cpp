@@ -1,13 +1,19 @@
 #include "live_ink_layer.hpp"
 
+#include <algorithm>
+
 #include <QChildEvent>
 #include <QCursor>
 #include <QInputDevice>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPaintEvent>
 #include <QTimer>
+
+#include <spdlog/spdlog.h>
+
+#include "core/ink_outline.hpp"
+#include "outline_path.hpp"
 
 namespace quillet {
 
@@ -26,47 +32,56 @@ bool from_mouse(const QMouseEvent* e) {
     return type == QInputDevice::DeviceType::Mouse || type == QInputDevice::DeviceType::TouchPad;
 }
 
-// The line turns by more than a right angle at b: the view's ink goes round
-// such a corner point itself instead of cutting it.
-bool sharp_corner(QPointF a, QPointF b, QPointF c) { return QPointF::dotProduct(b - a, c - b) < 0; }
+// How long the held pointer stays put before the trace is shown reaching it:
+// a little over a frame, so that a device reporting at 60 Hz is never taken
+// for resting between its moves, and the ink is at the pen by the second
+// frame of a rest. The view's own live ink waits as long.
+constexpr int kRestMs = 20;
 
-// The pieces of the centre line, as the view draws its ink (quadratic pieces
-// through the midpoints of consecutive points, with the points as control
-// points, and straight through sharp corners), that come within `reach` of
-// the area; piece i lies within the box of points i-1 to i+1. Stroking only
-// these runs with round caps paints the area as stroking the whole line
-// would, so a repaint near the pen's tip costs the same at the end of a long
-// stroke as at its start.
-QPainterPath centre_path_near(const QPolygonF& pts, const QRectF& area, qreal reach) {
-    QPainterPath path;
-    const qsizetype n = pts.size();
-    const QRectF near = area.adjusted(-reach, -reach, reach, reach);
-    bool open = false;
-    for (qsizetype i = 1; i < n; ++i) {
-        const bool last = i == n - 1;
-        QRectF box = QRectF(pts[i - 1], pts[i]).normalized();
-        if (!last) box = box.united(QRectF(pts[i], pts[i + 1]).normalized());
-        if (!box.adjusted(-0.5, -0.5, 0.5, 0.5).intersects(near)) {
-            open = false;
-            continue;
-        }
-        if (!open) path.moveTo(i == 1 ? pts[0] : (pts[i - 1] + pts[i]) / 2);
-        open = true;
-        if (last) {
-            path.lineTo(pts[i]);
-        } else if (sharp_corner(pts[i - 1], pts[i], pts[i + 1])) {
-            path.lineTo(pts[i]);
-            path.lineTo((pts[i] + pts[i + 1]) / 2);
-        } else {
-            path.quadTo(pts[i], (pts[i] + pts[i + 1]) / 2);
-        }
+// Antialiasing reaches this far beyond an outline's points.
+constexpr qreal kEdgeMargin = 1.5;
+
+using Box = std::optional<QRectF>;
+
+// The box of points from..to-1 (none for no points).
+Box box_of(const std::vector<TracePoint>& pts, size_t from, size_t to) {
+    if (from >= to) return std::nullopt;
+    double x1 = pts[from].x, y1 = pts[from].y, x2 = x1, y2 = y1;
+    for (size_t i = from + 1; i < to; ++i) {
+        x1 = std::min(x1, pts[i].x);
+        y1 = std::min(y1, pts[i].y);
+        x2 = std::max(x2, pts[i].x);
+        y2 = std::max(y2, pts[i].y);
     }
-    return path;
+    return QRectF(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+// Both boxes; unlike QRectF::united, a box of one point counts.
+Box joined(const Box& a, const Box& b) {
+    if (!a || !b) return a ? a : b;
+    return QRectF(QPointF(std::min(a->left(), b->left()), std::min(a->top(), b->top())),
+                  QPointF(std::max(a->right(), b->right()), std::max(a->bottom(), b->bottom())));
+}
+
+// The area where the filled curve through `before` and through `after` can
+// differ: the points that changed and, as each piece of the curve lies
+// between three neighbouring points, two on either side of them.
+Box changed_area(const std::vector<TracePoint>& before, const std::vector<TracePoint>& after) {
+    const size_t n = std::min(before.size(), after.size());
+    size_t head = 0;
+    while (head < n && before[head] == after[head]) ++head;
+    size_t tail = 0;
+    while (tail < n - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
+    if (head == before.size() && head == after.size()) return std::nullopt;
+    // The curve closes from the last point to the first: a change near either end reaches round.
+    if (head < 2 || tail < 2) return joined(box_of(before, 0, before.size()), box_of(after, 0, after.size()));
+    return joined(box_of(before, head - 2, before.size() - tail + 2), box_of(after, head - 2, after.size() - tail + 2));
 }
 
 }  // namespace
 
-LiveInkLayer::LiveInkLayer(QWidget* window, QWidget* view) : QWidget(window), view_(view), clear_timer_(new QTimer(this)) {
+LiveInkLayer::LiveInkLayer(QWidget* window, QWidget* view)
+    : QWidget(window), view_(view), clear_timer_(new QTimer(this)), rest_timer_(new QTimer(this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -78,6 +93,9 @@ LiveInkLayer::LiveInkLayer(QWidget* window, QWidget* view) : QWidget(window), vi
     clear_timer_->setSingleShot(true);
     clear_timer_->setInterval(kClearFallbackMs);
     connect(clear_timer_, &QTimer::timeout, this, &LiveInkLayer::drop_finished);
+    rest_timer_->setSingleShot(true);
+    rest_timer_->setInterval(kRestMs);
+    connect(rest_timer_, &QTimer::timeout, this, &LiveInkLayer::rest);
     raise();
     show();
     // Made while the window is shown already (the view handed its cursor over after the window
@@ -99,9 +117,11 @@ void LiveInkLayer::clear_finished() {
 
 void LiveInkLayer::clear_all() {
     tracing_ = false;
+    resting_ = false;
+    rest_timer_->stop();
     clear_pending_ = false;
     clear_timer_->stop();
-    for (const auto& t : traces_) repaint_area(t.bounds, t.width);
+    for (const auto& t : traces_) repaint_area(t.bounds);
     traces_.clear();
 }
 
@@ -133,10 +153,11 @@ void LiveInkLayer::drop_finished() {
     std::vector<Trace> kept;
     for (auto& t : traces_) {
         if (t.finished)
-            repaint_area(t.bounds, t.width);
+            repaint_area(t.bounds);
         else
             kept.push_back(std::move(t));
     }
+    if (kept.size() < traces_.size()) spdlog::debug("Live ink: {} finished traces let go", traces_.size() - kept.size());
     traces_ = std::move(kept);
 }
 
@@ -195,56 +216,67 @@ bool LiveInkLayer::eventFilter(QObject* watched, QEvent* event) {
 void LiveInkLayer::press(QPointF at) {
     release();
     if (!style_ || !isVisible()) return;
-    traces_.push_back(
-        Trace{InkTrace({at.x(), at.y()}, style_->width, style_->smoothing), QPolygonF{at}, style_->color, style_->width, QRectF(at, at)});
+    traces_.push_back(Trace{InkTrace({at.x(), at.y()}, style_->width, style_->smoothing),
+                            style_->color,
+                            style_->width,
+                            style_->smoothing.outline_spacing,
+                            {},
+                            QRectF(at, at)});
     tracing_ = true;
-    repaint_area(QRectF(at, at), style_->width);
+    resting_ = false;
+    reshape(traces_.back(), traces_.back().line.centre());
+    rest_timer_->start();
 }
 
 void LiveInkLayer::extend(QPointF to) {
-    if (auto point = traces_.back().line.add({to.x(), to.y()})) append(*point);
+    auto& t = traces_.back();
+    const bool changed = t.line.add({to.x(), to.y()});
+    rest_timer_->start();
+    if (changed || resting_) reshape(t, t.line.centre());
+    resting_ = false;
 }
 
-void LiveInkLayer::append(TracePoint point) {
+void LiveInkLayer::rest() {
+    if (!tracing_ || resting_) return;
+    resting_ = true;
     auto& t = traces_.back();
-    t.points.append(QPointF(point.x, point.y));
-    // The line curves through the midpoints between its points: a new point
-    // reshapes the piece around the one before it too.
-    const qsizetype n = t.points.size();
-    QRectF changed = QRectF(t.points[n - 1], t.points[n - 2]).normalized();
-    if (n >= 3) changed = changed.united(QRectF(t.points[n - 3], t.points[n - 2]).normalized());
-    t.bounds = t.bounds.united(changed);
-    repaint_area(changed, t.width);
+    reshape(t, t.line.lifted_at());
+}
+
+void LiveInkLayer::reshape(Trace& t, const std::vector<CentrePoint>& centre) {
+    std::vector<TracePoint> outline = ink_outline(centre, t.width, t.outline_spacing);
+    Box changed = changed_area(t.outline, outline);
+    if (!changed) return;
+    t.outline = std::move(outline);
+    t.bounds = *box_of(t.outline, 0, t.outline.size());
+    repaint_area(*changed);
 }
 
 void LiveInkLayer::release(std::optional<QPointF> at) {
     if (!tracing_) return;
     tracing_ = false;
+    resting_ = false;
+    rest_timer_->stop();
+    auto& t = traces_.back();
     std::optional<TracePoint> lifted;
     if (at) lifted = TracePoint{at->x(), at->y()};
-    if (auto end = traces_.back().line.finish(lifted)) append(*end);
-    traces_.back().finished = true;
+    t.line.finish(lifted);
+    reshape(t, t.line.centre());
+    t.finished = true;
 }
 
-void LiveInkLayer::repaint_area(QRectF area, qreal width) {
-    // Round caps reach half the width beyond the points; one more pixel for antialiasing.
-    qreal margin = width / 2 + 1;
-    update(area.adjusted(-margin, -margin, margin, margin).toAlignedRect());
+void LiveInkLayer::repaint_area(QRectF area) {
+    update(area.adjusted(-kEdgeMargin, -kEdgeMargin, kEdgeMargin, kEdgeMargin).toAlignedRect());
 }
 
 void LiveInkLayer::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
+    painter.setPen(Qt::NoPen);
     const QRectF area = event->rect();
     for (const auto& t : traces_) {
-        qreal margin = t.width / 2 + 1;
-        if (!t.bounds.adjusted(-margin, -margin, margin, margin).intersects(area)) continue;
-        painter.setPen(QPen(t.color, t.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        if (t.points.size() == 1)
-            painter.drawPoint(t.points.front());
-        else
-            painter.drawPath(centre_path_near(t.points, area, margin));
+        if (!t.bounds.adjusted(-kEdgeMargin, -kEdgeMargin, kEdgeMargin, kEdgeMargin).intersects(area)) continue;
+        painter.fillPath(outline_path_near(t.outline, area.adjusted(-kEdgeMargin, -kEdgeMargin, kEdgeMargin, kEdgeMargin)), t.color);
     }
     if (!cursor_.isNull() && pointer_ && cursor_rect().intersects(area)) painter.drawImage(cursor_rect().topLeft(), cursor_);
 }

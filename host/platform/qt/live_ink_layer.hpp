@@ -1,12 +1,12 @@
 #pragma once
 // A window's live-ink layer: above its web view, never taking input, it
-// traces left-button drags from the view's own input events at once and
-// shows the view's drawn cursor at the pointer, repainting only the area
-// each new segment or cursor move touches.
+// traces left-button drags from the view's own input events at once, filling
+// each trace's outline as the view fills its committed ink, and shows the
+// view's drawn cursor at the pointer, repainting only the area each change of
+// an outline or cursor move touches.
 
 #include <QColor>
 #include <QImage>
-#include <QPolygonF>
 #include <QWidget>
 #include <optional>
 #include <vector>
@@ -47,20 +47,23 @@ protected:
 private:
     struct Trace {
         InkTrace line;
-        QPolygonF points;  // the line's centre points as drawn
         QColor color;
         qreal width;
-        QRectF bounds;
+        double outline_spacing;
+        std::vector<TracePoint> outline;  // as drawn
+        QRectF bounds;                    // of the outline's points
         bool finished = false;
     };
 
     void watch(QObject* object);
     void press(QPointF at);
     void extend(QPointF to);
-    void append(TracePoint point);
+    void rest();
+    // Shows the trace along `centre`, repainting what its outline changed.
+    void reshape(Trace& t, const std::vector<CentrePoint>& centre);
     void release(std::optional<QPointF> at = std::nullopt);
     void drop_finished();
-    void repaint_area(QRectF area, qreal width);
+    void repaint_area(QRectF area);
     void move_cursor(std::optional<QPointF> to);
     QRectF cursor_rect() const;
 
@@ -68,8 +71,10 @@ private:
     std::optional<LiveInkLayerStyle> style_;
     std::vector<Trace> traces_;
     bool tracing_ = false;
+    bool resting_ = false;  // the trace in progress is shown as if lifted at the pointer
     bool clear_pending_ = false;
     QTimer* clear_timer_;
+    QTimer* rest_timer_;
     QImage cursor_;
     QPointF hotspot_;
     std::optional<QPointF> pointer_;  // where the pointer is over the window, when known

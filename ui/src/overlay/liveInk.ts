@@ -25,10 +25,17 @@ export interface LiveInkState {
 /**
  * The trace's look, or null when a press may not draw a pen stroke: another
  * tool, a text box to commit, or drag mode `hover` (a press on an action
- * drags it). Modifier keys (temporary shapes) are checked by the host.
+ * drags it). Modifier keys (temporary shapes) are checked by the host. While
+ * hidden it is the look of the next entry (entering picks the pen and closes
+ * the text box), so that the host traces from the very first press after
+ * the hotkey, before the view has heard of the mode change; the host traces
+ * only what its window receives, and it receives no press while hidden or
+ * click-through.
  */
 export function liveInkStyle(s: LiveInkState): LiveInkStyle | null {
-  if (!s.drawingMode || s.penetration || !toolTraits(s.tool).hostTraced || s.textBoxOpen || s.dragMode === 'hover') return null;
+  const entering = !s.drawingMode && !s.penetration;
+  const tool = entering ? 'pen' : s.tool;
+  if (!toolTraits(tool).hostTraced || (s.textBoxOpen && !entering) || s.dragMode === 'hover') return null;
   const preset = SMOOTHING_PRESETS[s.smoothing];
   return {
     color: s.color,
@@ -36,6 +43,7 @@ export function liveInkStyle(s: LiveInkState): LiveInkStyle | null {
     inputStreamline: preset.inputStreamline,
     strokeStreamline: preset.strokeStreamline,
     minDistSq: s.minDistSq,
+    smoothing: preset.smoothing,
   };
 }
 

@@ -27,13 +27,15 @@ export interface PointerPosition {
   screenY: number;
 }
 
-/** What the host needs to trace a pen stroke's centre line as the view will commit it. */
+/** What the host needs to trace a pen stroke's centre line and outline as the view will commit them. */
 export interface LiveInkStyle {
   color: string;
   width: number;
   inputStreamline: number;
   strokeStreamline: number;
   minDistSq: number;
+  /** The outline's least edge point spacing, as a share of the width. */
+  smoothing: number;
 }
 
 /** The drawn cursor as a PNG at the device pixel ratio, with its hotspot in logical pixels. */

@@ -5,7 +5,7 @@ import { historyPixel, mouseDrag, nextFrame, openOverlay, previewPixel, setTool,
 useChromium();
 
 describe('overlay live ink', () => {
-  it('arms the host trace for the pen, disarms it for other tools and when hidden, and lets traces go after a stroke', async () => {
+  it('arms the host trace for the pen, disarms it for other tools, keeps the next entry’s pen while hidden, and lets traces go after a stroke', async () => {
     const view = await openOverlay();
     const styles = async () => (await view.calls()).filter((c) => c.command === 'set_live_ink').map((c) => c.args);
     expect((await styles()).at(-1)).toMatchObject({
@@ -14,6 +14,7 @@ describe('overlay live ink', () => {
       inputStreamline: 0.35,
       strokeStreamline: 0.1,
       minDistSq: 4,
+      smoothing: 0.45,
     });
 
     await mouseDrag(view, [
@@ -30,10 +31,12 @@ describe('overlay live ink', () => {
       window.__quilletOverlay!.engine.currentColor = '#007AFF';
       window.__quilletOverlay!.engine.setLineWidth(8);
     });
+    await setTool(view, 'rect');
+    expect((await styles()).at(-1)).toEqual({});
+    // Hidden, the host keeps the next entry's pen, so that it traces the first press after the hotkey.
     await view.hostEvent('overlay-mode-changed', 'hidden');
     const sent = await styles();
-    expect(sent).toContainEqual(expect.objectContaining({ color: '#007AFF', width: 8 }));
-    expect(sent.at(-1)).toEqual({});
+    expect(sent.at(-1)).toMatchObject({ color: '#007AFF', width: 8 });
     // Unchanged state sends nothing more.
     const count = sent.length;
     await view.hostEvent('overlay-mode-changed', 'hidden');

@@ -1,7 +1,7 @@
 // The off-screen buffer that holds the live pen or highlighter stroke, so that
 // a frame only copies it.
 import { pointExtremes } from './bounds';
-import { freehandOutline } from './freehand';
+import { freehandOutline, liftedPoints } from './freehand';
 import { outlineToPath } from './paths';
 import type { SmoothingPreset } from './smoothing';
 import { SurfaceSlot, type Surface } from './surfaces';
@@ -66,10 +66,11 @@ export class ActiveStrokeBuffer {
     ctx.clearRect(ink.x, ink.y, ink.w, ink.h);
   }
 
-  /** Redraws the stroke: a disc for one point, else its live outline. */
-  render(a: Action, scale: number, preset: SmoothingPreset): void {
+  /** Redraws the stroke: a disc for one point, else its live outline, or its outline as if lifted at `liftedAt`. */
+  render(stroke: Action, scale: number, preset: SmoothingPreset, liftedAt: { x: number; y: number } | null = null): void {
     const ctx = this.slot.ctx;
     if (!ctx) return;
+    const a = liftedAt ? { ...stroke, points: liftedPoints(stroke.points, liftedAt) } : stroke;
     this.clear();
     this.ink = inkRegion(a, scale);
     ctx.setTransform(scale, 0, 0, scale, 0, 0);
@@ -77,11 +78,11 @@ export class ActiveStrokeBuffer {
     ctx.globalAlpha = a.opacity;
     ctx.fillStyle = a.color;
     ctx.beginPath();
-    if (a.points.length === 1) {
+    if (a.points.length === 1 && !liftedAt) {
       const p = a.points[0];
       ctx.arc(p.x, p.y, Math.max(MIN_LIVE_DOT_RADIUS, a.lineWidth / 2), 0, Math.PI * 2);
     } else {
-      outlineToPath(ctx, freehandOutline(a, preset, false));
+      outlineToPath(ctx, freehandOutline(a, preset, liftedAt !== null));
     }
     ctx.fill('nonzero');
   }

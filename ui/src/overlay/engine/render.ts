@@ -209,10 +209,10 @@ export class LayerRenderer {
     this.renderActiveStroke();
   }
 
-  /** Redraws the live pen or highlighter stroke into its buffer. */
-  renderActiveStroke(): void {
+  /** Redraws the live pen or highlighter stroke into its buffer; `liftedAt`: shown as if lifted at that pointer. */
+  renderActiveStroke(liftedAt: { x: number; y: number } | null = null): void {
     const a = this.state().active;
-    if (a) this.buffer.render(a, this.scale, this.preset());
+    if (a) this.buffer.render(a, this.scale, this.preset(), liftedAt);
   }
 
   clearActiveStroke(): void {

@@ -9,6 +9,7 @@ import type { LayerRenderer } from './render';
 import { farEnough, normalisePressure } from './sampling';
 import type { Scene } from './scene';
 import { shapeEnd } from './shapes';
+import { liftedPoints } from './freehand';
 import { smoothedPosition, type SmoothingPreset } from './smoothing';
 import type { EngineEnv } from './surfaces';
 import type { Action, EraserAction, InkAction, LaserAction, Point, ShapeAction, StrokeAction, StrokeKind } from './types';
@@ -59,8 +60,13 @@ export interface StrokeBehaviour<A extends StrokeAction> {
   drop(): void;
 }
 
-/** A stroke end closer than this (squared, logical pixels) to the lifted pointer is left as it is. */
-const PIN_END_MIN_DIST_SQ = 0.25;
+/**
+ * How long (ms) a held pointer stays put before a live stroke is shown as if
+ * lifted there: a little over a frame, so that a device reporting at 60 Hz is
+ * never taken for resting between its moves, and the ink is at the pen by the
+ * second frame of a rest. The host's live ink rests after the same time.
+ */
+export const INK_REST_MS = 20;
 
 /** Appends the samples far enough from the last stored point, each made by `point`; says whether any was kept. */
 function storeSamples(
@@ -86,12 +92,19 @@ function storeSamples(
 export class InkStrokes implements StrokeBehaviour<InkAction> {
   /** Where the pointer last was, before smoothing and thinning. */
   private lastSample: { x: number; y: number } | null = null;
+  /** The rest timer of a stroke drawn here (not traced by the host), while it runs. */
+  private restTimer: number | null = null;
+  /** The stroke drawn here is shown as if lifted at the pointer. */
+  private resting = false;
 
   constructor(private readonly host: StrokeHost) {}
 
   begin(_a: InkAction, traced: boolean): void {
     this.lastSample = null;
-    if (!traced) this.host.layers.startActiveStroke();
+    this.stopRest();
+    if (traced) return;
+    this.host.layers.startActiveStroke();
+    this.armRest();
   }
 
   add(a: InkAction, samples: readonly Sample[], _snap: boolean, traced: boolean): void {
@@ -101,44 +114,63 @@ export class InkStrokes implements StrokeBehaviour<InkAction> {
       ...smoothedPosition(last, s, streamline),
       pressure: normalisePressure(s.pressure),
     });
-    if (!storeSamples(a, samples, this.host.minDistSq(), smoothed, track) || traced) return;
+    const seen = this.lastSample;
+    const stored = storeSamples(a, samples, this.host.minDistSq(), smoothed, track);
+    if (traced || this.lastSample === seen) return;
+    // The pointer moved: a resting stroke goes on from its stored points.
+    this.armRest();
+    if (!stored && !this.resting) return;
+    this.resting = false;
     this.host.layers.renderActiveStroke();
     this.host.layers.previewChanged();
   }
 
   end(a: InkAction, lifted?: { x: number; y: number }): void {
-    if (lifted) this.lastSample = lifted;
-    this.pinEnd(a);
+    this.stopRest();
+    a.points = liftedPoints(a.points, lifted ?? this.lastSample);
+    this.lastSample = null;
     setCommitBounds(a);
     this.host.layers.clearActiveStroke();
     this.host.commit(a);
   }
 
   cancel(): void {
+    this.stopRest();
     this.host.layers.clearActiveStroke();
   }
 
   resize(a: InkAction, width: number): void {
     a.lineWidth = width;
-    this.host.layers.renderActiveStroke();
+    this.host.layers.renderActiveStroke(this.resting ? this.lastSample : null);
     this.host.layers.previewChanged();
   }
 
   drop(): void {
+    this.stopRest();
     this.lastSample = null;
   }
 
-  /**
-   * Smoothing keeps the stored points a few pixels behind a moving pointer
-   * and thinning drops the last short step: the ink ends where the pointer
-   * was lifted, not short of it.
-   */
-  private pinEnd(a: InkAction): void {
-    const s = this.lastSample;
-    this.lastSample = null;
-    const last = a.points[a.points.length - 1];
-    if (!s || (s.x - last.x) ** 2 + (s.y - last.y) ** 2 < PIN_END_MIN_DIST_SQ) return;
-    a.points.push({ x: s.x, y: s.y, pressure: last.pressure });
+  private armRest(): void {
+    const timers = this.host.env.timers;
+    if (this.restTimer !== null) timers.clearTimeout(this.restTimer);
+    this.restTimer = timers.setTimeout(() => {
+      this.restTimer = null;
+      this.rest();
+    }, INK_REST_MS);
+  }
+
+  private stopRest(): void {
+    if (this.restTimer !== null) this.host.env.timers.clearTimeout(this.restTimer);
+    this.restTimer = null;
+    this.resting = false;
+  }
+
+  /** The held pointer stays put: the ink reaches it, as it will when lifted there. */
+  private rest(): void {
+    if (this.resting || !this.lastSample) return;
+    this.resting = true;
+    this.host.layers.renderActiveStroke(this.lastSample);
+    this.host.layers.previewChanged();
   }
 }
 

@@ -13,16 +13,26 @@ const pen: LiveInkState = {
   minDistSq: 6.4,
 };
 
-const look = (color: string, width: number) => ({ color, width, inputStreamline: 0.35, strokeStreamline: 0.1, minDistSq: 6.4 });
+const look = (color: string, width: number) => ({
+  color,
+  width,
+  inputStreamline: 0.35,
+  strokeStreamline: 0.1,
+  minDistSq: 6.4,
+  smoothing: 0.45,
+});
 
 describe('live ink style', () => {
   it.each<[string, Partial<LiveInkState>, ReturnType<typeof look> | null]>([
     ['pen in drawing mode', {}, look('#FF3B30', 3)],
     ['thinnest pen', { step: 1 }, look('#FF3B30', 1)],
-    ['strong smoothing', { smoothing: 'strong' }, { ...look('#FF3B30', 3), inputStreamline: 0.5, strokeStreamline: 0.15 }],
+    ['strong smoothing', { smoothing: 'strong' }, { ...look('#FF3B30', 3), inputStreamline: 0.5, strokeStreamline: 0.15, smoothing: 0.55 }],
     ['drag mode modifier (the host skips presses with modifiers)', { dragMode: 'modifier' }, look('#FF3B30', 3)],
-    ['hidden', { drawingMode: false }, null],
-    ['click-through', { penetration: true }, null],
+    ['hidden: the next entry’s pen, whatever the tool now', { drawingMode: false, tool: 'rect' }, look('#FF3B30', 3)],
+    ['hidden with a text box open (entering closes it)', { drawingMode: false, textBoxOpen: true }, look('#FF3B30', 3)],
+    ['hidden with drag mode hover', { drawingMode: false, dragMode: 'hover' }, null],
+    ['click-through (the window takes no press meanwhile)', { drawingMode: false, penetration: true }, look('#FF3B30', 3)],
+    ['click-through with another tool', { drawingMode: false, penetration: true, tool: 'laser' }, null],
     ['highlighter (translucent ink would double up)', { tool: 'highlighter' }, null],
     ['a shape tool', { tool: 'rect' }, null],
     ['eraser', { tool: 'eraser' }, null],
