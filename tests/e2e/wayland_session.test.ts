@@ -210,12 +210,7 @@ describe.skipIf(swayUnavailable())('on a sway session through XWayland', () => {
     await eventually(() => (x.shownOverlay() ? undefined : true), 'the overlay to be hidden');
   });
 
-  // On sway 1.7 with XWayland 22.1 a press on an override-redirect X window (the toolbar) that
-  // lies over a managed X window (the overlay) reaches the managed one, at a wrong position: the
-  // same happens with two plain X windows made that way. Two override-redirect windows would take
-  // their presses, but then the X window manager keeps the keyboard from the overlay. When this
-  // passes, it has been fixed: make it `it`.
-  it("a click on the toolbar's arrow button picks the arrow", async () => {
+  it("a click on the toolbar's arrow button picks the arrow; the keys stay with the overlay", async () => {
     const { bridge, port } = await startDrawingOverFoot();
     expect(await bridge.invoke('set_toolbar_visible', { visible: true })).toEqual({ ok: true, value: null });
     const toolbar = await eventually(
@@ -235,8 +230,16 @@ describe.skipIf(swayUnavailable())('on a sway session through XWayland', () => {
       'the arrow button',
     );
     toolbarView.close();
-    await input.click(Math.round(at.x + button.x), Math.round(at.y + button.y));
+    // The pointer comes to rest on the button, as a person's does, before the press.
+    const [bx, by] = [Math.round(at.x + button.x), Math.round(at.y + button.y)];
+    await input.move(bx, by);
+    await eventually(() => (x.pointer().window === toolbar ? true : undefined), 'the pointer over the toolbar');
+    await input.move(bx + 1, by);
+    await input.click(bx, by);
     await eventually(async () => ((await currentTool(bridge)) === 'arrow' ? true : undefined), 'the arrow tool');
+    await input.key('1');
+    await eventually(async () => ((await currentTool(bridge)) === 'pen' ? true : undefined), 'the pen, by its key');
+    expect(terminal.received()).toBe('ready\n');
   });
 
   // XWayland 22.1 (Debian 12) does not hand the overlay's empty input shape to the compositor as
