@@ -68,6 +68,7 @@ else()
     host/platform/x11/cursor_clip.cpp
     host/platform/x11/global_hotkeys.cpp
     host/platform/x11/key_symbols.cpp
+    host/platform/x11/native_windows.cpp
     host/platform/x11/platform.cpp
     host/platform/x11/screen_capture.cpp
     host/platform/x11/screens.cpp

@@ -27,11 +27,18 @@ public:
     // On the event-loop thread: keeps the window out of screen captures (exclude true) or lets
     // captures see it again (false). True when the system took the request.
     virtual bool exclude_from_capture(std::uintptr_t window, bool exclude) = 0;
-    // On the event-loop thread, when a transparent window that never takes the focus (the toolbar)
-    // is made: true when the window manager would not keep it above the overlay (it raises whichever
-    // window takes the focus), so the window must bypass it and stack by itself. The answer does not
-    // change while the app runs.
+    // On the event-loop thread, when a transparent window (the overlay, the toolbar) is made: true
+    // when the window manager would not keep the toolbar above the overlay (it raises whichever window
+    // takes the focus), so both must bypass it and stack by themselves. The answer does not change
+    // while the app runs.
     virtual bool topmost_bypasses_window_manager() = 0;
+    // On the event-loop thread, for a shown window that bypasses the window manager: gives it the
+    // keyboard, as no window manager does for it, until release_keyboard or until it is hidden.
+    // False when that failed or the toolkit's activation does it.
+    virtual bool take_keyboard(std::uintptr_t window) = 0;
+    // On the event-loop thread: gives back a keyboard that take_keyboard took, so that keys reach
+    // whatever has the focus. Nothing where take_keyboard took nothing.
+    virtual void release_keyboard() = 0;
 };
 
 }  // namespace quillet

@@ -66,20 +66,21 @@ describe.skipIf(swayUnavailable())('on a sway session through XWayland', () => {
     expect(await again.exit).toEqual({ code: 0, signal: null });
   }
 
-  /** Quillet's windows among those sway manages, with whether each floats. */
+  /** Quillet's windows among those sway manages (it manages none of them: they stack by themselves). */
   const quilletNodes = () => allNodes(sway.tree()).filter((n) => n.node.name === 'Quillet');
 
   /**
-   * Waits for the overlay over the whole output (one pixel shorter than it): an
-   * XWayland window that sway floats above the tiled foot.
+   * Waits for the overlay over the whole output (one pixel shorter than it): an X window that
+   * bypasses sway's window management, so sway draws it above foot and leaves its layout alone.
    */
   async function overlayShown(): Promise<void> {
-    const overlay = await eventually(
-      () => quilletNodes().find(({ node: { rect: r } }) => r.x === 0 && r.y === 0 && r.width === sway.width && r.height >= sway.height - 1),
-      'the overlay over the output in the tree',
-    );
-    expect(overlay.node.shell).toBe('xwayland');
-    expect(overlay.floating).toBe(true);
+    await eventually(() => {
+      const shown = x.shownOverlay()?.geometry;
+      return shown && shown.x === 0 && shown.y === 0 && shown.width === sway.width && shown.height >= sway.height - 1 ? true : undefined;
+    }, 'the overlay over the output');
+    expect(quilletNodes()).toEqual([]);
+    const terminal = allNodes(sway.tree()).find(({ node }) => node.app_id === 'foot');
+    expect(terminal?.node.focused, 'the terminal keeps its place and its sway focus').toBe(true);
   }
 
   async function start(): Promise<{ app: RunningApp; bridge: HostBridge; port: number }> {
@@ -162,14 +163,15 @@ describe.skipIf(swayUnavailable())('on a sway session through XWayland', () => {
     await eventually(async () => ((await currentTool(bridge)) === 'arrow' ? true : undefined), 'the arrow tool');
     await input.key('esc');
     await bridge.waitForModes(['drawing', 'hidden']);
-    await eventually(() => (quilletNodes().length === 0 ? true : undefined), 'the overlay to leave the tree');
+    await eventually(() => (x.shownOverlay() ? undefined : true), 'the overlay to be hidden');
     // The keys went to the overlay, none to the terminal beneath it.
     expect(terminal.received()).toBe('ready\n');
     // What XWayland cannot do is said once each: no still backdrop (every window is blended), no
-    // taskbar hints kept, no pointer confined. No other complaint.
+    // window management (so no taskbar entries either), no pointer confined. No other complaint.
     const lines = (text: string) => app.output.split('\n').filter((l) => l.includes(text)).length;
     expect(lines('XWayland: the Wayland compositor blends every window; no still backdrop is needed')).toBe(1);
-    expect(lines('The window manager dropped the taskbar hints of a shown window')).toBe(1);
+    expect(lines("XWayland: the overlay and the toolbar bypass the compositor's window management")).toBe(1);
+    expect(lines('The window manager dropped the taskbar hints of a shown window')).toBe(0);
     expect(lines('No compositing manager is running')).toBe(0);
     const complaints = app.output.split('\n').filter((l) => /\[(warning|error)\]/.test(l) && !l.includes('Remote debugging'));
     expect(complaints.map((l) => l.replace(/^\[[^\]]*\] \[quillet\] /, ''))).toEqual([
@@ -208,12 +210,7 @@ describe.skipIf(swayUnavailable())('on a sway session through XWayland', () => {
     await eventually(() => (x.shownOverlay() ? undefined : true), 'the overlay to be hidden');
   });
 
-  // On sway 1.7 with XWayland 22.1 a press on an override-redirect X window (the toolbar) that
-  // lies over a managed X window (the overlay) reaches the managed one, at a wrong position: the
-  // same happens with two plain X windows made that way. Two override-redirect windows would take
-  // their presses, but then the X window manager keeps the keyboard from the overlay. When this
-  // passes, it has been fixed: make it `it`.
-  it.fails("a click on the toolbar's arrow button picks the arrow", async () => {
+  it("a click on the toolbar's arrow button picks the arrow; the keys stay with the overlay", async () => {
     const { bridge, port } = await startDrawingOverFoot();
     expect(await bridge.invoke('set_toolbar_visible', { visible: true })).toEqual({ ok: true, value: null });
     const toolbar = await eventually(
@@ -233,8 +230,16 @@ describe.skipIf(swayUnavailable())('on a sway session through XWayland', () => {
       'the arrow button',
     );
     toolbarView.close();
-    await input.click(Math.round(at.x + button.x), Math.round(at.y + button.y));
+    // The pointer comes to rest on the button, as a person's does, before the press.
+    const [bx, by] = [Math.round(at.x + button.x), Math.round(at.y + button.y)];
+    await input.move(bx, by);
+    await eventually(() => (x.pointer().window === toolbar ? true : undefined), 'the pointer over the toolbar');
+    await input.move(bx + 1, by);
+    await input.click(bx, by);
     await eventually(async () => ((await currentTool(bridge)) === 'arrow' ? true : undefined), 'the arrow tool');
+    await input.key('1');
+    await eventually(async () => ((await currentTool(bridge)) === 'pen' ? true : undefined), 'the pen, by its key');
+    expect(terminal.received()).toBe('ready\n');
   });
 
   // XWayland 22.1 (Debian 12) does not hand the overlay's empty input shape to the compositor as

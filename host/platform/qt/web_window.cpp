@@ -73,8 +73,10 @@ WebWindow::WebWindow(const WebWindowOptions& o, QWebEngineProfile* profile, cons
     Qt::WindowFlags flags = Qt::Window;
     if (o.frameless) flags |= Qt::FramelessWindowHint;
     if (o.always_on_top) flags |= Qt::WindowStaysOnTopHint;
-    // A tool window has no taskbar entry.
-    if (o.skip_taskbar) flags |= Qt::Tool;
+    // A tool window has no taskbar entry. A window that bypasses the window manager has none either,
+    // and one that takes the focus stays a normal window: a Wayland compositor gives its keyboard
+    // only to such bypassing windows of the normal kind, never to a tool's.
+    if (o.skip_taskbar && !(o.bypass_window_manager && o.takes_focus)) flags |= Qt::Tool;
     if (o.bypass_window_manager) flags |= Qt::X11BypassWindowManagerHint;
     if (!o.takes_focus) flags |= Qt::WindowDoesNotAcceptFocus;
     setWindowFlags(flags);

@@ -46,6 +46,8 @@ QPoint to_physical(QPoint p, const QScreen* screen) {
            QPoint(static_cast<int>(std::lround((p.x() - origin.x()) * dpr)), static_cast<int>(std::lround((p.y() - origin.y()) * dpr)));
 }
 
+bool bypasses_window_manager(const QWidget* w) { return w->windowFlags().testFlag(Qt::X11BypassWindowManagerHint); }
+
 int clamp_coordinate(int32_t v) { return std::clamp<int32_t>(v, -kMaxExtent, kMaxExtent); }
 int clamp_extent(uint32_t v) { return static_cast<int>(std::clamp<uint32_t>(v, 1, kMaxExtent)); }
 
@@ -109,7 +111,7 @@ Status QtWindowService::create(const WindowDefinition& definition) {
     options.always_on_top = definition.always_on_top;
     options.hide_on_close = definition.hide_on_close;
     options.takes_focus = definition.takes_focus;
-    options.bypass_window_manager = definition.transparent && !definition.takes_focus && native_.topmost_bypasses_window_manager();
+    options.bypass_window_manager = definition.transparent && native_.topmost_bypasses_window_manager();
     options.logical_minimum_size =
         QSize(static_cast<int>(std::lround(definition.min_logical_width)), static_cast<int>(std::lround(definition.min_logical_height)));
     auto* window = registry_.create(options);
@@ -173,7 +175,10 @@ void QtWindowService::hide(std::string_view label) {
 }
 
 void QtWindowService::focus(std::string_view label) {
-    if (auto* w = find(label)) w->activateWindow();
+    auto* w = find(label);
+    if (!w) return;
+    w->activateWindow();
+    if (w->isVisible() && bypasses_window_manager(w)) native_.take_keyboard(w->winId());
 }
 
 void QtWindowService::bring_to_front(std::string_view label) {
@@ -198,6 +203,8 @@ void QtWindowService::set_ignore_cursor_events(std::string_view label, bool igno
     if (!w) return;
     set_window_flag(w, Qt::WindowTransparentForInput, ignore);
     keep_hints(w);
+    // A window the pointer passes through leaves the keys to the window beneath too.
+    if (ignore && bypasses_window_manager(w)) native_.release_keyboard();
 }
 
 void QtWindowService::set_position(std::string_view label, PhysicalPoint position) {

@@ -15,6 +15,8 @@ public:
     bool exclude_from_capture(std::uintptr_t window, bool exclude) override;
     // The topmost band keeps the toolbar above the overlay.
     bool topmost_bypasses_window_manager() override { return false; }
+    bool take_keyboard(std::uintptr_t) override { return false; }
+    void release_keyboard() override {}
 };
 
 }  // namespace quillet::win32

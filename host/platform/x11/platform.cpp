@@ -77,7 +77,10 @@ public:
         // Monitors, cursor and capture share one connection; hotkeys and the compositor watch keep their own for their events.
         auto display = std::make_shared<x11::XDisplay>();
         const bool xwayland = x11::is_xwayland(*display);
-        if (xwayland) spdlog::info("XWayland: the toolbar bypasses the compositor's window management to stay above the overlay");
+        if (xwayland)
+            spdlog::info(
+                "XWayland: the overlay and the toolbar bypass the compositor's window management: they stack by themselves, "
+                "the overlay holds the keyboard while it takes the pointer, and neither has a taskbar entry");
         OsServices services;
         services.screens = std::make_unique<x11::X11Screens>(display);
         services.cursor_clip = std::make_unique<x11::X11CursorClip>(xwayland);
