@@ -93,14 +93,22 @@ std::wstring temp_folder() {
     return dir;
 }
 
-TEST(Win32InstanceSystem, ASecondLaunchForwardsItsDirectoryAndArgumentsAndEnds) {
+// A primary that owns the lock, is published and keeps every request it is sent.
+class Win32ServingPrimary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto claim = primary.claim_lock();
+        ASSERT_TRUE(claim.ok()) << claim.error();
+        ASSERT_EQ(claim.value(), LockClaim::Owned);
+        ASSERT_TRUE(primary.publish().ok());
+        primary.serve([this](const std::string& text) { requests.push_back(text); });
+    }
+
     Win32InstanceSystem primary;
-    auto claim = primary.claim_lock();
-    ASSERT_TRUE(claim.ok()) << claim.error();
-    ASSERT_EQ(claim.value(), LockClaim::Owned);
-    ASSERT_TRUE(primary.publish().ok());
     std::vector<std::string> requests;
-    primary.serve([&](const std::string& text) { requests.push_back(text); });
+};
+
+TEST_F(Win32ServingPrimary, ASecondLaunchForwardsItsDirectoryAndArgumentsAndEnds) {
 
     std::wstring dir = temp_folder();
     ChildProcess second(test_support::own_executable_path(), "forward", {"--from-shortcut", "b c"}, dir);
@@ -118,14 +126,7 @@ TEST(Win32InstanceSystem, ASecondLaunchForwardsItsDirectoryAndArgumentsAndEnds) 
     EXPECT_EQ(requests.size(), 1u);
 }
 
-TEST(Win32InstanceSystem, EachLaunchVerbReachesThePrimaryAndReadsBackAsThatVerb) {
-    Win32InstanceSystem primary;
-    auto claim = primary.claim_lock();
-    ASSERT_TRUE(claim.ok()) << claim.error();
-    ASSERT_EQ(claim.value(), LockClaim::Owned);
-    ASSERT_TRUE(primary.publish().ok());
-    std::vector<std::string> requests;
-    primary.serve([&](const std::string& text) { requests.push_back(text); });
+TEST_F(Win32ServingPrimary, EachLaunchVerbReachesThePrimaryAndReadsBackAsThatVerb) {
 
     const std::vector<std::pair<std::vector<std::string>, std::optional<LaunchVerb>>> launches = {
         {{}, std::nullopt},
