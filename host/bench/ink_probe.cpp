@@ -28,6 +28,13 @@
 //       writes the rectangle (RX, RY, RW, RH) of the root window to the file
 //       OUT as raw RGB (unless OUT is "-"), then releases. Prints "late_ms
 //       <ms>": how far the moves fell behind their schedule at worst.
+//   handover INTERVAL_MS HOLD_MS WATCH_MS PX PY X1 Y1 X2 Y2 ...
+//       Draws as `path` does, then reads the pixel (PX, PY) as fast as it
+//       can from just before the release until WATCH_MS after it. Prints
+//       "held_rg <v> least_rg <v> most_rg <v> final_rg <v>": its red minus
+//       green while held, the least and most after the release, and at the
+//       end (a frame with the live and committed ink together shows as more
+//       than either, one with neither as less).
 
 #include <chrono>
 #include <cstdio>
@@ -184,6 +191,37 @@ int path(Display* d, double interval, double hold, const std::string& out, int r
     return 0;
 }
 
+// Red minus green of one pixel of the root window.
+int red_over_green(Display* d, int x, int y) {
+    auto p = grab(d, x, y, 1, 1);
+    if (p.empty()) return 0;
+    return static_cast<int>((p[0] >> 16) & 0xFF) - static_cast<int>((p[0] >> 8) & 0xFF);
+}
+
+int handover(Display* d, double interval, double hold, double watch, int px, int py, const std::vector<int>& xy) {
+    move_to(d, xy[0], xy[1]);
+    sleep_ms(150);
+    button(d, true);
+    auto next = Clock::now();
+    for (size_t i = 2; i + 1 < xy.size(); i += 2) {
+        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(interval));
+        std::this_thread::sleep_until(next);
+        move_to(d, xy[i], xy[i + 1]);
+    }
+    sleep_ms(hold);
+    const int held = red_over_green(d, px, py);
+    button(d, false);
+    auto released = Clock::now();
+    int least = held, most = held, last = held;
+    while (ms_since(released) < watch) {
+        last = red_over_green(d, px, py);
+        least = std::min(least, last);
+        most = std::max(most, last);
+    }
+    std::printf("held_rg %d least_rg %d most_rg %d final_rg %d\n", held, least, most, last);
+    return 0;
+}
+
 int flick(Display* d, double delay, int x, int y, const Hotkey& h) {
     move_to(d, x, y);
     sleep_ms(100);
@@ -259,7 +297,7 @@ int blank(Display* d, const Hotkey& h) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s stroke|flick|cursor|blank|hotkey|path ...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s stroke|flick|cursor|blank|hotkey|path|handover ...\n", argv[0]);
         return 2;
     }
     Display* d = XOpenDisplay(nullptr);
@@ -282,6 +320,10 @@ int main(int argc, char** argv) {
         for (int i = 9; i < argc; ++i) xy.push_back(std::atoi(argv[i]));
         rc = path(d, std::atof(argv[2]), std::atof(argv[3]), argv[4], std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]),
                   std::atoi(argv[8]), xy);
+    } else if (cmd == "handover" && argc >= 11 && (argc - 7) % 2 == 0) {
+        std::vector<int> xy;
+        for (int i = 7; i < argc; ++i) xy.push_back(std::atoi(argv[i]));
+        rc = handover(d, std::atof(argv[2]), std::atof(argv[3]), std::atof(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), xy);
     } else if (cmd == "hotkey" && argc >= 3) {
         press_hotkey(d, parse_hotkey(d, argc, argv, 2));
         rc = 0;
