@@ -1,14 +1,15 @@
 // Measures ink as a user sees it, through XTest input and read-backs of the
 // root window (what the compositor shows). Subcommands:
 //
-//   stroke X Y LENGTH STEP INTERVAL_MS
+//   stroke X Y LENGTH STEP INTERVAL_MS [faint]
 //       Presses the left button at (X, Y), moves STEP px right every
 //       INTERVAL_MS until LENGTH, releases, then watches the row Y until it
 //       stops changing. Prints "settle_ms <ms> inked_pct <pct> extent <px>
 //       row_settle_ms <ms>": the time from the last move until the ink last
 //       advanced, how much of the path is inked (red) in the end, where the
 //       ink ends, and when anything on the row (the drawn cursor too) last
-//       changed.
+//       changed. With "faint", translucent red (the highlighter's) counts
+//       as ink too.
 //   flick DELAY_MS X Y KEYSYM [MODIFIER...]
 //       Presses the hotkey, waits DELAY_MS, draws a 12-step flick from (X, Y)
 //       and prints "inked 1" or "inked 0" after the screen has settled.
@@ -74,16 +75,22 @@ bool is_ink(unsigned long px) {
     return r > 150 && g < 110 && b < 110;
 }
 
+// Translucent red over a grey or black screen: red well above green and blue.
+bool is_faint_ink(unsigned long px) {
+    int r = static_cast<int>((px >> 16) & 0xFF), g = static_cast<int>((px >> 8) & 0xFF), b = static_cast<int>(px & 0xFF);
+    return r - g > 48 && r - b > 48;
+}
+
 // The rightmost inked pixel of the first `length` pixels of the row; -1 without ink.
-int ink_extent(const std::vector<unsigned long>& row, int length) {
+int ink_extent(const std::vector<unsigned long>& row, int length, bool (*ink)(unsigned long)) {
     for (int i = std::min(length, static_cast<int>(row.size()) - 1); i >= 0; --i)
-        if (is_ink(row[static_cast<size_t>(i)])) return i;
+        if (ink(row[static_cast<size_t>(i)])) return i;
     return -1;
 }
 
-int inked_count(const std::vector<unsigned long>& row, int length) {
+int inked_count(const std::vector<unsigned long>& row, int length, bool (*ink)(unsigned long)) {
     int n = 0;
-    for (int i = 0; i <= length && i < static_cast<int>(row.size()); ++i) n += is_ink(row[static_cast<size_t>(i)]);
+    for (int i = 0; i <= length && i < static_cast<int>(row.size()); ++i) n += ink(row[static_cast<size_t>(i)]);
     return n;
 }
 
@@ -117,7 +124,8 @@ void button(Display* d, bool down) {
     XFlush(d);
 }
 
-int stroke(Display* d, int x, int y, int length, int step, double interval) {
+int stroke(Display* d, int x, int y, int length, int step, double interval, bool faint) {
+    auto* ink = faint ? is_faint_ink : is_ink;
     const int width = length + 40;
     move_to(d, x, y);
     sleep_ms(150);
@@ -140,7 +148,7 @@ int stroke(Display* d, int x, int y, int length, int step, double interval) {
     while (ms_since(last_move) < 3000) {
         auto row = grab(d, x, y, width, 1);
         double now = ms_since(last_move);
-        int e = ink_extent(row, length);
+        int e = ink_extent(row, length, ink);
         if (e != extent) {
             ink_settled = now;
             extent = e;
@@ -152,7 +160,7 @@ int stroke(Display* d, int x, int y, int length, int step, double interval) {
         if (now - last_change > 600) break;
         sleep_ms(0.5);
     }
-    int inked = inked_count(prev, length);
+    int inked = inked_count(prev, length, ink);
     double pct = 100.0 * std::min(inked, length + 1) / (length + 1);
     std::printf("settle_ms %.2f inked_pct %.1f extent %d row_settle_ms %.2f\n", ink_settled, pct, extent, last_change);
     return 0;
@@ -307,8 +315,8 @@ int main(int argc, char** argv) {
     }
     std::string cmd = argv[1];
     int rc = 2;
-    if (cmd == "stroke" && argc == 7)
-        rc = stroke(d, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atof(argv[6]));
+    if (cmd == "stroke" && (argc == 7 || (argc == 8 && std::strcmp(argv[7], "faint") == 0)))
+        rc = stroke(d, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atof(argv[6]), argc == 8);
     else if (cmd == "flick" && argc >= 6)
         rc = flick(d, std::atof(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), parse_hotkey(d, argc, argv, 5));
     else if (cmd == "cursor" && argc >= 5)
