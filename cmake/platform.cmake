@@ -24,7 +24,7 @@ add_library(quillet_platform STATIC
 )
 target_include_directories(quillet_platform PUBLIC host)
 target_link_libraries(quillet_platform PUBLIC quillet_core
-  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Quick Qt6::WebEngineWidgets Qt6::WebChannel Qt6::Network)
+  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Quick Qt6::QuickWidgets Qt6::WebEngineWidgets Qt6::WebChannel Qt6::Network)
 set_target_properties(quillet_platform PROPERTIES AUTOMOC ON)
 
 if(WIN32)

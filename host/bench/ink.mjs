@@ -5,6 +5,8 @@
 //                                     screen stops advancing after the last move, median
 //   bare_chromium_ink_settle_ms{,_4k} the same probe against chromium --app with a canvas page
 //   ink_settle_ratio{,_4k}            the two medians' ratio
+//   ink_settle_ratio_highlighter{,_4k} the same drag with the highlighter (key 2), its translucent
+//                                     ink read as ink, against the same Chromium median
 //   pointer_delivery_pct              share of the drag's XTest moves that reach the overlay page
 //   early_flicks_inked                flicks pressed 50-300 ms after the drawing hotkey that leave ink, of 8
 //   cursor_ready_ms                   drawing hotkey until the drawn cursor shows at the pointer, median
@@ -54,12 +56,17 @@ function runProbe(display, args) {
     .trim();
 }
 
-/** Runs the drag probe `STROKES` times on separate rows; the settle times and, when asked, a per-stroke hook's results. */
-async function strokes(display, afterEach) {
+/**
+ * Runs the drag probe `STROKES` times on separate rows from `firstRow`
+ * (`faint`: translucent ink counts); the settle times and, when asked, a
+ * per-stroke hook's results.
+ */
+async function strokes(display, afterEach, { firstRow = 200, faint = false } = {}) {
   const settles = [];
   const extra = [];
   for (let i = 0; i < STROKES; i++) {
-    const out = runProbe(display, ['stroke', '300', String(200 + i * 40), String(LENGTH), String(STEP), String(INTERVAL_MS)]);
+    const args = ['stroke', '300', String(firstRow + i * 40), String(LENGTH), String(STEP), String(INTERVAL_MS)];
+    const out = runProbe(display, faint ? [...args, 'faint'] : args);
     const m = /settle_ms ([\d.]+) inked_pct ([\d.]+)/.exec(out);
     if (!m) throw new Error(`ink_probe: ${out}`);
     if (Number(m[2]) < 95) console.error(`ink_probe: only ${m[2]} % of the path inked on ${display}`);
@@ -136,10 +143,16 @@ async function inkFigures(size, suffix, dir) {
     await page.evaluate('globalThis.__inkSamples.clear()');
     return null;
   });
+  // The highlighter (its key), on rows below the pen's strokes.
+  runProbe(appDisplay, ['hotkey', '2']);
+  await sleep(500);
+  const highlighter = await strokes(appDisplay, null, { firstRow: 200 + STROKES * 40 + 40, faint: true });
   const chromium = await strokes(refDisplay);
   console.log(`ink_settle_ms${suffix}: ${quillet.settle.toFixed(2)} ms (${size})`);
   console.log(`bare_chromium_ink_settle_ms${suffix}: ${chromium.settle.toFixed(2)} ms`);
   console.log(`ink_settle_ratio${suffix}: ${(quillet.settle / chromium.settle).toFixed(2)} x`);
+  console.log(`ink_settle_ms_highlighter${suffix}: ${highlighter.settle.toFixed(2)} ms`);
+  console.log(`ink_settle_ratio_highlighter${suffix}: ${(highlighter.settle / chromium.settle).toFixed(2)} x`);
   if (page) {
     const moves = LENGTH / STEP;
     const pct = (100 * Math.min(moves, median(delivered))) / moves;

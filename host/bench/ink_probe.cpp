@@ -1,14 +1,15 @@
 // Measures ink as a user sees it, through XTest input and read-backs of the
 // root window (what the compositor shows). Subcommands:
 //
-//   stroke X Y LENGTH STEP INTERVAL_MS
+//   stroke X Y LENGTH STEP INTERVAL_MS [faint]
 //       Presses the left button at (X, Y), moves STEP px right every
 //       INTERVAL_MS until LENGTH, releases, then watches the row Y until it
 //       stops changing. Prints "settle_ms <ms> inked_pct <pct> extent <px>
 //       row_settle_ms <ms>": the time from the last move until the ink last
 //       advanced, how much of the path is inked (red) in the end, where the
 //       ink ends, and when anything on the row (the drawn cursor too) last
-//       changed.
+//       changed. With "faint", translucent red (the highlighter's) counts
+//       as ink too.
 //   flick DELAY_MS X Y KEYSYM [MODIFIER...]
 //       Presses the hotkey, waits DELAY_MS, draws a 12-step flick from (X, Y)
 //       and prints "inked 1" or "inked 0" after the screen has settled.
@@ -28,6 +29,13 @@
 //       writes the rectangle (RX, RY, RW, RH) of the root window to the file
 //       OUT as raw RGB (unless OUT is "-"), then releases. Prints "late_ms
 //       <ms>": how far the moves fell behind their schedule at worst.
+//   handover INTERVAL_MS HOLD_MS WATCH_MS PX PY X1 Y1 X2 Y2 ...
+//       Draws as `path` does, then reads the pixel (PX, PY) as fast as it
+//       can from just before the release until WATCH_MS after it. Prints
+//       "held_rg <v> least_rg <v> most_rg <v> final_rg <v>": its red minus
+//       green while held, the least and most after the release, and at the
+//       end (a frame with the live and committed ink together shows as more
+//       than either, one with neither as less).
 
 #include <chrono>
 #include <cstdio>
@@ -67,16 +75,22 @@ bool is_ink(unsigned long px) {
     return r > 150 && g < 110 && b < 110;
 }
 
+// Translucent red over a grey or black screen: red well above green and blue.
+bool is_faint_ink(unsigned long px) {
+    int r = static_cast<int>((px >> 16) & 0xFF), g = static_cast<int>((px >> 8) & 0xFF), b = static_cast<int>(px & 0xFF);
+    return r - g > 48 && r - b > 48;
+}
+
 // The rightmost inked pixel of the first `length` pixels of the row; -1 without ink.
-int ink_extent(const std::vector<unsigned long>& row, int length) {
+int ink_extent(const std::vector<unsigned long>& row, int length, bool (*ink)(unsigned long)) {
     for (int i = std::min(length, static_cast<int>(row.size()) - 1); i >= 0; --i)
-        if (is_ink(row[static_cast<size_t>(i)])) return i;
+        if (ink(row[static_cast<size_t>(i)])) return i;
     return -1;
 }
 
-int inked_count(const std::vector<unsigned long>& row, int length) {
+int inked_count(const std::vector<unsigned long>& row, int length, bool (*ink)(unsigned long)) {
     int n = 0;
-    for (int i = 0; i <= length && i < static_cast<int>(row.size()); ++i) n += is_ink(row[static_cast<size_t>(i)]);
+    for (int i = 0; i <= length && i < static_cast<int>(row.size()); ++i) n += ink(row[static_cast<size_t>(i)]);
     return n;
 }
 
@@ -110,7 +124,8 @@ void button(Display* d, bool down) {
     XFlush(d);
 }
 
-int stroke(Display* d, int x, int y, int length, int step, double interval) {
+int stroke(Display* d, int x, int y, int length, int step, double interval, bool faint) {
+    auto* ink = faint ? is_faint_ink : is_ink;
     const int width = length + 40;
     move_to(d, x, y);
     sleep_ms(150);
@@ -133,7 +148,7 @@ int stroke(Display* d, int x, int y, int length, int step, double interval) {
     while (ms_since(last_move) < 3000) {
         auto row = grab(d, x, y, width, 1);
         double now = ms_since(last_move);
-        int e = ink_extent(row, length);
+        int e = ink_extent(row, length, ink);
         if (e != extent) {
             ink_settled = now;
             extent = e;
@@ -145,7 +160,7 @@ int stroke(Display* d, int x, int y, int length, int step, double interval) {
         if (now - last_change > 600) break;
         sleep_ms(0.5);
     }
-    int inked = inked_count(prev, length);
+    int inked = inked_count(prev, length, ink);
     double pct = 100.0 * std::min(inked, length + 1) / (length + 1);
     std::printf("settle_ms %.2f inked_pct %.1f extent %d row_settle_ms %.2f\n", ink_settled, pct, extent, last_change);
     return 0;
@@ -181,6 +196,37 @@ int path(Display* d, double interval, double hold, const std::string& out, int r
     }
     button(d, false);
     std::printf("late_ms %.2f\n", late);
+    return 0;
+}
+
+// Red minus green of one pixel of the root window.
+int red_over_green(Display* d, int x, int y) {
+    auto p = grab(d, x, y, 1, 1);
+    if (p.empty()) return 0;
+    return static_cast<int>((p[0] >> 16) & 0xFF) - static_cast<int>((p[0] >> 8) & 0xFF);
+}
+
+int handover(Display* d, double interval, double hold, double watch, int px, int py, const std::vector<int>& xy) {
+    move_to(d, xy[0], xy[1]);
+    sleep_ms(150);
+    button(d, true);
+    auto next = Clock::now();
+    for (size_t i = 2; i + 1 < xy.size(); i += 2) {
+        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(interval));
+        std::this_thread::sleep_until(next);
+        move_to(d, xy[i], xy[i + 1]);
+    }
+    sleep_ms(hold);
+    const int held = red_over_green(d, px, py);
+    button(d, false);
+    auto released = Clock::now();
+    int least = held, most = held, last = held;
+    while (ms_since(released) < watch) {
+        last = red_over_green(d, px, py);
+        least = std::min(least, last);
+        most = std::max(most, last);
+    }
+    std::printf("held_rg %d least_rg %d most_rg %d final_rg %d\n", held, least, most, last);
     return 0;
 }
 
@@ -259,7 +305,7 @@ int blank(Display* d, const Hotkey& h) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s stroke|flick|cursor|blank|hotkey|path ...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s stroke|flick|cursor|blank|hotkey|path|handover ...\n", argv[0]);
         return 2;
     }
     Display* d = XOpenDisplay(nullptr);
@@ -269,8 +315,8 @@ int main(int argc, char** argv) {
     }
     std::string cmd = argv[1];
     int rc = 2;
-    if (cmd == "stroke" && argc == 7)
-        rc = stroke(d, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atof(argv[6]));
+    if (cmd == "stroke" && (argc == 7 || (argc == 8 && std::strcmp(argv[7], "faint") == 0)))
+        rc = stroke(d, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atof(argv[6]), argc == 8);
     else if (cmd == "flick" && argc >= 6)
         rc = flick(d, std::atof(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), parse_hotkey(d, argc, argv, 5));
     else if (cmd == "cursor" && argc >= 5)
@@ -282,6 +328,10 @@ int main(int argc, char** argv) {
         for (int i = 9; i < argc; ++i) xy.push_back(std::atoi(argv[i]));
         rc = path(d, std::atof(argv[2]), std::atof(argv[3]), argv[4], std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]),
                   std::atoi(argv[8]), xy);
+    } else if (cmd == "handover" && argc >= 11 && (argc - 7) % 2 == 0) {
+        std::vector<int> xy;
+        for (int i = 7; i < argc; ++i) xy.push_back(std::atoi(argv[i]));
+        rc = handover(d, std::atof(argv[2]), std::atof(argv[3]), std::atof(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), xy);
     } else if (cmd == "hotkey" && argc >= 3) {
         press_hotkey(d, parse_hotkey(d, argc, argv, 2));
         rc = 0;

@@ -28,7 +28,7 @@ double smoothing_share(const Args& args, const char* key) {
     return v;
 }
 
-// Colour and width arm the trace, neither disarms it; the smoothing keys default to none.
+// Colour and width arm the trace, neither disarms it; opacity defaults to opaque, the smoothing keys to none.
 std::optional<LiveInkStyle> decode_live_ink(const Args& args) {
     auto color = args.optional_string("color");
     auto width = args.optional_number("width");
@@ -42,7 +42,10 @@ std::optional<LiveInkStyle> decode_live_ink(const Args& args) {
                              args.optional_number("minDistSq").value_or(0), smoothing_share(args, "smoothing")};
     if (!std::isfinite(smoothing.min_dist_sq) || smoothing.min_dist_sq < 0 || smoothing.min_dist_sq > kMaxInkMinDistSq)
         args.wrong_type("minDistSq", fmt::format("invalid value: {}, expected 0 to {}", smoothing.min_dist_sq, kMaxInkMinDistSq));
-    return LiveInkStyle{*color, *width, smoothing};
+    double opacity = args.optional_number("opacity").value_or(1);
+    if (!std::isfinite(opacity) || opacity <= 0 || opacity > 1)
+        args.wrong_type("opacity", fmt::format("invalid value: {}, expected above 0 and at most 1", opacity));
+    return LiveInkStyle{*color, *width, opacity, smoothing};
 }
 
 // Largest cursor picture a view may hand over (a data URL of a small PNG).

@@ -13,8 +13,9 @@
 namespace quillet {
 
 struct LiveInkStyle {
-    std::string color;  // a CSS colour text such as "#FF3B30"
-    double width = 3;   // logical pixels
+    std::string color;   // a CSS colour text such as "#FF3B30"
+    double width = 3;    // logical pixels
+    double opacity = 1;  // above 0, at most 1: each trace is filled once at it
     TraceSmoothing smoothing;
 };
 
@@ -35,9 +36,10 @@ public:
     // the window is traced in that style until its release. Unknown labels
     // and colours that cannot be read disarm.
     virtual void set_style(std::string_view label, const std::optional<LiveInkStyle>& style) = 0;
-    // Called on the event loop once the view shows its own ink for the drags
-    // that have ended: their traces go with the window's next frame of the
-    // view (at the latest shortly after); a drag in progress keeps its trace.
+    // Called on the event loop once the view has committed its own ink for
+    // the drags that have ended: their traces go with the window's next frame
+    // of the view (at the latest shortly after); a drag in progress keeps its
+    // trace.
     virtual void clear_finished(std::string_view label) = 0;
     // Called on the event loop when the view hands its drawn cursor to the
     // host (a picture) or takes it back (none): while set, the window shows it

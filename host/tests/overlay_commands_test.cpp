@@ -183,9 +183,15 @@ TEST_F(OverlayCommandsTest, LiveInkIsArmedWithAStyleAndDisarmedWithout) {
     expect_forwarded(
         "set_live_ink",
         {
-            ForwardCase{R"({"color": "#FF3B30", "width": 3})", "null", "live ink overlay #FF3B30 3 0 0 0 0"},
-            ForwardCase{R"({"color": "#FF3B30", "width": 3, "inputStreamline": 0.35, "strokeStreamline": 0.1, "minDistSq": 6.4, "smoothing": 0.45})",
-                        "null", "live ink overlay #FF3B30 3 0.35 0.1 6.4 0.45"},
+            ForwardCase{R"({"color": "#FF3B30", "width": 3})", "null", "live ink overlay #FF3B30 3 1 0 0 0 0"},
+            ForwardCase{
+                R"({"color": "#FF3B30", "width": 3, "inputStreamline": 0.35, "strokeStreamline": 0.1, "minDistSq": 6.4, "smoothing": 0.45})",
+                "null", "live ink overlay #FF3B30 3 1 0.35 0.1 6.4 0.45"},
+            ForwardCase{R"({"color": "#FFCC00", "width": 35, "opacity": 0.35})", "null", "live ink overlay #FFCC00 35 0.35 0 0 0 0"},
+            ForwardCase{R"({"color": "#FFCC00", "width": 35, "opacity": 0})",
+                        "invalid args `opacity` for command `set_live_ink`: invalid value: 0, expected above 0 and at most 1", nullptr},
+            ForwardCase{R"({"color": "#FFCC00", "width": 35, "opacity": 1.5})",
+                        "invalid args `opacity` for command `set_live_ink`: invalid value: 1.5, expected above 0 and at most 1", nullptr},
             ForwardCase{R"({"color": "#FF3B30", "width": 3, "inputStreamline": 1})",
                         "invalid args `inputStreamline` for command `set_live_ink`: invalid value: 1, expected at least 0 and below 1",
                         nullptr},

@@ -14,8 +14,9 @@ public:
 
     void set_style(std::string_view label, const std::optional<LiveInkStyle>& style) override {
         if (style)
-            trace_.add(fmt::format("live ink {} {} {} {} {} {} {}", label, style->color, style->width, style->smoothing.input_streamline,
-                                   style->smoothing.stroke_streamline, style->smoothing.min_dist_sq, style->smoothing.outline_spacing));
+            trace_.add(fmt::format("live ink {} {} {} {} {} {} {} {}", label, style->color, style->width, style->opacity,
+                                   style->smoothing.input_streamline, style->smoothing.stroke_streamline, style->smoothing.min_dist_sq,
+                                   style->smoothing.outline_spacing));
         else
             trace_.add(fmt::format("live ink {} off", label));
     }

@@ -20,6 +20,7 @@ void QtLiveInk::set_style(std::string_view label, const std::optional<LiveInkSty
         if (auto* layer = window->existing_live_ink_layer()) layer->set_style(std::nullopt);
         return;
     }
+    color.setAlphaF(static_cast<float>(color.alphaF() * style->opacity));
     window->live_ink_layer()->set_style(LiveInkLayerStyle{color, style->width, style->smoothing});
 }
 

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QQuickWidget>
+#include <QQuickWindow>
 #include <QTimer>
 
 #include <spdlog/spdlog.h>
@@ -106,12 +108,24 @@ LiveInkLayer::LiveInkLayer(QWidget* window, QWidget* view)
 void LiveInkLayer::watch(QObject* object) {
     object->removeEventFilter(this);
     object->installEventFilter(this);
+    // The web view's input widget shows its frames through a Quick scene: each frame it renders is
+    // new content, while a paint may only redraw the last one under this layer's own changes.
+    if (auto* quick = qobject_cast<QQuickWidget*>(object)) {
+        frames_seen_ = true;
+        connect(quick->quickWindow(), &QQuickWindow::afterRendering, this, &LiveInkLayer::view_rendered,
+                static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::UniqueConnection));
+    }
+}
+
+void LiveInkLayer::view_rendered() {
+    if (clear_pending_) frame_due_ = true;
 }
 
 void LiveInkLayer::set_style(std::optional<LiveInkLayerStyle> style) { style_ = std::move(style); }
 
 void LiveInkLayer::clear_finished() {
     clear_pending_ = true;
+    frame_due_ = false;
     clear_timer_->start();
 }
 
@@ -187,8 +201,10 @@ bool LiveInkLayer::eventFilter(QObject* watched, QEvent* event) {
             if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) watch(child);
             break;
         case QEvent::Paint:
-            // The view is about to paint a new frame: ink it drew for ended drags is in it.
-            if (clear_pending_) QTimer::singleShot(0, this, &LiveInkLayer::drop_finished);
+            // The view is about to paint a frame rendered since it committed the ink of the ended
+            // drags: their traces go in this same repaint, so the two never show together. Where
+            // its frames cannot be told apart, any paint of the view is taken for a new frame.
+            if (clear_pending_ && (frame_due_ || !frames_seen_)) drop_finished();
             break;
         case QEvent::MouseButtonPress: {
             auto* e = static_cast<QMouseEvent*>(event);

@@ -30,7 +30,8 @@ public:
     LiveInkLayer(QWidget* window, QWidget* view);
 
     void set_style(std::optional<LiveInkLayerStyle> style);
-    // Finished traces go with the view's next paint, or after a short wait.
+    // Finished traces go with the paint of the view's next rendered frame,
+    // or after a short wait.
     void clear_finished();
     // Every trace goes at once (the window is hidden).
     void clear_all();
@@ -56,6 +57,8 @@ private:
     };
 
     void watch(QObject* object);
+    // The view has rendered a new frame, which its next paint shows.
+    void view_rendered();
     void press(QPointF at);
     void extend(QPointF to);
     void rest();
@@ -73,6 +76,10 @@ private:
     bool tracing_ = false;
     bool resting_ = false;  // the trace in progress is shown as if lifted at the pointer
     bool clear_pending_ = false;
+    // The view has rendered a frame since it asked for the finished traces to
+    // go (its ink committed by then): the next paint of the view shows it.
+    bool frame_due_ = false;
+    bool frames_seen_ = false;  // the view's rendered frames are known (its input widget is a Quick widget)
     QTimer* clear_timer_;
     QTimer* rest_timer_;
     QImage cursor_;

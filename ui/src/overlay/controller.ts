@@ -405,7 +405,7 @@ export class OverlayController {
         penetration: this.modes.penetration,
         tool: this.engine.currentTool,
         color: this.engine.currentColor,
-        step: this.engine.lineWidths.stroke,
+        widths: this.engine.lineWidths,
         textBoxOpen: this.text.isOpen,
         dragMode: this.config.dragMode,
         smoothing: this.engine.smoothing,

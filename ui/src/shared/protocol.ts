@@ -27,10 +27,12 @@ export interface PointerPosition {
   screenY: number;
 }
 
-/** What the host needs to trace a pen stroke's centre line and outline as the view will commit them. */
+/** What the host needs to trace a pen or highlighter stroke's centre line and outline as the view will commit them. */
 export interface LiveInkStyle {
   color: string;
   width: number;
+  /** The ink's opacity, above 0 and at most 1; the outline is filled once at it. */
+  opacity: number;
   inputStreamline: number;
   strokeStreamline: number;
   minDistSq: number;

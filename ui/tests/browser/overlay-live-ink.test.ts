@@ -25,7 +25,7 @@ describe('overlay live ink', () => {
     await view.waitForCall('clear_live_ink');
 
     await setTool(view, 'highlighter');
-    expect((await styles()).at(-1)).toEqual({});
+    expect((await styles()).at(-1)).toMatchObject({ color: '#FF0000', width: 21, opacity: 0.35 });
     await setTool(view, 'pen');
     await view.page.evaluate(() => {
       window.__quilletOverlay!.engine.currentColor = '#007AFF';
@@ -63,6 +63,34 @@ describe('overlay live ink', () => {
     await waitForActions(view, 1);
     expect((await historyPixel(view, 250, 300))[3]).toBeGreaterThan(200);
     expect(await spriteShown()).toBe(true);
+  });
+
+  it.each([
+    ['pen: the host’s opaque trace goes once the committed ink has been on screen', 'pen', 0],
+    ['highlighter: the host’s translucent trace is let go before the frame that shows the committed ink', 'highlighter', 1],
+  ] as const)('%s', async (_name, tool, clearsBeforeFrame) => {
+    const view = await openOverlay();
+    await setTool(view, tool);
+    await view.waitForCall('set_live_ink');
+    // Counted at the first frame after the release, before anything the view asks for in that frame runs.
+    await view.page.evaluate(() =>
+      window.addEventListener(
+        'pointerup',
+        () =>
+          requestAnimationFrame(() => {
+            const w = window as unknown as { __clears: number; __fakeHostCalls: { command: string }[] };
+            w.__clears = w.__fakeHostCalls.filter((c) => c.command === 'clear_live_ink').length;
+          }),
+        { capture: true, once: true },
+      ),
+    );
+    await mouseDrag(view, [
+      [100, 100],
+      [300, 200],
+    ]);
+    await waitForActions(view, 1);
+    await view.waitForCall('clear_live_ink');
+    expect(await view.page.evaluate(() => (window as unknown as { __clears: number }).__clears)).toBe(clearsBeforeFrame);
   });
 });
 

@@ -80,7 +80,7 @@ const TOOL_TRAITS: Readonly<Record<ToolId, Readonly<ToolTraits>>> = {
     sprite: 'marker',
     cursor: 'default',
     hoverDrags: true,
-    hostTraced: false,
+    hostTraced: true,
   },
   arrow: SHAPE,
   rect: SHAPE,

@@ -6,16 +6,17 @@ const pen: LiveInkState = {
   penetration: false,
   tool: 'pen',
   color: '#FF3B30',
-  step: 3,
+  widths: { stroke: 3, highlighter: 5, eraser: 3, text: 3 },
   textBoxOpen: false,
   dragMode: 'off',
   smoothing: 'standard',
   minDistSq: 6.4,
 };
 
-const look = (color: string, width: number) => ({
+const look = (color: string, width: number, opacity = 1) => ({
   color,
   width,
+  opacity,
   inputStreamline: 0.35,
   strokeStreamline: 0.1,
   minDistSq: 6.4,
@@ -25,7 +26,9 @@ const look = (color: string, width: number) => ({
 describe('live ink style', () => {
   it.each<[string, Partial<LiveInkState>, ReturnType<typeof look> | null]>([
     ['pen in drawing mode', {}, look('#FF3B30', 3)],
-    ['thinnest pen', { step: 1 }, look('#FF3B30', 1)],
+    ['thinnest pen', { widths: { ...pen.widths, stroke: 1 } }, look('#FF3B30', 1)],
+    ['highlighter: its own step, seven times wide, translucent', { tool: 'highlighter' }, look('#FF3B30', 35, 0.35)],
+    ['thinnest highlighter', { tool: 'highlighter', widths: { ...pen.widths, highlighter: 1 } }, look('#FF3B30', 7, 0.35)],
     ['strong smoothing', { smoothing: 'strong' }, { ...look('#FF3B30', 3), inputStreamline: 0.5, strokeStreamline: 0.15, smoothing: 0.55 }],
     ['drag mode modifier (the host skips presses with modifiers)', { dragMode: 'modifier' }, look('#FF3B30', 3)],
     ['hidden: the next entry’s pen, whatever the tool now', { drawingMode: false, tool: 'rect' }, look('#FF3B30', 3)],
@@ -33,7 +36,7 @@ describe('live ink style', () => {
     ['hidden with drag mode hover', { drawingMode: false, dragMode: 'hover' }, null],
     ['click-through (the window takes no press meanwhile)', { drawingMode: false, penetration: true }, look('#FF3B30', 3)],
     ['click-through with another tool', { drawingMode: false, penetration: true, tool: 'laser' }, null],
-    ['highlighter (translucent ink would double up)', { tool: 'highlighter' }, null],
+    ['highlighter with a text box open', { tool: 'highlighter', textBoxOpen: true }, null],
     ['a shape tool', { tool: 'rect' }, null],
     ['eraser', { tool: 'eraser' }, null],
     ['a press commits the open text box', { textBoxOpen: true }, null],
