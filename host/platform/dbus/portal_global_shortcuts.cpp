@@ -18,28 +18,28 @@
 namespace quillet::dbus {
 
 // One shortcut of BindShortcuts: (s id, a{sv} {description, preferred_trigger}).
-struct PortalShortcutSpec {
+struct PortalShortcut {
     QString id;
     QVariantMap options;
 };
 
-QDBusArgument& operator<<(QDBusArgument& arg, const PortalShortcutSpec& spec) {
+QDBusArgument& operator<<(QDBusArgument& arg, const PortalShortcut& shortcut) {
     arg.beginStructure();
-    arg << spec.id << spec.options;
+    arg << shortcut.id << shortcut.options;
     arg.endStructure();
     return arg;
 }
 
-const QDBusArgument& operator>>(const QDBusArgument& arg, PortalShortcutSpec& spec) {
+const QDBusArgument& operator>>(const QDBusArgument& arg, PortalShortcut& shortcut) {
     arg.beginStructure();
-    arg >> spec.id >> spec.options;
+    arg >> shortcut.id >> shortcut.options;
     arg.endStructure();
     return arg;
 }
 
 }  // namespace quillet::dbus
 
-Q_DECLARE_METATYPE(quillet::dbus::PortalShortcutSpec)
+Q_DECLARE_METATYPE(quillet::dbus::PortalShortcut)
 
 namespace quillet::dbus {
 
@@ -62,8 +62,8 @@ std::string describe(const std::map<std::string, std::string>& triggers) {
 }  // namespace
 
 PortalGlobalShortcuts::PortalGlobalShortcuts(std::unique_ptr<GlobalHotkeys> grabs) : grabs_(std::move(grabs)) {
-    qDBusRegisterMetaType<PortalShortcutSpec>();
-    qDBusRegisterMetaType<QList<PortalShortcutSpec>>();
+    qDBusRegisterMetaType<PortalShortcut>();
+    qDBusRegisterMetaType<QList<PortalShortcut>>();
     probe();
 }
 
@@ -241,12 +241,12 @@ void PortalGlobalShortcuts::on_response(const QDBusMessage& message) {
 }
 
 void PortalGlobalShortcuts::bind(const QString& session) {
-    QList<PortalShortcutSpec> specs;
+    QList<PortalShortcut> shortcuts_to_bind;
     for (const auto& w : bound_)
-        specs.push_back(
+        shortcuts_to_bind.push_back(
             {text(w.id), {{QStringLiteral("description"), text(w.description)}, {QStringLiteral("preferred_trigger"), text(w.trigger)}}});
     request(QStringLiteral("BindShortcuts"),
-            {QVariant::fromValue(QDBusObjectPath(session)), QVariant::fromValue(specs), QString(), QVariantMap{}}, Step::BindShortcuts);
+            {QVariant::fromValue(QDBusObjectPath(session)), QVariant::fromValue(shortcuts_to_bind), QString(), QVariantMap{}}, Step::BindShortcuts);
 }
 
 void PortalGlobalShortcuts::close_session() {
