@@ -11,6 +11,7 @@ import {
 } from '../../shared/config';
 import { ActionPainter } from './draw';
 import { History, type HistoryTarget } from './history';
+import type { LaserTrails } from './laser-pictures';
 import type { LayerSize } from './layer';
 import { LayerRenderer, type RenderState } from './render';
 import { minDistSq } from './sampling';
@@ -58,6 +59,7 @@ export class Engine {
 
   private historyVer = 0;
   private laserVer = 0;
+  private laserDrawn = true;
   private destroyed = false;
 
   constructor(
@@ -196,6 +198,24 @@ export class Engine {
 
   get laserVersion(): number {
     return this.laserVer;
+  }
+
+  /** The laser trails: those fading, oldest first, and the laser stroke being drawn. */
+  get laserTrails(): LaserTrails {
+    const a = this.strokes.active;
+    return { fading: this.strokes.fading.trails, active: a?.tool === 'laser' ? a : null };
+  }
+
+  /** Whether the preview layer draws the laser trails; off while something else shows them. */
+  get drawsLaser(): boolean {
+    return this.laserDrawn;
+  }
+
+  set drawsLaser(on: boolean) {
+    if (on === this.laserDrawn) return;
+    this.laserDrawn = on;
+    this.strokes.laserDrawn = on;
+    if (!this.destroyed) this.layers.previewChanged();
   }
 
   // ---- layers ----
@@ -544,6 +564,7 @@ export class Engine {
       liveEraser: this.strokes.liveEraser,
       drag: this.selection.drag,
       fading: this.strokes.fading,
+      drawsLaser: this.laserDrawn,
       selected: this.scene.selected(),
       marquee: this.selection.marquee?.rect ?? null,
       version: this.historyVer,

@@ -4,7 +4,7 @@
 import type { Vec } from './geometry';
 
 /** Every laser point vanishes this long after it was drawn (ms). */
-const LASER_FADE_MS = 1200;
+export const LASER_FADE_MS = 1200;
 /** The fade timer fires this long after it was armed (ms). */
 export const LASER_TICK_MS = 16;
 
@@ -274,21 +274,58 @@ export function laserBaseSize(lineWidth: number): number {
   return Math.max(MIN_LASER_SIZE, lineWidth / 2);
 }
 
+/** Each point after the first moves TRAIL_SMOOTHING of the way from the previous smoothed point to its sample. */
+function smoothedPoints(pts: readonly LaserSample[]): Point3[] {
+  const out: Point3[] = [];
+  let qx = 0;
+  let qy = 0;
+  for (const [i, p] of pts.entries()) {
+    qx = i === 0 ? p.x : qx + (p.x - qx) * TRAIL_SMOOTHING;
+    qy = i === 0 ? p.y : qy + (p.y - qy) * TRAIL_SMOOTHING;
+    out.push({ x: qx, y: qy, p: p.t ?? Number.NaN });
+  }
+  return out;
+}
+
 /** The outline of a trail at time `now`; `keepHead` for the stroke being drawn. */
 export function laserOutline(trail: LaserTrail, now: number, keepHead: boolean): Vec[] {
   const pts = trail.points;
   if (pts.length === 0) return [];
   const pointer = new LaserPointer({ size: laserBaseSize(trail.lineWidth), keepHead, sizeMapping: laserSizeMapping(now) });
-  let qx = pts[0].x;
-  let qy = pts[0].y;
-  pointer.addPoint(qx, qy, pts[0].t ?? Number.NaN);
-  for (let i = 1; i < pts.length; i++) {
-    qx += (pts[i].x - qx) * TRAIL_SMOOTHING;
-    qy += (pts[i].y - qy) * TRAIL_SMOOTHING;
-    pointer.addPoint(qx, qy, pts[i].t ?? Number.NaN);
-  }
+  for (const q of smoothedPoints(pts)) pointer.addPoint(q.x, q.y, q.p);
   pointer.close();
   return pointer.getStrokeOutline();
+}
+
+/** Width of the edge stroked round a trail's outline. */
+export function laserEdgeWidth(lineWidth: number): number {
+  return Math.min(MAX_EDGE_WIDTH, Math.max(MIN_EDGE_WIDTH, EDGE_WIDTH_FACTOR * laserBaseSize(lineWidth)));
+}
+
+/** What a trail shows at a time: its outline, filled and edged in its colour. */
+export interface LaserPicture {
+  outline: Vec[];
+  color: string;
+  /** Width of the edge stroked round the outline, with round joins. */
+  edgeWidth: number;
+}
+
+/** The trail's picture at `now`, or null when it shows nothing; `keepHead` for the stroke being drawn. */
+export function laserPicture(trail: LaserTrail, now: number, keepHead: boolean): LaserPicture | null {
+  const outline = laserOutline(trail, now, keepHead);
+  if (outline.length < 2) return null;
+  return { outline, color: trail.color, edgeWidth: laserEdgeWidth(trail.lineWidth) };
+}
+
+/**
+ * The head of the stroke being drawn: where its picture ends (its newest
+ * smoothed point) and the radius of the round end there, edge included;
+ * null without points.
+ */
+export function laserHead(trail: LaserTrail): { x: number; y: number; radius: number } | null {
+  const last = smoothedPoints(trail.points).at(-1);
+  if (!last) return null;
+  return { x: last.x, y: last.y, radius: laserBaseSize(trail.lineWidth) + laserEdgeWidth(trail.lineWidth) / 2 };
 }
 
 export type LaserContext = Pick<
@@ -312,16 +349,17 @@ export type LaserContext = Pick<
 
 /** Fills the trail's outline and strokes a thin edge round it for anti-aliasing. */
 export function drawLaserTrail(ctx: LaserContext, trail: LaserTrail, now: number, keepHead: boolean): void {
-  const outline = laserOutline(trail, now, keepHead);
-  if (outline.length < 2) return;
+  const picture = laserPicture(trail, now, keepHead);
+  if (!picture) return;
+  const { outline } = picture;
   ctx.save();
   ctx.globalAlpha = 1;
   ctx.globalCompositeOperation = 'source-over';
-  ctx.fillStyle = trail.color;
-  ctx.strokeStyle = trail.color;
+  ctx.fillStyle = picture.color;
+  ctx.strokeStyle = picture.color;
   ctx.lineJoin = 'round';
   ctx.lineCap = 'round';
-  ctx.lineWidth = Math.min(MAX_EDGE_WIDTH, Math.max(MIN_EDGE_WIDTH, EDGE_WIDTH_FACTOR * laserBaseSize(trail.lineWidth)));
+  ctx.lineWidth = picture.edgeWidth;
   ctx.beginPath();
   ctx.moveTo(outline[0].x, outline[0].y);
   for (let i = 1; i < outline.length; i++) ctx.lineTo(outline[i].x, outline[i].y);

@@ -24,6 +24,8 @@ export interface RenderState {
   readonly liveEraser: boolean;
   readonly drag: DragSession | null;
   readonly fading: FadingTrails;
+  /** The preview layer draws the laser trails, fading and live (else something else shows them). */
+  readonly drawsLaser: boolean;
   readonly selected: readonly Action[];
   readonly marquee: Box | null;
   /** Moves on with every change of the scene's geometry (the history version). */
@@ -318,17 +320,17 @@ export class LayerRenderer {
     const s = this.scale;
     const now = this.env.now();
     const state = this.state();
-    const { active: a, drag: d, fading, marquee } = state;
+    const { active: a, drag: d, fading, marquee, drawsLaser } = state;
     this.refreshOutlines(state, s);
     if (d && this.snapshot.isValid) {
       this.snapshot.drawAt(ctx, d.dx, d.dy, s);
       ctx.setTransform(s, 0, 0, s, 0, 0);
-      fading.draw(ctx, now);
+      if (drawsLaser) fading.draw(ctx, now);
       this.stillOutlines.drawAt(ctx, 0, 0, s);
     } else {
       ctx.setTransform(s, 0, 0, s, 0, 0);
-      fading.draw(ctx, now);
-      if (a) this.drawActive(ctx, a, now, s);
+      if (drawsLaser) fading.draw(ctx, now);
+      if (a && (drawsLaser || a.tool !== 'laser')) this.drawActive(ctx, a, now, s);
       if (d) {
         ctx.setTransform(s, 0, 0, s, d.dx * s, d.dy * s);
         const seen = layerArea(this.previewSurface.width, this.previewSurface.height, s);

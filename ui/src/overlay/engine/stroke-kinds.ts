@@ -212,6 +212,8 @@ export class LaserStrokes implements StrokeBehaviour<LaserAction> {
   private readonly timer: LaserTimer;
   /** The laser stroke being drawn, which fades from its tail. */
   private live: LaserAction | null = null;
+  /** The preview layer draws the trails (else they change nothing there). */
+  drawn = true;
 
   constructor(private readonly host: StrokeHost) {
     this.timer = new LaserTimer(host.env.timers, () => this.tick());
@@ -227,7 +229,7 @@ export class LaserStrokes implements StrokeBehaviour<LaserAction> {
     const t = this.host.env.now();
     if (!storeSamples(a, samples, this.host.minDistSq(), (_last, s) => ({ x: s.x, y: s.y, t }))) return;
     this.timer.ensure();
-    this.host.layers.previewChanged();
+    if (this.drawn) this.host.layers.previewChanged();
   }
 
   end(a: LaserAction): void {
@@ -261,7 +263,7 @@ export class LaserStrokes implements StrokeBehaviour<LaserAction> {
   private tick(): boolean {
     const live = this.live;
     if (this.fading.prune(this.host.env.now(), live)) this.host.bumpLaser();
-    this.host.layers.previewChanged();
+    if (this.drawn) this.host.layers.previewChanged();
     return !this.fading.isEmpty || live !== null;
   }
 }

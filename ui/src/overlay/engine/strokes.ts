@@ -49,6 +49,11 @@ export class StrokeInput {
     return this.kinds.laser.fading;
   }
 
+  /** Whether the preview layer draws the laser trails. */
+  set laserDrawn(on: boolean) {
+    this.kinds.laser.drawn = on;
+  }
+
   /** The stroke being drawn. */
   get active(): StrokeAction | null {
     return this.current?.action ?? null;

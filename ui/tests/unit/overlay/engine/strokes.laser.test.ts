@@ -114,4 +114,29 @@ describe('laser pointer in the engine', () => {
     expect(s.env.pendingTimers()).toBe(0);
     expect(s.engine.canClear()).toBe(false);
   });
+
+  it('while something else shows the laser the preview layer draws no trail and its ticks render nothing; export still carries the trails', () => {
+    const s = setup();
+    const { engine, env, preview } = s;
+    line(engine, 0, 0);
+    engine.drawsLaser = false;
+    laser(s, 10);
+    env.runFrame();
+    engine.endDraw();
+    laser(s, 10, 500);
+    env.runFrame();
+    preview.calls.length = 0;
+    env.advance(100);
+    expect(env.pendingFrames()).toBe(0);
+    engine.markLayersDirty();
+    engine.flush();
+    expect(callsNamed(preview, 'fill')).toHaveLength(0);
+    engine.exportAsDataURL();
+    expect(callsNamed(s.env.surfaces.at(-1)!, 'fill')).toHaveLength(1);
+    // Shown here again: both trails at the next frame.
+    engine.drawsLaser = true;
+    preview.calls.length = 0;
+    env.runFrame();
+    expect(callsNamed(preview, 'fill')).toHaveLength(2);
+  });
 });
