@@ -78,7 +78,18 @@ export function laserFadeEnd({ fading, active }: LaserTrails): number {
   return newest + LASER_FADE_MS;
 }
 
-const numbersIn = (shapes: readonly LaserShape[]): number => shapes.reduce((n, s) => n + s.points.length, 0);
+/**
+ * The first fade tick after now at which the stroke being drawn shows
+ * nothing if it takes no more samples (its head has faded with it).
+ */
+export function laserActiveEnd(active: LaserTrail, now: number): number {
+  const end = laserFadeEnd({ fading: [], active });
+  let t = now + LASER_TICK_MS;
+  while (t < end && laserShapesAt({ fading: [], active }, t).length > 0) t += LASER_TICK_MS;
+  return t;
+}
+
+export const numbersIn = (shapes: readonly LaserShape[]): number => shapes.reduce((n, s) => n + s.points.length, 0);
 
 /**
  * The pictures from now to the end of the fade, as if no point were added

@@ -223,6 +223,7 @@ export class LaserStrokes implements StrokeBehaviour<LaserAction> {
     a.points[0].t = this.host.env.now();
     this.live = a;
     this.timer.ensure();
+    this.host.env.onLaserChange?.(true);
   }
 
   add(a: LaserAction, samples: readonly Sample[]): void {
@@ -230,6 +231,7 @@ export class LaserStrokes implements StrokeBehaviour<LaserAction> {
     if (!storeSamples(a, samples, this.host.minDistSq(), (_last, s) => ({ x: s.x, y: s.y, t }))) return;
     this.timer.ensure();
     if (this.drawn) this.host.layers.previewChanged();
+    this.host.env.onLaserChange?.(true);
   }
 
   end(a: LaserAction): void {
@@ -238,25 +240,32 @@ export class LaserStrokes implements StrokeBehaviour<LaserAction> {
     this.host.bumpLaser();
     this.timer.ensure();
     this.host.layers.repaint();
+    this.host.env.onLaserChange?.(false);
   }
 
   cancel(): void {
     this.live = null;
+    this.host.env.onLaserChange?.(false);
   }
 
   resize(a: LaserAction, width: number): void {
     a.lineWidth = width;
     this.host.layers.previewChanged();
+    this.host.env.onLaserChange?.(true);
   }
 
   drop(): void {
+    if (!this.live) return;
     this.live = null;
+    this.host.env.onLaserChange?.(false);
   }
 
   /** Drops every fading trail and stops their timer; says whether there was any. */
   dropTrails(): boolean {
     this.timer.stop();
-    return this.fading.clear();
+    const had = this.fading.clear();
+    if (had) this.host.env.onLaserChange?.(false);
+    return had;
   }
 
   /** Prunes faded laser points; says whether the fade goes on. */

@@ -35,6 +35,13 @@ export interface EngineEnv {
   viewport(): Viewport;
   /** Called after tool state or a version counter changed. */
   onChange?(): void;
+  /**
+   * Called when the laser trails change other than by fading: `moving` when
+   * the laser stroke being drawn took a sample (or its first point, or a new
+   * width), else when they are left to fade as they are (a release, a
+   * cancelled stroke, trails dropped).
+   */
+  onLaserChange?(moving: boolean): void;
 }
 
 /** A surface handed to drawImage. */

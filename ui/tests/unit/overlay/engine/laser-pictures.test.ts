@@ -1,7 +1,13 @@
 import { describe, expect, it } from 'vitest';
 import type { Engine } from '../../../../src/overlay/engine/engine';
 import { LASER_FADE_MS, LASER_TICK_MS, laserBaseSize, laserHead } from '../../../../src/overlay/engine/laser';
-import { laserFadeSchedule, laserFrames, laserShapes, type LaserShape } from '../../../../src/overlay/engine/laser-pictures';
+import {
+  laserActiveEnd,
+  laserFadeSchedule,
+  laserFrames,
+  laserShapes,
+  type LaserShape,
+} from '../../../../src/overlay/engine/laser-pictures';
 import type { FakeEnv, FakeSurface } from './fakes';
 import { setup } from './setup';
 
@@ -100,6 +106,8 @@ describe('the laser pictures a native layer shows', () => {
     const { frames, frameMs } = laserFadeSchedule(trails, now, 1e9);
     expect(frameMs).toBe(LASER_TICK_MS);
     expect(ahead).toEqual(frames.slice(0, 6));
+    // Without fading trails the pictures end when the stroke being drawn shows nothing more.
+    if (trails.active && trails.fading.length === 0) expect(laserActiveEnd(trails.active, now)).toBe(now + frames.length * frameMs);
     // The trails are left as they were: the view's own fade ticks prune them.
     expect(s.engine.laserTrails).toEqual(trails);
     for (const [k, frame] of frames.entries()) {
