@@ -11,12 +11,14 @@ add_library(quillet_platform STATIC
   host/platform/qt/live_ink_layer.cpp
   host/platform/qt/outline_path.cpp
   host/platform/qt/live_ink.cpp
+  host/platform/qt/live_shapes_layer.cpp
   host/platform/qt/opener.cpp
   host/platform/qt/render_path.cpp
   host/platform/qt/save_dialog.cpp
   host/platform/qt/system_locale.cpp
   host/platform/qt/tray_icon.cpp
   host/platform/qt/update_transport.cpp
+  host/platform/qt/view_frames.cpp
   host/platform/qt/web_window.cpp
   host/platform/qt/window_icons.cpp
   host/platform/qt/window_service.cpp

@@ -10,11 +10,14 @@ target_compile_definitions(core_tests PRIVATE QUILLET_FIXTURES_DIR="${CMAKE_SOUR
 gtest_discover_tests(core_tests DISCOVERY_TIMEOUT 30)
 
 # Qt services against local servers (the update downloader), the views' bridge and the desktop
-# portal's answers and the live ink's outline path, in a QCoreApplication.
+# portal's answers, the live ink's outline path and the live-shapes layer, in a QApplication on
+# the offscreen platform.
 file(GLOB QT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/tests/qt/*_test.cpp)
 add_executable(qt_tests host/tests/qt/main.cpp ${QT_TEST_SOURCES} host/platform/qt/update_transport.cpp
-  host/platform/qt/bridge.cpp host/platform/qt/outline_path.cpp host/platform/dbus/screenshot_response.cpp)
-target_link_libraries(qt_tests PRIVATE quillet_core Qt6::Network Qt6::Gui Qt6::DBus GTest::gtest GTest::gmock)
+  host/platform/qt/bridge.cpp host/platform/qt/outline_path.cpp host/platform/dbus/screenshot_response.cpp
+  host/platform/qt/live_shapes_layer.cpp host/platform/qt/view_frames.cpp)
+target_link_libraries(qt_tests PRIVATE quillet_core Qt6::Network Qt6::Gui Qt6::Widgets Qt6::Quick Qt6::QuickWidgets Qt6::DBus
+  GTest::gtest GTest::gmock)
 set_target_properties(qt_tests PROPERTIES AUTOMOC ON)
 gtest_discover_tests(qt_tests DISCOVERY_TIMEOUT 30)
 

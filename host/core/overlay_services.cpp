@@ -7,6 +7,7 @@
 #include "data_url.hpp"
 #include "geometry_json.hpp"
 #include "guarded.hpp"
+#include "live_shapes_args.hpp"
 
 namespace quillet {
 
@@ -175,6 +176,15 @@ void OverlayServices::add_commands(CommandCatalogue& catalogue) {
     catalogue.add("set_live_cursor", [this, &loop](const CommandCall& call) -> Result<Json> {
         auto cursor = decode_live_cursor(call.args);
         loop.run_sync([this, &call, &cursor] { ports_.ink.set_cursor(call.caller, cursor); });
+        return Json(nullptr);
+    });
+    catalogue.add("set_live_shapes", [this, &loop](const CommandCall& call) -> Result<Json> {
+        auto shapes = decode_live_shapes(call.args);
+        loop.run_sync([this, &call, &shapes] { ports_.ink.set_shapes(call.caller, std::move(shapes)); });
+        return Json(nullptr);
+    });
+    catalogue.add("clear_live_shapes", [this, &loop](const CommandCall& call) -> Result<Json> {
+        loop.run_sync([this, &call] { ports_.ink.clear_shapes(call.caller); });
         return Json(nullptr);
     });
     catalogue.add("clear_live_ink", [this, &loop](const CommandCall& call) -> Result<Json> {

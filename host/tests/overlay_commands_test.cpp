@@ -245,3 +245,23 @@ TEST_F(OverlayCommandsTest, LiveCursorIsHandedOverWithItsPictureAndTakenBackWith
         },
         "invalid args `dataUrl` for command `set_live_cursor`: invalid value: ");
 }
+
+TEST_F(OverlayCommandsTest, LiveShapesAreHandedToTheCallersWindowWholeOrNotAtAll) {
+    expect_forwarded(
+        "set_live_shapes",
+        {
+            ForwardCase{
+                R"({"shapes": [{"points": [0, 0, 10, 10], "stroke": "#FF3B30", "width": 3}, {"ellipse": [5, 5, 2, 2], "fill": "#000000"}]})",
+                "null", "live shapes overlay [4 e]"},
+            ForwardCase{
+                R"({"shapes": [], "frames": [[{"points": [1, 1], "fill": "#000000"}], []], "frame_ms": 20, "head": {"x": 1, "y": 2, "radius": 4, "color": "#FF0000"}})",
+                "null", "live shapes overlay [] [2] [] every 20 ms head 1,2 r4"},
+            ForwardCase{R"({"shapes": [{"points": [0, 0], "fill": "#000000"}], "frames": [[{"points": [0, 0], "fill": "#00000"}]]})",
+                        "invalid args `frames` for command `set_live_shapes`: frame 0: shape 0: invalid value: string \"#00000\" for fill, "
+                        "expected #RRGGBB or #RRGGBBAA",
+                        nullptr},
+        });
+    trace.clear();
+    EXPECT_EQ(answer("clear_live_shapes"), "null");
+    EXPECT_EQ(trace.lines(), std::vector<std::string>{"live shapes overlay clear"});
+}

@@ -29,6 +29,21 @@ public:
             trace_.add(fmt::format("live cursor {} off", label));
     }
 
+    // One line per call: each list's shapes, frame by frame, as counts of numbers or "e" for an ellipse, with the head.
+    void set_shapes(std::string_view label, LiveShapes shapes) override {
+        auto list = [](const std::vector<LiveShape>& l) {
+            std::string text = "[";
+            for (const auto& s : l) text += (text.size() > 1 ? " " : "") + (s.ellipse ? std::string("e") : std::to_string(s.points.size()));
+            return text + "]";
+        };
+        std::string text = fmt::format("live shapes {} {}", label, list(shapes.shapes));
+        for (const auto& f : shapes.frames) text += " " + list(f);
+        if (!shapes.frames.empty()) text += fmt::format(" every {} ms", shapes.frame_ms);
+        if (shapes.head) text += fmt::format(" head {},{} r{}", shapes.head->x, shapes.head->y, shapes.head->radius);
+        trace_.add(text);
+    }
+    void clear_shapes(std::string_view label) override { trace_.add(fmt::format("live shapes {} clear", label)); }
+
 private:
     Trace& trace_;
 };

@@ -1,6 +1,7 @@
 #include "live_ink.hpp"
 
 #include "live_ink_layer.hpp"
+#include "live_shapes_layer.hpp"
 #include "web_window.hpp"
 
 namespace quillet {
@@ -42,6 +43,15 @@ void QtLiveInk::set_cursor(std::string_view label, const std::optional<LiveCurso
         return;
     }
     window->live_ink_layer()->set_cursor(picture, QPointF(cursor->hot_x, cursor->hot_y));
+}
+
+void QtLiveInk::set_shapes(std::string_view label, LiveShapes shapes) {
+    if (auto* window = windows_.find(qlabel(label))) window->live_shapes_layer()->set_shapes(shapes);
+}
+
+void QtLiveInk::clear_shapes(std::string_view label) {
+    if (auto* window = windows_.find(qlabel(label)))
+        if (auto* layer = window->existing_live_shapes_layer()) layer->clear();
 }
 
 }  // namespace quillet

@@ -13,6 +13,8 @@ public:
     void set_style(std::string_view label, const std::optional<LiveInkStyle>& style) override;
     void clear_finished(std::string_view label) override;
     void set_cursor(std::string_view label, const std::optional<LiveCursor>& cursor) override;
+    void set_shapes(std::string_view label, LiveShapes shapes) override;
+    void clear_shapes(std::string_view label) override;
 
 private:
     WindowRegistry& windows_;

@@ -2,28 +2,22 @@
 
 #include <algorithm>
 
-#include <QChildEvent>
 #include <QCursor>
 #include <QInputDevice>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
-#include <QQuickWidget>
-#include <QQuickWindow>
 #include <QTimer>
 
 #include <spdlog/spdlog.h>
 
 #include "core/ink_outline.hpp"
 #include "outline_path.hpp"
+#include "view_frames.hpp"
 
 namespace quillet {
 
 namespace {
-
-// Longest wait for the view's next paint before finished traces go anyway
-// (an idle view has already shown its last frame).
-constexpr int kClearFallbackMs = 100;
 
 // A press with one of these draws a shape or drags instead of inking.
 constexpr Qt::KeyboardModifiers kShapeModifiers = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
@@ -83,18 +77,16 @@ Box changed_area(const std::vector<TracePoint>& before, const std::vector<TraceP
 }  // namespace
 
 LiveInkLayer::LiveInkLayer(QWidget* window, QWidget* view)
-    : QWidget(window), view_(view), clear_timer_(new QTimer(this)), rest_timer_(new QTimer(this)) {
+    : QWidget(window), frames_(new ViewFrames(window, view, this)), rest_timer_(new QTimer(this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
     setGeometry(window->rect());
     window->installEventFilter(this);
-    watch(view_);
-    for (auto* child : view_->findChildren<QWidget*>()) watch(child);
-    clear_timer_->setSingleShot(true);
-    clear_timer_->setInterval(kClearFallbackMs);
-    connect(clear_timer_, &QTimer::timeout, this, &LiveInkLayer::drop_finished);
+    // The ink of ended drags is committed by the time the view asks for their traces to go.
+    connect(frames_, &ViewFrames::frame_shown, this, &LiveInkLayer::drop_finished);
+    connect(frames_, &ViewFrames::mouse, this, &LiveInkLayer::mouse);
     rest_timer_->setSingleShot(true);
     rest_timer_->setInterval(kRestMs);
     connect(rest_timer_, &QTimer::timeout, this, &LiveInkLayer::rest);
@@ -105,36 +97,15 @@ LiveInkLayer::LiveInkLayer(QWidget* window, QWidget* view)
     if (window->isVisible()) move_cursor(window->mapFromGlobal(QCursor::pos()).toPointF());
 }
 
-void LiveInkLayer::watch(QObject* object) {
-    object->removeEventFilter(this);
-    object->installEventFilter(this);
-    // The web view's input widget shows its frames through a Quick scene: each frame it renders is
-    // new content, while a paint may only redraw the last one under this layer's own changes.
-    if (auto* quick = qobject_cast<QQuickWidget*>(object)) {
-        frames_seen_ = true;
-        connect(quick->quickWindow(), &QQuickWindow::afterRendering, this, &LiveInkLayer::view_rendered,
-                static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::UniqueConnection));
-    }
-}
-
-void LiveInkLayer::view_rendered() {
-    if (clear_pending_) frame_due_ = true;
-}
-
 void LiveInkLayer::set_style(std::optional<LiveInkLayerStyle> style) { style_ = std::move(style); }
 
-void LiveInkLayer::clear_finished() {
-    clear_pending_ = true;
-    frame_due_ = false;
-    clear_timer_->start();
-}
+void LiveInkLayer::clear_finished() { frames_->await_next_frame(); }
 
 void LiveInkLayer::clear_all() {
     tracing_ = false;
     resting_ = false;
     rest_timer_->stop();
-    clear_pending_ = false;
-    clear_timer_->stop();
+    frames_->cancel();
     for (const auto& t : traces_) repaint_area(t.bounds);
     traces_.clear();
 }
@@ -162,8 +133,7 @@ void LiveInkLayer::move_cursor(std::optional<QPointF> to) {
 }
 
 void LiveInkLayer::drop_finished() {
-    clear_pending_ = false;
-    clear_timer_->stop();
+    frames_->cancel();
     std::vector<Trace> kept;
     for (auto& t : traces_) {
         if (t.finished)
@@ -176,57 +146,33 @@ void LiveInkLayer::drop_finished() {
 }
 
 bool LiveInkLayer::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent()) {
-        if (event->type() == QEvent::Resize)
-            setGeometry(parentWidget()->rect());
-        else if (event->type() == QEvent::Hide)
-            clear_all();
-        // Shown (for drawing): the cursor is there at once, before the view's first frame.
-        else if (event->type() == QEvent::Show)
-            move_cursor(parentWidget()->mapFromGlobal(QCursor::pos()).toPointF());
-        else if (event->type() == QEvent::Leave)
-            move_cursor(std::nullopt);
-        return false;
-    }
-    // The view itself is watched for its input widget only: a mouse event its
-    // input widget leaves unaccepted reaches it a second time.
-    if (watched == view_) {
-        if (event->type() == QEvent::ChildAdded)
-            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) watch(child);
-        return false;
-    }
-    switch (event->type()) {
-        case QEvent::ChildAdded:
-            // The view makes its input widget when its page first renders, and again after a renderer restart.
-            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) watch(child);
+    if (watched != parent()) return false;
+    if (event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    else if (event->type() == QEvent::Hide)
+        clear_all();
+    // Shown (for drawing): the cursor is there at once, before the view's first frame.
+    else if (event->type() == QEvent::Show)
+        move_cursor(parentWidget()->mapFromGlobal(QCursor::pos()).toPointF());
+    else if (event->type() == QEvent::Leave)
+        move_cursor(std::nullopt);
+    return false;
+}
+
+void LiveInkLayer::mouse(const QMouseEvent* e, QPointF at) {
+    switch (e->type()) {
+        case QEvent::MouseButtonPress:
+            if (e->button() == Qt::LeftButton && !(e->modifiers() & kShapeModifiers) && from_mouse(e)) press(at);
             break;
-        case QEvent::Paint:
-            // The view is about to paint a frame rendered since it committed the ink of the ended
-            // drags: their traces go in this same repaint, so the two never show together. Where
-            // its frames cannot be told apart, any paint of the view is taken for a new frame.
-            if (clear_pending_ && (frame_due_ || !frames_seen_)) drop_finished();
-            break;
-        case QEvent::MouseButtonPress: {
-            auto* e = static_cast<QMouseEvent*>(event);
-            if (e->button() == Qt::LeftButton && !(e->modifiers() & kShapeModifiers) && from_mouse(e))
-                press(static_cast<QWidget*>(watched)->mapTo(parentWidget(), e->position()));
-            break;
-        }
-        case QEvent::MouseMove: {
-            auto* e = static_cast<QMouseEvent*>(event);
-            QPointF at = static_cast<QWidget*>(watched)->mapTo(parentWidget(), e->position());
+        case QEvent::MouseMove:
             if (tracing_ && (e->buttons() & Qt::LeftButton)) extend(at);
             move_cursor(at);
             break;
-        }
-        case QEvent::MouseButtonRelease: {
-            auto* e = static_cast<QMouseEvent*>(event);
-            if (e->button() == Qt::LeftButton) release(static_cast<QWidget*>(watched)->mapTo(parentWidget(), e->position()));
+        case QEvent::MouseButtonRelease:
+            if (e->button() == Qt::LeftButton) release(at);
             break;
-        }
         default: break;
     }
-    return false;
 }
 
 void LiveInkLayer::press(QPointF at) {

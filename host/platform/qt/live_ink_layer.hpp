@@ -13,9 +13,12 @@
 
 #include "core/ink_trace.hpp"
 
+class QMouseEvent;
 class QTimer;
 
 namespace quillet {
+
+class ViewFrames;
 
 struct LiveInkLayerStyle {
     QColor color;
@@ -56,9 +59,7 @@ private:
         bool finished = false;
     };
 
-    void watch(QObject* object);
-    // The view has rendered a new frame, which its next paint shows.
-    void view_rendered();
+    void mouse(const QMouseEvent* e, QPointF at);
     void press(QPointF at);
     void extend(QPointF to);
     void rest();
@@ -70,17 +71,11 @@ private:
     void move_cursor(std::optional<QPointF> to);
     QRectF cursor_rect() const;
 
-    QWidget* view_;
+    ViewFrames* frames_;
     std::optional<LiveInkLayerStyle> style_;
     std::vector<Trace> traces_;
     bool tracing_ = false;
     bool resting_ = false;  // the trace in progress is shown as if lifted at the pointer
-    bool clear_pending_ = false;
-    // The view has rendered a frame since it asked for the finished traces to
-    // go (its ink committed by then): the next paint of the view shows it.
-    bool frame_due_ = false;
-    bool frames_seen_ = false;  // the view's rendered frames are known (its input widget is a Quick widget)
-    QTimer* clear_timer_;
     QTimer* rest_timer_;
     QImage cursor_;
     QPointF hotspot_;

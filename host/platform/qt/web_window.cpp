@@ -15,6 +15,7 @@
 #include "asset_scheme.hpp"
 #include "common/printable_text.hpp"
 #include "live_ink_layer.hpp"
+#include "live_shapes_layer.hpp"
 
 namespace quillet {
 
@@ -102,9 +103,10 @@ WebWindow::WebWindow(const WebWindowOptions& o, QWebEngineProfile* profile, cons
     page->setWebChannel(channel_);
 
     // What a view handed to the window lives no longer than the view: a
-    // reload, or a page whose renderer died, takes back its live ink and cursor.
+    // reload, or a page whose renderer died, takes back its live ink, shapes and cursor.
     auto view_gone = [this] {
         if (live_ink_layer_) live_ink_layer_->reset();
+        if (live_shapes_layer_) live_shapes_layer_->clear_all();
     };
     connect(page, &QWebEnginePage::loadStarted, this, view_gone);
     if (o.title_from_page) {
@@ -123,6 +125,18 @@ WebWindow::WebWindow(const WebWindowOptions& o, QWebEngineProfile* profile, cons
 LiveInkLayer* WebWindow::live_ink_layer() {
     if (!live_ink_layer_) live_ink_layer_ = new LiveInkLayer(this, view_);
     return live_ink_layer_;
+}
+
+LiveShapesLayer* WebWindow::live_shapes_layer() {
+    if (!live_shapes_layer_) {
+        live_shapes_layer_ = new LiveShapesLayer(this, view_);
+        // The pointer's cursor, drawn by the live-ink layer, stays on top.
+        if (live_ink_layer_)
+            live_shapes_layer_->stackUnder(live_ink_layer_);
+        else
+            live_shapes_layer_->raise();
+    }
+    return live_shapes_layer_;
 }
 
 void WebWindow::set_backdrop(RasterImage image) {

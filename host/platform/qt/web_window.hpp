@@ -15,6 +15,7 @@ class QWebChannel;
 namespace quillet {
 
 class LiveInkLayer;
+class LiveShapesLayer;
 
 struct WebWindowOptions {
     QString label;
@@ -62,6 +63,9 @@ public:
     // The window's live-ink layer, made on first use.
     LiveInkLayer* live_ink_layer();
     LiveInkLayer* existing_live_ink_layer() const { return live_ink_layer_; }
+    // The window's live-shapes layer, made on first use, under the live-ink layer.
+    LiveShapesLayer* live_shapes_layer();
+    LiveShapesLayer* existing_live_shapes_layer() const { return live_shapes_layer_; }
 
     // A picture painted under the web view (whose page must be transparent), one image
     // pixel per device pixel from the top-left corner; the pixels are taken over, not copied.
@@ -79,6 +83,7 @@ private:
     QWebChannel* channel_;
     Bridge* bridge_;
     LiveInkLayer* live_ink_layer_ = nullptr;
+    LiveShapesLayer* live_shapes_layer_ = nullptr;
     QImage backdrop_;
 };
 
