@@ -16,6 +16,8 @@ import { CopyArming, keyDown, keyUp, modifierFromKeyDown, type KeyOps } from './
 import { OverlayLayout, windowViewport } from './layout';
 import { LiveCursorLink } from './liveCursor';
 import { LiveInkLink, liveInkStyle } from './liveInk';
+import { LiveLaser } from './liveLaser';
+import { LiveShapesLink } from './liveShapes';
 import { OverlayModes } from './modes';
 import { PointerInput } from './pointer';
 import { TextTool } from './textTool';
@@ -45,6 +47,8 @@ export class OverlayController {
   /** Stamp counters: they run on across clears, undo and modes for the life of the view. */
   readonly stamps = new StampCounters();
   readonly liveInk = new LiveInkLink();
+  readonly liveShapes = new LiveShapesLink();
+  readonly liveLaser: LiveLaser;
   readonly liveCursor = new LiveCursorLink(() => this.refreshCursor());
   readonly actions: OverlayActions;
   readonly popup: ToolbarPopup;
@@ -73,6 +77,16 @@ export class OverlayController {
         this.refreshCursor();
         this.toolbarLink?.sync();
       },
+      onLaserChange: (moving) => this.liveLaser.changed(moving),
+    });
+    this.liveLaser = new LiveLaser({
+      trails: () => this.engine.laserTrails,
+      now: () => performance.now(),
+      timers: { setTimeout: (cb, ms) => window.setTimeout(cb, ms), clearTimeout: (id) => window.clearTimeout(id) },
+      drawLaser: (on) => {
+        this.engine.drawsLaser = on;
+      },
+      link: this.liveShapes,
     });
     this.layout = new OverlayLayout(this.engine);
     this.text = new TextTool({
@@ -362,6 +376,7 @@ export class OverlayController {
     this.toast.dispose();
     this.theme.dispose();
     this.liveInk.dispose();
+    this.liveLaser.dispose();
     this.engine.destroy();
   }
 

@@ -10,8 +10,9 @@ import { LASER_TICK_MS, laserHead } from './engine/laser';
 import { laserActiveEnd, laserFadeSchedule, laserFrames, laserShapes, numbersIn, type LaserTrails } from './engine/laser-pictures';
 import { INK_REST_MS } from './engine/stroke-kinds';
 
-/** Pictures sent ahead of a moving laser: about 100 ms of its fade, should the next move come late. */
-const AHEAD_FRAMES = 6;
+/** Pictures sent ahead of a moving laser, AHEAD_MS apart: about 100 ms of its fade, should the next move come late. */
+const AHEAD_FRAMES = 3;
+const AHEAD_MS = 2 * LASER_TICK_MS;
 /** Most coordinates in one call, below the host's limit of 200,000. */
 const MAX_NUMBERS = 150_000;
 
@@ -62,8 +63,8 @@ export class LiveLaser {
     this.showing = true;
     this.host.link.show({
       shapes: laserShapes(trails, now),
-      frames: laserFrames(trails, now, LASER_TICK_MS, AHEAD_FRAMES),
-      frame_ms: LASER_TICK_MS,
+      frames: laserFrames(trails, now, AHEAD_MS, AHEAD_FRAMES),
+      frame_ms: AHEAD_MS,
       ...this.headOf(trails),
     });
   }

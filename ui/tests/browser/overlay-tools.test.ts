@@ -447,6 +447,33 @@ describe('laser', () => {
     await nextFrame(view);
     expect(await inkedOnRow()).toBe(0);
   });
+
+  it('with the host painting it: each move sends the picture, the preview layer stays bare, and the release sends the fade ending with nothing', async () => {
+    const view = await openOverlay({ answers: { set_live_shapes: null, clear_live_shapes: null } });
+    await setTool(view, 'laser');
+    const pictures = async () =>
+      (await view.calls())
+        .filter((c) => c.command === 'set_live_shapes')
+        .map((c) => c.args as { shapes: unknown[]; frames?: unknown[][]; head?: unknown });
+    const m = view.page.mouse;
+    await m.move(100, 300);
+    await m.down();
+    await m.move(300, 300, { steps: 10 });
+    // The first picture the host takes hands the laser over to it.
+    await view.page.waitForFunction(() => !window.__quilletOverlay!.engine.drawsLaser);
+    await m.move(500, 300, { steps: 10 });
+    await nextFrame(view);
+    expect(await layerInk(view, '.overlay-preview', 100, 300, 400, 1)).toBe(0);
+    // A move's picture: the trail now, about 100 ms of it ahead and the head (a rest since may have sent the whole fade).
+    expect((await pictures()).some((p) => p.shapes.length === 1 && p.frames?.length === 3 && !!p.head)).toBe(true);
+    await m.up();
+    // The release's picture: no head, and the fade ending with nothing (or nothing at once, on a machine slow enough for all to have faded).
+    await expect.poll(async () => (await pictures()).at(-1)?.head, { timeout: 5000 }).toBeUndefined();
+    const last = (await pictures()).at(-1)!;
+    expect(last.frames ? last.frames.at(-1) : last.shapes).toEqual([]);
+    await nextFrame(view);
+    expect(await layerInk(view, '.overlay-preview', 100, 300, 400, 1)).toBe(0);
+  });
 });
 
 describe('a gesture ended from outside', () => {

@@ -26,8 +26,8 @@ export interface LaserSchedule {
   frameMs: number;
 }
 
-/** Coordinates go in hundredths of a pixel: far below what shows, and short in JSON. */
-const round = (v: number): number => Math.round(v * 100) / 100;
+/** Coordinates go in tenths of a pixel: below what anti-aliasing shows, and short in JSON. */
+const round = (v: number): number => Math.round(v * 10) / 10;
 
 function shapeOf(trail: LaserTrail, now: number, keepHead: boolean): LaserShape | null {
   const picture = laserPicture(trail, now, keepHead);

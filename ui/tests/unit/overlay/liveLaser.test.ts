@@ -42,7 +42,7 @@ describe('the laser on the host', () => {
     expect(s.sent).toHaveLength(11);
     const p = last(s.sent);
     expect(p.shapes).toHaveLength(1);
-    expect([p.frames?.length, p.frame_ms]).toEqual([6, LASER_TICK_MS]);
+    expect([p.frames?.length, p.frame_ms]).toEqual([3, 2 * LASER_TICK_MS]);
     expect(p.head).toEqual({ ...laserHead(s.engine.laserTrails.active!), color: '#FF0000' });
     expect(s.engine.drawsLaser).toBe(false);
     expect(s.env.pendingTimers()).toBeGreaterThan(0);

@@ -52,7 +52,7 @@ function expectSamePicture(got: LaserShape[], want: LaserShape[], label: string)
   ).toEqual(want.map((w) => [w.fill, w.width, w.points.length]));
   for (const [i, g] of got.entries())
     for (const [k, v] of g.points.entries())
-      if (Math.abs(v - want[i].points[k]) > 0.006) expect.fail(`${label}: shape ${i} number ${k}: ${v} for ${want[i].points[k]}`);
+      if (Math.abs(v - want[i].points[k]) > 0.051) expect.fail(`${label}: shape ${i} number ${k}: ${v} for ${want[i].points[k]}`);
 }
 
 type Scene = (s: ReturnType<typeof setup>) => void;
