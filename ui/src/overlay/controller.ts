@@ -16,6 +16,7 @@ import { CopyArming, keyDown, keyUp, modifierFromKeyDown, type KeyOps } from './
 import { OverlayLayout, windowViewport } from './layout';
 import { LiveCursorLink } from './liveCursor';
 import { LiveInkLink, liveInkStyle } from './liveInk';
+import { LiveShapesLink } from './liveShapes';
 import { OverlayModes } from './modes';
 import { PointerInput } from './pointer';
 import { TextTool } from './textTool';
@@ -45,6 +46,7 @@ export class OverlayController {
   /** Stamp counters: they run on across clears, undo and modes for the life of the view. */
   readonly stamps = new StampCounters();
   readonly liveInk = new LiveInkLink();
+  readonly liveShapes = new LiveShapesLink();
   readonly liveCursor = new LiveCursorLink(() => this.refreshCursor());
   readonly actions: OverlayActions;
   readonly popup: ToolbarPopup;
@@ -120,6 +122,7 @@ export class OverlayController {
         this.liveInk.gestureEnded();
       },
       liveInkArmed: () => this.liveInk.armed,
+      liveShapes: this.liveShapes,
     });
     this.cursor = new CursorPolicy({
       engine: this.engine,
