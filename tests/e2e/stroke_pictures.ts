@@ -128,19 +128,19 @@ export const SHAPES: { name: string; path: Point[] }[] = [
   { name: '100-px-step', path: turning([250, 620], 100, 6, 0, (i) => (i === 0 ? 0 : 1.05)) },
 ];
 
-/** Counts the host's let-go traces in the app's output, to wait for the next ones. */
+/** Counts the host's let-go traces (or, given their log line, live pictures) in the app's output, to wait for the next ones. */
 export class TraceWatch {
   private letGo = 0;
 
-  constructor(private readonly app: RunningApp) {}
+  constructor(
+    private readonly app: RunningApp,
+    private readonly line = /finished traces let go/g,
+  ) {}
 
   /** Resolves once the host has let the trace of one more stroke go (the view's ink shows instead). */
   async next(): Promise<void> {
     this.letGo++;
-    await eventually(
-      () => ((this.app.output.match(/finished traces let go/g) ?? []).length >= this.letGo ? true : undefined),
-      'the trace let go',
-    );
+    await eventually(() => ((this.app.output.match(this.line) ?? []).length >= this.letGo ? true : undefined), 'the trace let go');
   }
 }
 

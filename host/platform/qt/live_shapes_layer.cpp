@@ -10,6 +10,8 @@
 #include <QPaintEvent>
 #include <QTimer>
 
+#include <spdlog/spdlog.h>
+
 #include "view_frames.hpp"
 
 namespace quillet {
@@ -49,7 +51,10 @@ LiveShapesLayer::LiveShapesLayer(QWidget* window, QWidget* view)
     setFocusPolicy(Qt::NoFocus);
     setGeometry(window->rect());
     window->installEventFilter(this);
-    connect(frames_, &ViewFrames::frame_shown, this, &LiveShapesLayer::clear_all);
+    connect(frames_, &ViewFrames::frame_shown, this, [this] {
+        spdlog::debug("Live shapes: the picture let go");
+        clear_all();
+    });
     connect(frames_, &ViewFrames::mouse, this, &LiveShapesLayer::mouse);
     frame_timer_->setSingleShot(true);
     frame_timer_->setTimerType(Qt::PreciseTimer);

@@ -37,6 +37,14 @@ LiveShape line(double x1, double y1, double x2, double y2, double width, ShapeCo
     return s;
 }
 
+LiveShapes picture(std::vector<LiveShape> shapes, std::vector<std::vector<LiveShape>> frames = {}, int frame_ms = 16) {
+    LiveShapes p;
+    p.shapes = std::move(shapes);
+    p.frames = std::move(frames);
+    p.frame_ms = frame_ms;
+    return p;
+}
+
 // A window with a view whose input widget receives the pointer, as a web view's does.
 class LiveShapesLayerTest : public ::testing::Test {
 protected:
@@ -105,7 +113,7 @@ TEST_F(LiveShapesLayerTest, PaintsEachKindOfShapeWhereItsGeometryIs) {
              Case{"a stroked point, a dot", dot, {153, 120}, qRgb(0, 0, 255), {157, 120}},
              Case{"a polyline, not closed", open, {180, 120}, qRgb(255, 0, 0), {100, 120}},
          }) {
-        layer->set_shapes(LiveShapes{{c.shape}});
+        layer->set_shapes(picture({c.shape}));
         const QImage image = painted();
         EXPECT_EQ(image.pixel(c.inside), c.color) << c.what;
         EXPECT_EQ(qAlpha(image.pixel(c.outside)), 0) << c.what;
@@ -126,7 +134,7 @@ TEST_F(LiveShapesLayerTest, PaintsTheWholeShapeOnceAtItsOpacity) {
     LiveShape cross = line(130, 20, 190, 80, 8);
     cross.points.insert(cross.points.end(), {190, 20, 130, 80});
     cross.alpha = 0.5;
-    layer->set_shapes(LiveShapes{{square, cross}});
+    layer->set_shapes(picture({square, cross}));
     const QImage image = painted();
     for (QPoint p : {QPoint(80, 80), QPoint(42, 80), QPoint(37, 80), QPoint(160, 50), QPoint(135, 25)})
         EXPECT_NEAR(qAlpha(image.pixel(p)), 128, 1) << p.x() << "," << p.y();
@@ -134,7 +142,7 @@ TEST_F(LiveShapesLayerTest, PaintsTheWholeShapeOnceAtItsOpacity) {
 
 TEST_F(LiveShapesLayerTest, StepsThroughTheFramesAndKeepsTheLast) {
     // Far apart in time, so that each frame is seen however busy the machine.
-    LiveShapes shapes{{line(10, 10, 190, 10, 4)}, {{line(10, 50, 190, 50, 4)}, {line(10, 90, 190, 90, 4)}, {}}, 400};
+    const LiveShapes shapes = picture({line(10, 10, 190, 10, 4)}, {{line(10, 50, 190, 50, 4)}, {line(10, 90, 190, 90, 4)}, {}}, 400);
     layer->set_shapes(shapes);
     auto showing = [this] {
         const QImage image = painted();
@@ -154,14 +162,14 @@ TEST_F(LiveShapesLayerTest, StepsThroughTheFramesAndKeepsTheLast) {
     EXPECT_EQ(seen, (std::vector<std::string>{"10 ", "50 ", "90 ", ""}));
     // A new picture drops the old schedule.
     layer->set_shapes(shapes);
-    layer->set_shapes(LiveShapes{{line(10, 90, 190, 90, 4)}});
+    layer->set_shapes(picture({line(10, 90, 190, 90, 4)}));
     wait_until([] { return false; }, 500);
     EXPECT_EQ(showing(), "90 ");
 }
 
 TEST_F(LiveShapesLayerTest, JoinsTheHeadToThePointerWhileTheButtonIsHeld) {
     LiveShapes shapes;
-    shapes.head = LiveShapeHead{20, 75, 5, kRed};
+    shapes.head = LiveShapeHead{20, 75, 5, kRed};  // x, y, radius, colour
     layer->set_shapes(shapes);
     send_mouse(QEvent::MouseButtonPress, {50, 75}, Qt::LeftButton);
     send_mouse(QEvent::MouseMove, {150, 75}, Qt::LeftButton);
@@ -173,7 +181,7 @@ TEST_F(LiveShapesLayerTest, JoinsTheHeadToThePointerWhileTheButtonIsHeld) {
 }
 
 TEST_F(LiveShapesLayerTest, ClearLetsThePictureGoWithTheViewsNextFrame) {
-    const LiveShapes shapes{{line(10, 10, 190, 10, 4)}};
+    const LiveShapes shapes = picture({line(10, 10, 190, 10, 4)});
     layer->set_shapes(shapes);
     layer->clear();
     EXPECT_FALSE(blank()) << "the view's committed picture is not on screen yet";

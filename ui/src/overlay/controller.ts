@@ -104,6 +104,7 @@ export class OverlayController {
       () => this.engine.lineWidths,
       (lineWidths) => invoke('save_line_widths', { lineWidths }),
     );
+    const shapes = this.liveShapes;
     this.pointer = new PointerInput({
       engine: this.engine,
       layout: this.layout,
@@ -134,6 +135,17 @@ export class OverlayController {
         this.liveInk.gestureEnded();
       },
       liveInkArmed: () => this.liveInk.armed,
+      liveShapes: {
+        get available() {
+          return shapes.available;
+        },
+        // A shape's picture replaces the laser's on the host: the trails still fading are drawn here again.
+        show: (picture) => {
+          this.liveLaser.handBack();
+          shapes.show(picture);
+        },
+        clear: () => shapes.clear(),
+      },
     });
     this.cursor = new CursorPolicy({
       engine: this.engine,

@@ -52,6 +52,13 @@ export class LiveLaser {
     }, INK_REST_MS);
   }
 
+  /** Another picture takes the host's layer (a shape being drawn): this view draws the trails again until the next laser change. */
+  handBack(): void {
+    this.stopTimers();
+    this.showing = false;
+    this.host.drawLaser(true);
+  }
+
   dispose(): void {
     this.stopTimers();
   }

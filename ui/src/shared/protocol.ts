@@ -40,6 +40,29 @@ export interface LiveInkStyle {
   smoothing: number;
 }
 
+/**
+ * One primitive of a live picture the host paints above the view, in the
+ * window's logical pixels: a polyline or polygon through `points` (x0, y0,
+ * x1, y1, ...) or an ellipse. Colours are "#RRGGBB" or "#RRGGBBAA"; the
+ * stroke has round caps and joins; `alpha` applies once to the whole shape.
+ */
+export type LiveShape = LiveShapePaint & ({ points: number[]; closed?: boolean } | { ellipse: [number, number, number, number] });
+
+export interface LiveShapePaint {
+  fill?: string;
+  stroke?: string;
+  width?: number;
+  alpha?: number;
+}
+
+/** What the host shows now, what it shows after each `frame_ms` (the last frame stays), and the laser's head it joins to its pointer. */
+export interface LiveShapesPicture {
+  shapes: LiveShape[];
+  frames?: LiveShape[][];
+  frame_ms?: number;
+  head?: { x: number; y: number; radius: number; color: string };
+}
+
 /** The drawn cursor as a PNG at the device pixel ratio, with its hotspot in logical pixels. */
 export interface CursorPicture {
   dataUrl: string;
@@ -181,6 +204,10 @@ export const COMMANDS = {
   /** No picture: the host hands the cursor back to the view. */
   set_live_cursor: command<CursorPicture | NoArgs>(),
   clear_live_ink: command(),
+  /** The picture replaces what the host showed, and its schedule. */
+  set_live_shapes: command<LiveShapesPicture>(),
+  /** The picture goes with the view's next rendered frame. */
+  clear_live_shapes: command(),
 
   append_diagnostic_event: command<{ event: DiagnosticEvent }>(),
   export_diagnostics: command<{ description?: string | null }, string | null>(),

@@ -8,6 +8,8 @@ export const OVERLAY_ANSWERS: ViewOptions['answers'] = {
   raise_toolbar: null,
   set_live_ink: null,
   clear_live_ink: null,
+  set_live_shapes: null,
+  clear_live_shapes: null,
   save_line_widths: null,
   get_overlay_pointer_position: { x: 10, y: 10, screenX: 10, screenY: 10 },
 };

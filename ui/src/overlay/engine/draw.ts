@@ -5,13 +5,13 @@ import { ERASER_COLOR, eraserReaches } from './eraser';
 import { EraserMasks, intersectRects } from './eraser-masks';
 import { freehandOutline } from './freehand';
 import { centreLinePath, outlineToPath } from './paths';
-import { arrowGeometry } from './shapes';
+import { shapeOutline } from './shapes';
 import type { SmoothingPreset } from './smoothing';
 import { drawStamp } from './stamps';
 import { drawText } from './text-style';
 import { isInk } from './tools';
 import { asImage, SurfaceSlot, type Ctx2D, type Surface } from './surfaces';
-import type { Action, Box, EraserAction } from './types';
+import type { Action, Box, EraserAction, ShapeAction } from './types';
 
 /** An erased action: the erasers that reach it and the whole-device-pixel rectangle it is composited in. */
 interface ErasedJob {
@@ -43,34 +43,21 @@ function disc(ctx: Ctx2D, x: number, y: number, r: number): void {
 }
 
 /** Line, rectangle, ellipse or arrow between the action's two points. */
-function drawShape(ctx: Ctx2D, a: Action): void {
-  const [p, q] = a.points;
+function drawShape(ctx: Ctx2D, a: ShapeAction): void {
+  const o = shapeOutline(a.tool, a.points[0], a.points[1], a.lineWidth);
+  if (!o) return;
   ctx.beginPath();
-  switch (a.tool) {
-    case 'line':
-      ctx.moveTo(p.x, p.y);
-      ctx.lineTo(q.x, q.y);
-      ctx.stroke();
-      return;
-    case 'rect':
-      ctx.rect(Math.min(p.x, q.x), Math.min(p.y, q.y), Math.abs(q.x - p.x), Math.abs(q.y - p.y));
-      ctx.stroke();
-      return;
-    case 'ellipse':
-      ctx.ellipse((p.x + q.x) / 2, (p.y + q.y) / 2, Math.abs(q.x - p.x) / 2, Math.abs(q.y - p.y) / 2, 0, 0, Math.PI * 2);
-      ctx.stroke();
-      return;
-    case 'arrow': {
-      const g = arrowGeometry(p, q, a.lineWidth);
-      if (!g) return;
-      const [first, ...rest] = g.polygon;
-      ctx.moveTo(first.x, first.y);
-      for (const v of rest) ctx.lineTo(v.x, v.y);
-      ctx.closePath();
-      ctx.fill();
-      return;
-    }
+  if (o.kind === 'ellipse') {
+    ctx.ellipse(o.cx, o.cy, o.rx, o.ry, 0, 0, Math.PI * 2);
+    ctx.stroke();
+    return;
   }
+  const [first, ...rest] = o.points;
+  ctx.moveTo(first.x, first.y);
+  for (const v of rest) ctx.lineTo(v.x, v.y);
+  if (o.closed) ctx.closePath();
+  if (o.filled) ctx.fill();
+  else ctx.stroke();
 }
 
 /** Draws actions with cached vector paths and erased-action compositing. */

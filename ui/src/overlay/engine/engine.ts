@@ -9,6 +9,7 @@ import {
   type EraserMode,
   type StrokeSmoothing,
 } from '../../shared/config';
+import type { LiveShape } from '../../shared/protocol';
 import { ActionPainter } from './draw';
 import { History, type HistoryTarget } from './history';
 import type { LaserTrails } from './laser-pictures';
@@ -24,8 +25,9 @@ import { hasCoordinates, StrokeInput, type Sample } from './strokes';
 import type { EngineEnv, LayerSurface } from './surfaces';
 import { buildStampAction, buildTextAction } from './text';
 import { clampFontSize, startFontSize } from './text-style';
-import type { Action, Box, LineWidths, Point, PointerKind, StampAction, TextAction, ToolId, Viewport } from './types';
-import { toolLineWidth, toolTraits, widthCategory } from './tools';
+import type { Action, Box, LineWidths, Point, PointerKind, ShapeAction, StampAction, TextAction, ToolId, Viewport } from './types';
+import { strokeKind, toolLineWidth, toolTraits, widthCategory } from './tools';
+import { liveShapePrimitives } from './live-shapes';
 
 export type { Sample } from './strokes';
 
@@ -254,6 +256,17 @@ export class Engine {
   /** The stroke being drawn is shown live by the host, not by this engine. */
   get isTracedStroke(): boolean {
     return this.strokes.traced;
+  }
+
+  /** The shape being drawn as the host's primitives; null without one, or for one the host cannot paint. */
+  liveShapePicture(): LiveShape[] | null {
+    const a = this.strokes.active;
+    return a && strokeKind(a.tool) === 'shape' ? liveShapePrimitives(a as ShapeAction) : null;
+  }
+
+  /** The host paints the stroke being drawn from now until it is committed: the preview layer leaves it out. */
+  showStrokeOnHost(): void {
+    if (!this.destroyed) this.strokes.showOnHost();
   }
 
   draw(sample: Sample, snap = false): void {
@@ -562,6 +575,7 @@ export class Engine {
       actions: this.scene.actions,
       active: this.strokes.active,
       liveEraser: this.strokes.liveEraser,
+      activeOnHost: this.strokes.onHost,
       drag: this.selection.drag,
       fading: this.strokes.fading,
       drawsLaser: this.laserDrawn,

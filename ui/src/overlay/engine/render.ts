@@ -22,6 +22,8 @@ export interface RenderState {
   readonly active: StrokeAction | null;
   /** The stroke being drawn is a stroke-mode eraser, which cuts the history layer live. */
   readonly liveEraser: boolean;
+  /** The host paints the stroke being drawn: the preview layer leaves it out. */
+  readonly activeOnHost: boolean;
   readonly drag: DragSession | null;
   readonly fading: FadingTrails;
   /** The preview layer draws the laser trails, fading and live (else something else shows them). */
@@ -330,7 +332,7 @@ export class LayerRenderer {
     } else {
       ctx.setTransform(s, 0, 0, s, 0, 0);
       if (drawsLaser) fading.draw(ctx, now);
-      if (a && (drawsLaser || a.tool !== 'laser')) this.drawActive(ctx, a, now, s);
+      if (a && !state.activeOnHost && (drawsLaser || a.tool !== 'laser')) this.drawActive(ctx, a, now, s);
       if (d) {
         ctx.setTransform(s, 0, 0, s, d.dx * s, d.dy * s);
         const seen = layerArea(this.previewSurface.width, this.previewSurface.height, s);

@@ -1,7 +1,8 @@
-// Two-point shapes: the end point under angle snapping and the arrow polygon.
+// Two-point shapes: the end point under angle snapping, the arrow polygon, and
+// the outline each shape is drawn along, live and committed alike.
 import { DEFAULT_SNAP_STEP } from '../../shared/config';
 import type { Vec } from './geometry';
-import type { ActionTool } from './types';
+import type { ActionTool, ShapeAction } from './types';
 
 /** Precision the angle quotient is rounded to before snapping, so that exact halves stay halves. */
 const SNAP_QUOTIENT_PRECISION = 1e9;
@@ -79,4 +80,42 @@ export function arrowGeometry(a: Vec, b: Vec, w: number): ArrowGeometry | null {
     neckHalfWidth: p,
     polygon: [at(a, t), at(N, p), at(N, h), { x: b.x, y: b.y }, at(N, -h), at(N, -p), at(a, -t)],
   };
+}
+
+/**
+ * What a two-point shape draws: a path (stroked, or filled for the arrow) or
+ * an ellipse (stroked), from p to q at width w; none for an arrow too short
+ * to draw.
+ */
+export type ShapeOutline =
+  { kind: 'path'; points: Vec[]; closed: boolean; filled: boolean } | { kind: 'ellipse'; cx: number; cy: number; rx: number; ry: number };
+
+export function shapeOutline(tool: ShapeAction['tool'], p: Vec, q: Vec, w: number): ShapeOutline | null {
+  switch (tool) {
+    case 'line':
+      return { kind: 'path', points: [p, q], closed: false, filled: false };
+    case 'rect': {
+      const x1 = Math.min(p.x, q.x);
+      const y1 = Math.min(p.y, q.y);
+      const x2 = x1 + Math.abs(q.x - p.x);
+      const y2 = y1 + Math.abs(q.y - p.y);
+      return {
+        kind: 'path',
+        points: [
+          { x: x1, y: y1 },
+          { x: x2, y: y1 },
+          { x: x2, y: y2 },
+          { x: x1, y: y2 },
+        ],
+        closed: true,
+        filled: false,
+      };
+    }
+    case 'ellipse':
+      return { kind: 'ellipse', cx: (p.x + q.x) / 2, cy: (p.y + q.y) / 2, rx: Math.abs(q.x - p.x) / 2, ry: Math.abs(q.y - p.y) / 2 };
+    case 'arrow': {
+      const g = arrowGeometry(p, q, w);
+      return g && { kind: 'path', points: g.polygon, closed: true, filled: true };
+    }
+  }
 }

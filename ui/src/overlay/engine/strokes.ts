@@ -34,6 +34,8 @@ interface Stroke {
   kind: StrokeBehaviour<StrokeAction>;
   /** Shown live by the host: recorded, not rendered, until it is committed. */
   traced: boolean;
+  /** Painted live by the host from the primitives the view sent: not rendered on the preview layer. */
+  onHost: boolean;
 }
 
 export class StrokeInput {
@@ -67,6 +69,17 @@ export class StrokeInput {
     return this.current?.traced ?? false;
   }
 
+  get onHost(): boolean {
+    return this.current?.onHost ?? false;
+  }
+
+  /** The host paints the stroke being drawn from now until it is committed. */
+  showOnHost(): void {
+    if (!this.current || this.current.onHost) return;
+    this.current.onHost = true;
+    this.host.layers.previewChanged();
+  }
+
   /** The stroke being drawn is a stroke-mode eraser, which cuts the history layer live. */
   get liveEraser(): boolean {
     return this.current?.action.tool === 'eraser' && this.kinds.eraser.cutsLive;
@@ -87,7 +100,7 @@ export class StrokeInput {
       pointerType: pointerType ?? 'mouse',
     } as StrokeAction;
     const behaviour = behaviourOf(this.kinds, kind);
-    this.current = { action, kind: behaviour, traced: traced && kind === 'ink' };
+    this.current = { action, kind: behaviour, traced: traced && kind === 'ink', onHost: false };
     behaviour.begin(action, this.current.traced);
     if (!this.current.traced) this.host.layers.previewChanged();
   }

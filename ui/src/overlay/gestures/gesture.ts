@@ -4,6 +4,7 @@ import type { DragMode } from '../../shared/config';
 import type { Engine } from '../engine/engine';
 import type { Action, PointerKind } from '../engine/types';
 import type { OverlayLayout } from '../layout';
+import type { LiveShapesLink } from '../liveShapes';
 import type { BufferedMove, PointerEnd } from '../pressBuffer';
 
 /** What pointer input needs from the rest of the view. */
@@ -39,6 +40,8 @@ export interface PointerHost {
   gestureEnded(): void;
   /** The host traces left-button mouse drags without modifiers in the pen's look (live ink). */
   liveInkArmed(): boolean;
+  /** The host's live pictures: a shape being drawn is sent there. */
+  readonly liveShapes: Pick<LiveShapesLink, 'available' | 'show' | 'clear'>;
 }
 
 export type GestureKind = 'idle' | 'pressing' | 'drawing' | 'shape' | 'rightErase' | 'marquee' | 'dragging' | 'textEditing';

@@ -99,4 +99,16 @@ describe('the laser on the host', () => {
     s.engine.draw({ x: 400, y: 300 });
     expect(s.engine.drawsLaser).toBe(false);
   });
+
+  it('another picture taking the layer hands the fading trails back to the view until the next laser change', () => {
+    const s = laserOnHost();
+    drag(s, 10);
+    s.engine.endDraw();
+    s.live.handBack();
+    expect(s.engine.drawsLaser).toBe(true);
+    const sent = s.sent.length;
+    drag(s, 3, 600);
+    expect(s.engine.drawsLaser).toBe(false);
+    expect(s.sent[sent].shapes).toHaveLength(2);
+  });
 });
