@@ -408,8 +408,8 @@ describe('stamps', () => {
 });
 
 describe('laser', () => {
-  it('a trail shows while drawn, is in the whiteboard image, and 1.2 s after release is gone with canClear false', async () => {
-    const view = await openOverlay();
+  it('drawn by the view (a host without live shapes): a trail shows while drawn, is in the whiteboard image, and 1.2 s after release is gone with canClear false', async () => {
+    const view = await openOverlay({ failures: { set_live_shapes: 'unknown command' } });
     await setTool(view, 'laser');
     const inkedOnRow = () => layerInk(view, '.overlay-preview', 100, 300, 400, 1);
     const m = view.page.mouse;
@@ -449,7 +449,7 @@ describe('laser', () => {
   });
 
   it('with the host painting it: each move sends the picture, the preview layer stays bare, and the release sends the fade ending with nothing', async () => {
-    const view = await openOverlay({ answers: { set_live_shapes: null, clear_live_shapes: null } });
+    const view = await openOverlay();
     await setTool(view, 'laser');
     const pictures = async () =>
       (await view.calls())
