@@ -33,12 +33,13 @@ function grab(rect: Rect): Buffer {
   });
 }
 
-/** Laser-coloured pixels of a grab of `rect`, away from the drawn cursor's. */
-function laserPixels(rgb: Buffer, rect: Rect, cursor?: Uint8Array): string[] {
+const laserAt = (rgb: Buffer, k: number) => isLaser(rgb[k * 3], rgb[k * 3 + 1], rgb[k * 3 + 2]);
+
+/** Laser-coloured pixels of a grab of `rect` that were not so in `bare` (the screen before), away from the drawn cursor's. */
+function laserPixels(rgb: Buffer, bare: Buffer, rect: Rect, cursor?: Uint8Array): string[] {
   const out: string[] = [];
   for (let k = 0; k < rect.w * rect.h; k++)
-    if (!cursor?.[k] && isLaser(rgb[k * 3], rgb[k * 3 + 1], rgb[k * 3 + 2]))
-      out.push(`(${rect.x + (k % rect.w)}, ${rect.y + Math.floor(k / rect.w)})`);
+    if (!cursor?.[k] && laserAt(rgb, k) && !laserAt(bare, k)) out.push(`(${rect.x + (k % rect.w)}, ${rect.y + Math.floor(k / rect.w)})`);
   return out;
 }
 
@@ -78,16 +79,17 @@ describe('the laser pointer', () => {
       const cursor = await cursorMask(x, rect, end);
       x.movePointer(...PARK);
       await sleep(200);
+      const bare = grab(rect);
       const file = join(folder, `${name.replace(/ /g, '-')}.rgb`);
       execFileSync(PROBE, ['path', 8, holdMs, file, rect.x, rect.y, rect.w, rect.h, ...path.flat()].map(String), { timeout: 30_000 });
       // At or after the last move: the probe held the button that long after it, then read and released.
       const lastMove = Date.now() - holdMs;
-      const held = laserPixels(readFileSync(file), rect, cursor).length;
+      const held = laserPixels(readFileSync(file), bare, rect, cursor).length;
       await sleep(Math.max(0, lastMove + LASER_FADE_MS + FADE_MARGIN_MS - Date.now()));
-      const afterFade = laserPixels(grab(rect), rect, cursor).slice(0, 8);
+      const afterFade = laserPixels(grab(rect), bare, rect, cursor).slice(0, 8);
       x.movePointer(...PARK);
       await sleep(500);
-      report[name] = { held, afterFade, later: laserPixels(grab(rect), rect).slice(0, 8) };
+      report[name] = { held, afterFade, later: laserPixels(grab(rect), bare, rect).slice(0, 8) };
     }
     console.log('laser fade', JSON.stringify(report));
     // The trail showed while the button was held just after the moves.
