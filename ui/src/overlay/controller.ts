@@ -365,6 +365,7 @@ export class OverlayController {
     this.toast.dispose();
     this.theme.dispose();
     this.liveInk.dispose();
+    this.liveShapes.dispose();
     this.engine.destroy();
   }
 
