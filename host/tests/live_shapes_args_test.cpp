@@ -132,9 +132,9 @@ TEST(LiveShapesArgs, LimitsTheNumbersAndFramesOfOneCall) {
     const std::string shape = R"({"points": )" + at_limit + R"(, "fill": "#000000"})";
     EXPECT_THAT(decoded(R"({"shapes": [)" + shape + "]}"), ::testing::StartsWith("[polyline 1,1,"));
     // The budget is the call's, frames included.
-    EXPECT_EQ(decoded(R"({"shapes": [)" + shape + "], \"frames\": [[" + shape + "], [" + shape +
-                      R"(, {"ellipse": [1, 1, 1, 1], "fill": "#000000"}]]})"),
-              "invalid args `frames` for command `set_live_shapes`: frame 1: shape 1: invalid value: more than 200000 numbers in one call");
+    EXPECT_THAT(decoded(R"({"shapes": [)" + shape + "], \"frames\": [[" + shape + "]]}"), ::testing::StartsWith("[polyline 1,1,"));
+    EXPECT_EQ(decoded(R"({"shapes": [)" + shape + "], \"frames\": [[" + shape + R"(, {"ellipse": [1, 1, 1, 1], "fill": "#000000"}]]})"),
+              "invalid args `frames` for command `set_live_shapes`: frame 0: shape 1: invalid value: more than 200000 numbers in one call");
     std::string frames = "[";
     for (size_t i = 0; i <= kMaxLiveShapeFrames; ++i) frames += i ? ",[]" : "[]";
     EXPECT_EQ(decoded(R"({"shapes": [], "frames": )" + frames + "]}"),

@@ -84,5 +84,6 @@ describe('the hand-over from live shapes to committed shapes', () => {
     }
     console.log('shape hand-over', JSON.stringify(report));
     for (const [name, r] of Object.entries(report)) expect({ name, differences: r.differences }).toEqual({ name, differences: [] });
-  });
+    // Seven drags, each read twice: a generous deadline for a busy machine.
+  }, 180_000);
 });

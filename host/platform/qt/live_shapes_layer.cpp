@@ -23,6 +23,14 @@ constexpr qreal kEdgeMargin = 1.5;
 
 QColor qcolor(const ShapeColor& c) { return QColor(c.r, c.g, c.b, c.a); }
 
+// Points all in one place: a stroke there is a dot as wide as the stroke, as a canvas draws it.
+bool one_place(const LiveShape& s) {
+    if (s.ellipse) return false;
+    for (size_t i = 2; i + 1 < s.points.size(); i += 2)
+        if (s.points[i] != s.points[0] || s.points[i + 1] != s.points[1]) return false;
+    return true;
+}
+
 QPainterPath shape_path(const LiveShape& s) {
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
@@ -32,11 +40,29 @@ QPainterPath shape_path(const LiveShape& s) {
         return path;
     }
     path.moveTo(s.points[0], s.points[1]);
-    // A single point is a line of no length: its stroke is a dot of the stroke's width.
-    if (s.points.size() == 2) path.lineTo(s.points[0], s.points[1]);
     for (size_t i = 2; i + 1 < s.points.size(); i += 2) path.lineTo(s.points[i], s.points[i + 1]);
     if (s.closed) path.closeSubpath();
     return path;
+}
+
+// A stroke's damage is kept as this many boxes along each outline at most.
+constexpr qsizetype kDamageRuns = 16;
+
+// Where a shape paints, in whole pixels: a filled shape its box; a stroke only
+// runs of its flattened outline, each with its own box, so that moving a large
+// hollow shape repaints its edges and not its inside.
+QRegion damage_of(const QPainterPath& path, const QRectF& bounds, bool filled, qreal reach) {
+    if (filled) return QRegion(bounds.toAlignedRect());
+    QRegion region;
+    for (const QPolygonF& outline : path.toSubpathPolygons()) {
+        const qsizetype n = outline.size();
+        const qsizetype run = std::max<qsizetype>(2, n / kDamageRuns + 1);  // points per box; neighbouring boxes share one
+        for (qsizetype i = 0; i == 0 || i < n - 1; i += run - 1) {
+            region += QPolygonF(outline.mid(i, run)).boundingRect().adjusted(-reach, -reach, reach, reach).toAlignedRect();
+            if (n < 2) break;
+        }
+    }
+    return region;
 }
 
 QPen round_pen(const QColor& color, qreal width) { return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
@@ -92,17 +118,24 @@ void LiveShapesLayer::clear_all() {
 }
 
 void LiveShapesLayer::show_picture(const std::vector<LiveShape>& shapes) {
-    for (const auto& d : drawn_) update(d.bounds.toAlignedRect());
+    for (const auto& d : drawn_) update(d.damage);
     drawn_.clear();
     drawn_.reserve(shapes.size());
     for (const auto& s : shapes) {
-        Drawn d{shape_path(s), std::nullopt, std::nullopt, s.width, s.alpha, {}};
+        Drawn d{shape_path(s), std::nullopt, std::nullopt, s.width, s.alpha, {}, {}};
         if (s.fill) d.fill = qcolor(*s.fill);
         // A stroke of no width draws nothing (a pen of width 0 would draw one pixel).
         if (s.stroke && s.width > 0) d.stroke = qcolor(*s.stroke);
+        if (d.stroke && one_place(s)) {
+            d.path = QPainterPath();
+            d.path.addEllipse(QPointF(s.points[0], s.points[1]), s.width / 2, s.width / 2);
+            d.fill = d.stroke;
+            d.stroke.reset();
+        }
         const qreal reach = (d.stroke ? d.width / 2 : 0) + kEdgeMargin;
         d.bounds = d.path.boundingRect().adjusted(-reach, -reach, reach, reach);
-        update(d.bounds.toAlignedRect());
+        d.damage = damage_of(d.path, d.bounds, d.fill.has_value(), reach);
+        update(d.damage);
         drawn_.push_back(std::move(d));
     }
 }
@@ -165,8 +198,9 @@ void LiveShapesLayer::repaint_head() {
     if (auto bounds = head_bounds()) update(bounds->toAlignedRect());
 }
 
-void LiveShapesLayer::paint_shape(QPainter& painter, const Drawn& d, const QRectF& area) {
-    if (d.alpha <= 0 || !d.bounds.intersects(area)) return;
+void LiveShapesLayer::paint_shape(QPainter& painter, const Drawn& d, const QPaintEvent& event) {
+    if (d.alpha <= 0 || !d.damage.intersects(event.region())) return;
+    const QRectF area = event.rect();
     auto draw = [&d](QPainter& p) {
         if (d.fill) p.fillPath(d.path, *d.fill);
         if (d.stroke) p.strokePath(d.path, round_pen(*d.stroke, d.width));
@@ -196,9 +230,8 @@ void LiveShapesLayer::paint_shape(QPainter& painter, const Drawn& d, const QRect
 void LiveShapesLayer::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = event->rect();
-    for (const auto& d : drawn_) paint_shape(painter, d, area);
-    if (auto bounds = head_bounds(); bounds && bounds->intersects(area)) painter.fillPath(head_path(), head_->color);
+    for (const auto& d : drawn_) paint_shape(painter, d, *event);
+    if (auto bounds = head_bounds(); bounds && bounds->intersects(event->rect())) painter.fillPath(head_path(), head_->color);
 }
 
 }  // namespace quillet

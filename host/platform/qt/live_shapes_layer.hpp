@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QPainterPath>
+#include <QRegion>
 #include <QWidget>
 #include <optional>
 #include <vector>
@@ -45,7 +46,8 @@ private:
         std::optional<QColor> stroke;
         qreal width;
         qreal alpha;
-        QRectF bounds;  // what painting it may touch
+        QRectF bounds;   // what painting it may touch
+        QRegion damage;  // the same in whole pixels, a hollow shape's inside left out
     };
     struct Head {
         QPointF at;
@@ -61,7 +63,7 @@ private:
     QPainterPath head_path() const;
     std::optional<QRectF> head_bounds() const;
     void repaint_head();
-    void paint_shape(QPainter& painter, const Drawn& d, const QRectF& area);
+    void paint_shape(QPainter& painter, const Drawn& d, const QPaintEvent& event);
 
     ViewFrames* frames_;
     std::vector<Drawn> drawn_;

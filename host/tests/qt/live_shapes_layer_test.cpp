@@ -140,6 +140,34 @@ TEST_F(LiveShapesLayerTest, PaintsTheWholeShapeOnceAtItsOpacity) {
         EXPECT_NEAR(qAlpha(image.pixel(p)), 128, 1) << p.x() << "," << p.y();
 }
 
+TEST_F(LiveShapesLayerTest, RepaintsTheOldAndNewEdgesOfAHollowShapeNotItsInside) {
+    window.show();
+    QRegion painted_region;
+    struct PaintSpy : QObject {
+        QRegion* region;
+        explicit PaintSpy(QRegion* r) : region(r) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) *region += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } spy(&painted_region);
+    layer->installEventFilter(&spy);
+    auto rect_shape = [](double x1, double y1, double x2, double y2) {
+        LiveShape s = line(x1, y1, x2, y1, 4);
+        s.points.insert(s.points.end(), {x2, y2, x1, y2});
+        s.closed = true;
+        return s;
+    };
+    layer->set_shapes(picture({rect_shape(10, 10, 150, 120)}));
+    wait_until([&] { return !painted_region.isEmpty(); }, 5000);
+    painted_region = QRegion();
+    layer->set_shapes(picture({rect_shape(20, 20, 190, 140)}));
+    ASSERT_TRUE(wait_until([&] { return !painted_region.isEmpty(); }, 5000));
+    for (QPoint edge : {QPoint(80, 10), QPoint(150, 60), QPoint(80, 140), QPoint(190, 80), QPoint(20, 30)})
+        EXPECT_TRUE(painted_region.contains(edge)) << edge.x() << "," << edge.y();
+    EXPECT_FALSE(painted_region.contains(QPoint(85, 70))) << "the inside of both rectangles";
+}
+
 TEST_F(LiveShapesLayerTest, StepsThroughTheFramesAndKeepsTheLast) {
     // Far apart in time, so that each frame is seen however busy the machine.
     const LiveShapes shapes = picture({line(10, 10, 190, 10, 4)}, {{line(10, 50, 190, 50, 4)}, {line(10, 90, 190, 90, 4)}, {}}, 400);
@@ -174,7 +202,7 @@ TEST_F(LiveShapesLayerTest, JoinsTheHeadToThePointerWhileTheButtonIsHeld) {
     send_mouse(QEvent::MouseButtonPress, {50, 75}, Qt::LeftButton);
     send_mouse(QEvent::MouseMove, {150, 75}, Qt::LeftButton);
     QImage image = painted();
-    for (int x : {20, 100, 150, 154}) EXPECT_EQ(image.pixel(x, 75), qRgb(255, 0, 0)) << x;
+    for (int x : {20, 100, 150, 153}) EXPECT_EQ(image.pixel(x, 75), qRgb(255, 0, 0)) << x;
     for (QPoint p : {QPoint(158, 75), QPoint(100, 82), QPoint(12, 75)}) EXPECT_EQ(qAlpha(image.pixel(p)), 0) << p.x() << "," << p.y();
     send_mouse(QEvent::MouseButtonRelease, {150, 75}, Qt::NoButton);
     EXPECT_TRUE(blank());

@@ -389,6 +389,7 @@ export class OverlayController {
     this.theme.dispose();
     this.liveInk.dispose();
     this.liveLaser.dispose();
+    this.liveShapes.dispose();
     this.engine.destroy();
   }
 

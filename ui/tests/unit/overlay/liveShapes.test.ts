@@ -13,7 +13,15 @@ vi.mock('../../../src/shared/host', () => ({
 
 const { LiveShapesLink } = await import('../../../src/overlay/liveShapes');
 
-const picture = (x: number) => ({ shapes: [{ points: [x, 0], stroke: '#000000' }] });
+const picture = (x: number, stroke = '#00000080') => ({ shapes: [{ points: [x, 0], stroke }] });
+
+/** Animation frames asked for and not run yet. */
+let frames: (() => void)[] = [];
+const runFrame = () => {
+  const due = frames;
+  frames = [];
+  for (const f of due) f();
+};
 /** Answers the oldest call and lets the link go on. */
 async function answer(ok = true) {
   pending.shift()!.answer(ok);
@@ -23,6 +31,9 @@ async function answer(ok = true) {
 beforeEach(() => {
   pending.length = 0;
   sent.length = 0;
+  frames = [];
+  vi.stubGlobal('requestAnimationFrame', (f: () => void) => frames.push(f));
+  vi.stubGlobal('cancelAnimationFrame', (id: number) => void (frames[id - 1] = () => {}));
   vi.spyOn(console, 'error').mockImplementation(() => {});
 });
 
@@ -55,6 +66,34 @@ describe('live shapes link', () => {
     await answer();
     await answer();
     expect(sent).toEqual(['set 1', 'clear']);
+  });
+
+  it.each([
+    ['an opaque picture goes once the committed one has been on screen for a frame', '#000000', 2],
+    ['a translucent picture is let go at once, to go with the very frame that shows the committed one', '#00000080', 0],
+  ])('%s', async (_name, stroke, framesBefore) => {
+    const link = new LiveShapesLink();
+    link.show(picture(1, stroke));
+    await answer();
+    link.clear();
+    for (let i = 0; i < framesBefore; i++) {
+      expect(sent).toEqual(['set 1']);
+      runFrame();
+    }
+    expect(sent).toEqual(['set 1', 'clear']);
+  });
+
+  it('a new picture before an opaque one went replaces it: no clear follows', async () => {
+    const link = new LiveShapesLink();
+    link.show(picture(1, '#000000'));
+    await answer();
+    link.clear();
+    runFrame();
+    link.show(picture(2, '#000000'));
+    runFrame();
+    runFrame();
+    await answer();
+    expect(sent).toEqual(['set 1', 'set 2']);
   });
 
   it('is not available while the host refuses, and goes on sending', async () => {
