@@ -96,14 +96,12 @@ async function strokes(display, afterEach, { firstRow = 200, faint = false } = {
 /**
  * Runs the jump probe `STROKES` times on separate rows from `firstRow`
  * (`watch`: ink, faint or erase; `rise`: the press that far above the row);
- * the median settle time. `before(y)` runs before each row's drag.
+ * the median settle time.
  */
-async function jumps(display, { firstRow = 200, watch = 'ink', rise = 0, before = null } = {}) {
+async function jumps(display, { firstRow = 200, watch = 'ink', rise = 0 } = {}) {
   const settles = [];
   for (let i = 0; i < STROKES; i++) {
-    const y = firstRow + i * 40;
-    if (before) await before(y);
-    const args = ['jump', 300, y, LENGTH, STEP, INTERVAL_MS, JUMP, watch, rise].map(String);
+    const args = ['jump', 300, firstRow + i * 40, LENGTH, STEP, INTERVAL_MS, JUMP, watch, rise].map(String);
     const out = runProbe(display, args);
     const m = /settle_ms (-?[\d.]+) from/.exec(out);
     if (!m) throw new Error(`ink_probe: ${out}`);
@@ -139,9 +137,6 @@ async function toolJumps(display, reference, suffix) {
     console.log(`ink_settle_ms_${id}${suffix}: ${settle.toFixed(2)} ms`);
     console.log(`ink_settle_ratio_${id}${suffix}: ${(settle / reference).toFixed(2)} x`);
   }
-  runProbe(display, ['hotkey', ...CLEAR]);
-  runProbe(display, ['hotkey', toolKey('pen')]);
-  await sleep(300);
 }
 
 async function startApp(display, home) {
