@@ -255,7 +255,7 @@ int jump(Display* d, int x, int y, int length, int step, double interval, int le
     std::this_thread::sleep_until(next + tick);
     move_to(d, tx, y);
     const auto jumped = Clock::now();
-    // Watch until the box has not changed for 250 ms (at least 300 ms, at most 1 s).
+    // Watch until the box has not changed for 250 ms (at least 300 ms, at most 3 s: a loaded machine may stall the view).
     std::vector<std::pair<double, int>> seen;
     int last = before;
     double last_change = 0;
@@ -267,7 +267,7 @@ int jump(Display* d, int x, int y, int length, int step, double interval, int le
             last = n;
             last_change = now;
         }
-        if (now > 1000 || (now > 300 && now - last_change > 250)) break;
+        if (now > 3000 || (now > 300 && now - last_change > 250)) break;
         sleep_ms(0.5);
     }
     button(d, false);

@@ -99,17 +99,17 @@ export class PenScreen {
 
 /**
  * How far along the path's last segment the ink reaches past the path's end
- * (negative: short of it), over inked pixels off the cursor and within the
- * pen's half width of that segment.
+ * (negative: short of it), over inked pixels within the pen's half width of
+ * that segment.
  */
-function reachPastEnd(coverage, mask, rect, path) {
+function reachPastEnd(coverage, rect, path) {
   const [ax, ay] = path[path.length - 2];
   const [bx, by] = path[path.length - 1];
   const length = Math.hypot(bx - ax, by - ay);
   const [ux, uy] = [(bx - ax) / length, (by - ay) / length];
   let reach = -length;
   for (let k = 0; k < coverage.length; k++) {
-    if (mask[k] || coverage[k] < 0.5) continue;
+    if (coverage[k] < 0.5) continue;
     const dx = rect.x + (k % rect.w) - bx;
     const dy = rect.y + Math.floor(k / rect.w) - by;
     const along = dx * ux + dy * uy;
@@ -137,12 +137,12 @@ export async function penHandoverFigures(screen, clear) {
 
   const gaps = [];
   const rect = bounds(FAST, PEN_WIDTH + 6);
+  // While the button is held the live ink's tip is the cursor: no drawn cursor covers its end.
   for (let i = 0; i < REST_RUNS; i++) {
     await clear();
-    const mask = await screen.cursorMask(rect, FAST[FAST.length - 1]);
     const { live, committed } = await screen.liveAndCommitted(FAST, rect, 50);
     if (!drawn(committed, FAST)) throw new Error('the fast stroke left no ink');
-    gaps.push(Math.abs(reachPastEnd(committed, mask, rect, FAST) - reachPastEnd(live, mask, rect, FAST)));
+    gaps.push(Math.abs(reachPastEnd(committed, rect, FAST) - reachPastEnd(live, rect, FAST)));
   }
   console.log(`rest_gap_px: ${median(gaps).toFixed(1)} px (median of ${gaps.length}: ${gaps.map((g) => g.toFixed(0)).join(' ')})`);
 }
