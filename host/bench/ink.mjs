@@ -96,7 +96,7 @@ async function strokes(display, afterEach, { firstRow = 200, faint = false } = {
 /**
  * Runs the jump probe `STROKES` times on separate rows from `firstRow`
  * (`watch`: ink, faint or erase; `rise`: the press that far above the row);
- * the median settle time.
+ * the median settle time of the drags that showed it, and a note on those that did not.
  */
 async function jumps(display, { firstRow = 200, watch = 'ink', rise = 0 } = {}) {
   const settles = [];
@@ -105,10 +105,11 @@ async function jumps(display, { firstRow = 200, watch = 'ink', rise = 0 } = {}) 
     const out = runProbe(display, args);
     const m = /settle_ms (-?[\d.]+) from/.exec(out);
     if (!m) throw new Error(`ink_probe: ${out}`);
-    if (Number(m[1]) < 0) console.error(`ink_probe jump on ${display}, ${watch}: no change (${out})`);
-    else settles.push(Number(m[1]));
+    if (Number(m[1]) >= 0) settles.push(Number(m[1]));
   }
-  return settles.length ? median(settles) : Number.NaN;
+  const missed = STROKES - settles.length;
+  const note = missed ? ` (${missed} of ${STROKES} drags showed nothing at the pointer within 3 s)` : '';
+  return { settle: settles.length ? median(settles) : Number.NaN, note };
 }
 
 /** Five pen lines along the row, overlapping into a band of ink 11 px wide: what the eraser's jump cuts. */
@@ -133,8 +134,8 @@ async function toolJumps(display, reference, suffix) {
     }
     runProbe(display, ['hotkey', toolKey(id)]);
     await sleep(300);
-    const settle = await jumps(display, { watch, rise });
-    console.log(`ink_settle_ms_${id}${suffix}: ${settle.toFixed(2)} ms`);
+    const { settle, note } = await jumps(display, { watch, rise });
+    console.log(`ink_settle_ms_${id}${suffix}: ${settle.toFixed(2)} ms${note}`);
     console.log(`ink_settle_ratio_${id}${suffix}: ${(settle / reference).toFixed(2)} x`);
   }
 }
@@ -224,8 +225,8 @@ async function inkFigures(size, suffix, dir) {
   console.log(`ink_settle_ratio${suffix}: ${(quillet.settle / chromium.settle).toFixed(2)} x`);
   console.log(`ink_settle_ms_highlighter${suffix}: ${highlighter.settle.toFixed(2)} ms`);
   console.log(`ink_settle_ratio_highlighter${suffix}: ${(highlighter.settle / chromium.settle).toFixed(2)} x`);
-  console.log(`bare_chromium_jump_settle_ms${suffix}: ${chromiumJump.toFixed(2)} ms`);
-  await toolJumps(appDisplay, chromiumJump, suffix);
+  console.log(`bare_chromium_jump_settle_ms${suffix}: ${chromiumJump.settle.toFixed(2)} ms${chromiumJump.note}`);
+  await toolJumps(appDisplay, chromiumJump.settle, suffix);
   if (page) {
     const moves = LENGTH / STEP;
     const pct = (100 * Math.min(moves, median(delivered))) / moves;

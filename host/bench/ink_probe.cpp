@@ -36,10 +36,10 @@
 //       JUMP px further right. Watches the last part of the jump on the row
 //       Y (the cursor's pixels left out) for the tool's pixels: red ink
 //       appearing ("faint": translucent red counts too), or with "erase" red
-//       ink vanishing. Prints "settle_ms <ms> from <n> to <n>": from the jump
-//       until the count of those pixels has gone half of the way from the
-//       count at the jump to its extreme, or "settle_ms -1 ..." when it
-//       barely changed.
+//       ink vanishing. Prints "settle_ms <ms> from <n> to <n> of <n>": from
+//       the jump until the count of those pixels has gone half of the way
+//       from the count at the jump to its extreme (or -1 when it barely
+//       changed), the two counts, and how many pixels were watched.
 //   grab RX RY RW RH OUT
 //       Writes the rectangle (RX, RY, RW, RH) of the root window to the file
 //       OUT as raw RGB.
@@ -194,19 +194,24 @@ int stroke(Display* d, int x, int y, int length, int step, double interval, bool
 
 // Where the drawn cursor covers the rectangle with the pointer at (x, y): the
 // pixels that change when the pointer moves there, one pixel wider all round.
-// None where no drawn cursor shows within 300 ms (a page with the system's).
+// None where no drawn cursor shows within 1 s (a page with the system's).
 std::vector<char> cursor_mask(Display* d, int rx, int ry, int rw, int rh, int x, int y) {
     const auto bare = grab(d, rx, ry, rw, rh);
     move_to(d, x, y);
     auto start = Clock::now();
     auto shown = bare;
-    while (shown == bare && ms_since(start) < 300) {
+    while (shown == bare && ms_since(start) < 1000) {
         sleep_ms(2);
         shown = grab(d, rx, ry, rw, rh);
     }
-    if (shown != bare) {  // the view may take another frame to draw the whole cursor
-        sleep_ms(100);
-        shown = grab(d, rx, ry, rw, rh);
+    // The cursor may come in more than one frame: wait until the picture holds for 100 ms.
+    for (auto still = Clock::now(); shown != bare && ms_since(still) < 100 && ms_since(start) < 2000;) {
+        sleep_ms(5);
+        auto again = grab(d, rx, ry, rw, rh);
+        if (again != shown) {
+            shown = std::move(again);
+            still = Clock::now();
+        }
     }
     std::vector<char> mask(static_cast<size_t>(rw) * static_cast<size_t>(rh), 0);
     if (bare.size() != mask.size() || shown.size() != mask.size()) return mask;
@@ -280,7 +285,8 @@ int jump(Display* d, int x, int y, int length, int step, double interval, int le
                 settle = t;
                 break;
             }
-    std::printf("settle_ms %.2f from %d to %d\n", settle, before, extreme);
+    std::printf("settle_ms %.2f from %d to %d of %d\n", settle, before, extreme,
+                static_cast<int>(std::count(mask.begin(), mask.end(), 0)));
     return 0;
 }
 
