@@ -96,20 +96,22 @@ async function strokes(display, afterEach, { firstRow = 200, faint = false } = {
 /**
  * Runs the jump probe `STROKES` times on separate rows from `firstRow`
  * (`watch`: ink, faint or erase; `rise`: the press that far above the row);
- * the median settle time of the drags that showed it, and a note on those that did not.
+ * the median settle time, and a note on the drags that showed nothing.
  */
 async function jumps(display, { firstRow = 200, watch = 'ink', rise = 0 } = {}) {
   const settles = [];
+  let missed = 0;
   for (let i = 0; i < STROKES; i++) {
     const args = ['jump', 300, firstRow + i * 40, LENGTH, STEP, INTERVAL_MS, JUMP, watch, rise].map(String);
     const out = runProbe(display, args);
     const m = /settle_ms (-?[\d.]+) from/.exec(out);
     if (!m) throw new Error(`ink_probe: ${out}`);
-    if (Number(m[1]) >= 0) settles.push(Number(m[1]));
+    // A drag that showed nothing within the probe's 3 s counts as 3 s.
+    if (Number(m[1]) < 0) missed++;
+    settles.push(Number(m[1]) < 0 ? 3000 : Number(m[1]));
   }
-  const missed = STROKES - settles.length;
-  const note = missed ? ` (${missed} of ${STROKES} drags showed nothing at the pointer within 3 s)` : '';
-  return { settle: settles.length ? median(settles) : Number.NaN, note };
+  const note = missed ? ` (${missed} of ${STROKES} drags showed nothing at the pointer within 3 s, counted as 3000)` : '';
+  return { settle: median(settles), note };
 }
 
 /** Five pen lines along the row, overlapping into a band of ink 11 px wide: what the eraser's jump cuts. */
