@@ -5,13 +5,16 @@
 //                                     screen stops advancing after the last move, median
 //   bare_chromium_ink_settle_ms{,_4k} the same probe against chromium --app with a canvas page
 //   ink_settle_ratio{,_4k}            the two medians' ratio
-//   ink_settle_ratio_highlighter{,_4k} the same drag with the highlighter (key 2), its translucent
+//   ink_settle_ratio_highlighter{,_4k} the same drag with the highlighter, its translucent
 //                                     ink read as ink, against the same Chromium median
-//   bare_chromium_jump_settle_ms{,_4k} the same drag on Chromium, then one JUMP px jump: from the jump
-//                                     until the ink shows at the pointer's new place, median
-//   ink_settle_ms_<tool>{,_4k}        that jump with the line, rectangle (its corner), laser (its head)
-//   ink_settle_ratio_<tool>{,_4k}     and eraser (ink drawn along the path beforehand vanishing), the
-//                                     drawn cursor's pixels left out; the ratio to the Chromium median
+//   bare_chromium_jump_settle_ms{,_4k} the same drag on Chromium, then one 48 px jump with the button
+//                                     held: from the jump until the ink shows at the pointer's new
+//                                     place (the last part of the jump on the row), median
+//   ink_settle_ms_<tool>{,_4k}        that jump on the app with the line (its far end), rectangle (its
+//   ink_settle_ratio_<tool>{,_4k}     corner), laser (its head) and eraser (pen ink laid along the path
+//                                     beforehand vanishing), the drawn cursor's pixels left out; a drag
+//                                     that shows nothing within 3 s counts as 3 s; the ratio to the
+//                                     Chromium median
 //   pointer_delivery_pct              share of the drag's XTest moves that reach the overlay page
 //   early_flicks_inked                flicks pressed 50-300 ms after the drawing hotkey that leave ink, of 8
 //   early_flicks_inked_loaded         the same with a busy loop on every core
