@@ -5,7 +5,9 @@
 //                         live picture 300 ms after the last move against the committed
 //                         one), worst of the slow, fast, zigzag and 100-px-step strokes
 //   rest_gap_px           how far the live ink's end is from the pointer 50 ms after the
-//                         last move of a fast stroke (steps near 90 px), button held, median
+//                         last move of a fast stroke (steps near 90 px), button held: the
+//                         ink's reach along the last step against the committed stroke's,
+//                         which ends at the pointer; median
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
