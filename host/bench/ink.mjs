@@ -5,33 +5,53 @@
 //                                     screen stops advancing after the last move, median
 //   bare_chromium_ink_settle_ms{,_4k} the same probe against chromium --app with a canvas page
 //   ink_settle_ratio{,_4k}            the two medians' ratio
-//   ink_settle_ratio_highlighter{,_4k} the same drag with the highlighter (key 2), its translucent
+//   ink_settle_ratio_highlighter{,_4k} the same drag with the highlighter, its translucent
 //                                     ink read as ink, against the same Chromium median
+//   bare_chromium_jump_settle_ms{,_4k} the same drag on Chromium, then one 48 px jump with the button
+//                                     held: from the jump until the ink shows at the pointer's new
+//                                     place (the last part of the jump on the row), median
+//   ink_settle_ms_<tool>{,_4k}        that jump on the app with the line (its far end), rectangle (its
+//   ink_settle_ratio_<tool>{,_4k}     corner), laser (its head) and eraser (pen ink laid along the path
+//                                     beforehand vanishing), the drawn cursor's pixels left out; a drag
+//                                     that shows nothing within 3 s counts as 3 s; the ratio to the
+//                                     Chromium median
 //   pointer_delivery_pct              share of the drag's XTest moves that reach the overlay page
 //   early_flicks_inked                flicks pressed 50-300 ms after the drawing hotkey that leave ink, of 8
+//   early_flicks_inked_loaded         the same with a busy loop on every core
+//   handover_changed_pct, rest_gap_px see pen_handover.mjs (1920x1080 only)
 //   cursor_ready_ms                   drawing hotkey until the drawn cursor shows at the pointer, median
 //   toggle_latency_ms                 drawing hotkey until the overlay holds the pointer, median (same run)
 //   cursor_ready_ratio                cursor_ready_ms / toggle_latency_ms
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { availableParallelism, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { spawnChromium } from '../../tests/support/chromium.mjs';
 import { REPO, startQuillet } from '../../tests/support/quillet.mjs';
 import { overlaySession } from './devtools.mjs';
+import { PEN_WIDTH, PenScreen, penHandoverFigures } from './pen_handover.mjs';
 
 const probe = join(REPO, 'build', 'ink_probe');
 const STROKES = Number(process.env.BENCH_INK_STROKES ?? 7);
 const LENGTH = 600;
 const STEP = 8;
 const INTERVAL_MS = 8;
+const JUMP = 48;
 const HOTKEY = ['d', 'Control_L', 'Shift_L'];
+const CLEAR = ['c', 'Control_L', 'Shift_L'];
 const PORT = 9400 + (process.pid % 100);
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+/** The key that picks a tool in the overlay, from the views' tool table. */
+const TOOL_TABLE = readFileSync(join(REPO, 'ui', 'src', 'shared', 'tools.ts'), 'utf8');
+const toolKey = (id) => {
+  const m = new RegExp(`tool\\('${id}', '([^']+)'`).exec(TOOL_TABLE);
+  if (!m) throw new Error(`no key for the tool ${id} in tools.ts`);
+  return m[1];
 };
 const children = [];
 const started = (child) => {
@@ -76,10 +96,66 @@ async function strokes(display, afterEach, { firstRow = 200, faint = false } = {
   return { settle: median(settles), extra };
 }
 
+/**
+ * Runs the jump probe `STROKES` times on separate rows from `firstRow`
+ * (`watch`: ink, faint or erase; `rise`: the press that far above the row);
+ * the median settle time, and a note on the drags that showed nothing.
+ */
+async function jumps(display, { firstRow = 200, watch = 'ink', rise = 0 } = {}) {
+  const settles = [];
+  let missed = 0;
+  for (let i = 0; i < STROKES; i++) {
+    const args = ['jump', 300, firstRow + i * 40, LENGTH, STEP, INTERVAL_MS, JUMP, watch, rise].map(String);
+    const out = runProbe(display, args);
+    const m = /settle_ms (-?[\d.]+) from/.exec(out);
+    if (!m) throw new Error(`ink_probe: ${out}`);
+    // A drag that showed nothing within the probe's 3 s counts as 3 s.
+    if (Number(m[1]) < 0) missed++;
+    settles.push(Number(m[1]) < 0 ? 3000 : Number(m[1]));
+  }
+  const note = missed ? ` (${missed} of ${STROKES} drags showed nothing at the pointer within 3 s, counted as 3000)` : '';
+  return { settle: median(settles), note };
+}
+
+/** Five pen lines along the row, overlapping into a band of ink 11 px wide: what the eraser's jump cuts. */
+function inkAlong(display, y) {
+  for (const dy of [-4, -2, 0, 2, 4]) {
+    const row = String(y + dy);
+    runProbe(display, ['path', '8', '20', '-', '0', '0', '1', '1', '280', row, String(320 + LENGTH + JUMP), row]);
+  }
+}
+
+/** The line, rectangle, laser and eraser jumps on the app, each after clearing the screen, against Chromium's. */
+async function toolJumps(display, reference, suffix) {
+  const tools = [{ id: 'line' }, { id: 'rect', rise: 30 }, { id: 'laser' }, { id: 'eraser', watch: 'erase', predraw: true }];
+  for (const { id, rise = 0, watch = 'ink', predraw = false } of tools) {
+    runProbe(display, ['hotkey', ...CLEAR]);
+    await sleep(300);
+    if (predraw) {
+      runProbe(display, ['hotkey', toolKey('pen')]);
+      await sleep(200);
+      for (let i = 0; i < STROKES; i++) inkAlong(display, 200 + i * 40);
+      await sleep(500);
+    }
+    runProbe(display, ['hotkey', toolKey(id)]);
+    await sleep(300);
+    const { settle, note } = await jumps(display, { watch, rise });
+    console.log(`ink_settle_ms_${id}${suffix}: ${settle.toFixed(2)} ms${note}`);
+    console.log(`ink_settle_ratio_${id}${suffix}: ${(settle / reference).toFixed(2)} x`);
+  }
+}
+
 async function startApp(display, home) {
   const app = startQuillet(home, { DISPLAY: display, QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${PORT}` });
   started(app.child);
+  let output = '';
+  const keep = (chunk) => {
+    output += chunk;
+  };
+  app.child.stdout.on('data', keep);
+  app.child.stderr.on('data', keep);
   await app.ready;
+  app.child.output = () => output;
   return app.child;
 }
 
@@ -143,16 +219,19 @@ async function inkFigures(size, suffix, dir) {
     await page.evaluate('globalThis.__inkSamples.clear()');
     return null;
   });
-  // The highlighter (its key), on rows below the pen's strokes.
-  runProbe(appDisplay, ['hotkey', '2']);
+  // The highlighter, on rows below the pen's strokes.
+  runProbe(appDisplay, ['hotkey', toolKey('highlighter')]);
   await sleep(500);
   const highlighter = await strokes(appDisplay, null, { firstRow: 200 + STROKES * 40 + 40, faint: true });
   const chromium = await strokes(refDisplay);
+  const chromiumJump = await jumps(refDisplay, { firstRow: 200 + STROKES * 40 + 40 });
   console.log(`ink_settle_ms${suffix}: ${quillet.settle.toFixed(2)} ms (${size})`);
   console.log(`bare_chromium_ink_settle_ms${suffix}: ${chromium.settle.toFixed(2)} ms`);
   console.log(`ink_settle_ratio${suffix}: ${(quillet.settle / chromium.settle).toFixed(2)} x`);
   console.log(`ink_settle_ms_highlighter${suffix}: ${highlighter.settle.toFixed(2)} ms`);
   console.log(`ink_settle_ratio_highlighter${suffix}: ${(highlighter.settle / chromium.settle).toFixed(2)} x`);
+  console.log(`bare_chromium_jump_settle_ms${suffix}: ${chromiumJump.settle.toFixed(2)} ms${chromiumJump.note}`);
+  await toolJumps(appDisplay, chromiumJump.settle, suffix);
   if (page) {
     const moves = LENGTH / STEP;
     const pct = (100 * Math.min(moves, median(delivered))) / moves;
@@ -162,15 +241,49 @@ async function inkFigures(size, suffix, dir) {
   if (suffix === '') {
     runProbe(appDisplay, ['hotkey', ...HOTKEY]);
     await sleep(800);
-    await earlyFlicks(appDisplay);
+    await earlyFlicks(appDisplay, 'early_flicks_inked');
+    await underLoad(() => earlyFlicks(appDisplay, 'early_flicks_inked_loaded'));
     await cursorReady(appDisplay);
   }
   app.kill('SIGTERM');
   await sleep(1000);
   rmSync(home, { recursive: true, force: true });
+  if (suffix === '') await penFigures(appDisplay);
 }
 
-async function earlyFlicks(display) {
+/** The hand-over and rest figures, on an app whose pen draws PEN_WIDTH wide. */
+async function penFigures(display) {
+  const home = mkdtempSync(join(tmpdir(), 'quillet-ink-'));
+  const folder = join(home, '.config', 'com.quillet.app');
+  mkdirSync(folder, { recursive: true });
+  const config = JSON.parse(readFileSync(join(REPO, 'tests', 'fixtures', 'default-config.json'), 'utf8'));
+  config.general.lineWidths.stroke = PEN_WIDTH;
+  writeFileSync(join(folder, 'config.json'), JSON.stringify(config));
+  const app = await startApp(display, home);
+  runProbe(display, ['hotkey', ...HOTKEY]);
+  await sleep(1500);
+  const screen = new PenScreen(display, (args) => runProbe(display, args), app.output, home);
+  await penHandoverFigures(screen, async () => {
+    runProbe(display, ['hotkey', ...CLEAR]);
+    await sleep(300);
+  });
+  app.kill('SIGTERM');
+  await sleep(1000);
+  rmSync(home, { recursive: true, force: true });
+}
+
+/** Runs `work` with a busy loop on every core, ended (by their own ids) however it ends. */
+async function underLoad(work) {
+  const loops = Array.from({ length: availableParallelism() }, () => spawn(process.execPath, ['-e', 'for (;;);'], { stdio: 'ignore' }));
+  try {
+    await sleep(200);
+    return await work();
+  } finally {
+    for (const loop of loops) loop.kill('SIGKILL');
+  }
+}
+
+async function earlyFlicks(display, name) {
   const delays = [50, 85, 120, 155, 190, 225, 260, 300];
   let inked = 0;
   for (const [i, delay] of delays.entries()) {
@@ -180,7 +293,7 @@ async function earlyFlicks(display) {
     runProbe(display, ['hotkey', ...HOTKEY]);
     await sleep(700);
   }
-  console.log(`early_flicks_inked: ${inked} of ${delays.length}`);
+  console.log(`${name}: ${inked} of ${delays.length}`);
 }
 
 async function cursorReady(display) {

@@ -29,6 +29,20 @@
 //       writes the rectangle (RX, RY, RW, RH) of the root window to the file
 //       OUT as raw RGB (unless OUT is "-"), then releases. Prints "late_ms
 //       <ms>": how far the moves fell behind their schedule at worst.
+//   jump X Y LENGTH STEP INTERVAL_MS JUMP ink|faint|erase [RISE]
+//       Finds where the drawn cursor covers the screen with the pointer at
+//       (X + LENGTH + JUMP, Y), then presses the left button at (X, Y - RISE),
+//       drags as `stroke` does and, one interval after the last move, jumps
+//       JUMP px further right. Watches the last part of the jump on the row
+//       Y (the cursor's pixels left out) for the tool's pixels: red ink
+//       appearing ("faint": translucent red counts too), or with "erase" red
+//       ink vanishing. Prints "settle_ms <ms> from <n> to <n> of <n>": from
+//       the jump until the count of those pixels has gone half of the way
+//       from the count at the jump to its extreme (or -1 when it barely
+//       changed), the two counts, and how many pixels were watched.
+//   grab RX RY RW RH OUT
+//       Writes the rectangle (RX, RY, RW, RH) of the root window to the file
+//       OUT as raw RGB.
 //   handover INTERVAL_MS HOLD_MS WATCH_MS PX PY X1 Y1 X2 Y2 ...
 //       Draws as `path` does, then reads the pixel (PX, PY) as fast as it
 //       can from just before the release until WATCH_MS after it. Prints
@@ -37,6 +51,7 @@
 //       end (a frame with the live and committed ink together shows as more
 //       than either, one with neither as less).
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +82,17 @@ std::vector<unsigned long> grab(Display* d, int x, int y, int w, int h) {
         for (int i = 0; i < w; ++i) out.push_back(XGetPixel(img, i, j) & 0xFFFFFF);
     XDestroyImage(img);
     return out;
+}
+
+// Writes the pixels as raw RGB; false when the file cannot be written.
+bool write_rgb(const std::string& file, const std::vector<unsigned long>& px) {
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f) return false;
+    for (auto p : px) {
+        unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8), static_cast<unsigned char>(p)};
+        std::fwrite(rgb, 1, 3, f);
+    }
+    return std::fclose(f) == 0;
 }
 
 // The probe draws in red ("#FF0000" and the palette's reds): strongly red pixels are ink.
@@ -166,6 +192,104 @@ int stroke(Display* d, int x, int y, int length, int step, double interval, bool
     return 0;
 }
 
+// Where the drawn cursor covers the rectangle with the pointer at (x, y): the
+// pixels that change when the pointer moves there, one pixel wider all round.
+// None where no drawn cursor shows within 1 s (a page with the system's).
+std::vector<char> cursor_mask(Display* d, int rx, int ry, int rw, int rh, int x, int y) {
+    const auto bare = grab(d, rx, ry, rw, rh);
+    move_to(d, x, y);
+    auto start = Clock::now();
+    auto shown = bare;
+    while (shown == bare && ms_since(start) < 1000) {
+        sleep_ms(2);
+        shown = grab(d, rx, ry, rw, rh);
+    }
+    // The cursor may come in more than one frame: wait until the picture holds for 100 ms.
+    for (auto still = Clock::now(); shown != bare && ms_since(still) < 100 && ms_since(start) < 2000;) {
+        sleep_ms(5);
+        auto again = grab(d, rx, ry, rw, rh);
+        if (again != shown) {
+            shown = std::move(again);
+            still = Clock::now();
+        }
+    }
+    std::vector<char> mask(static_cast<size_t>(rw) * static_cast<size_t>(rh), 0);
+    if (bare.size() != mask.size() || shown.size() != mask.size()) return mask;
+    for (int j = 0; j < rh; ++j)
+        for (int i = 0; i < rw; ++i) {
+            const auto k = static_cast<size_t>(j * rw + i);
+            if (shown[k] == bare[k]) continue;
+            for (int jj = std::max(0, j - 1); jj <= std::min(rh - 1, j + 1); ++jj)
+                for (int ii = std::max(0, i - 1); ii <= std::min(rw - 1, i + 1); ++ii) mask[static_cast<size_t>(jj * rw + ii)] = 1;
+        }
+    return mask;
+}
+
+enum class Watch { Ink, Faint, Erase };
+
+int jump(Display* d, int x, int y, int length, int step, double interval, int leap, Watch watch, int rise) {
+    const int tx = x + length + leap;
+    // The last part of the jump, on the row and just around it, clear of where the cursor was before the jump.
+    const int bw = leap / 2 + 5;
+    const int bh = 7;
+    const int bx = tx - bw + 1;
+    const int by = y - bh / 2;
+    move_to(d, x, y - rise);
+    sleep_ms(150);
+    const auto mask = cursor_mask(d, bx, by, bw, bh, tx, y);
+    move_to(d, x, y - rise);
+    sleep_ms(150);
+    auto* ink = watch == Watch::Faint ? is_faint_ink : is_ink;
+    auto count = [&] {
+        const auto px = grab(d, bx, by, bw, bh);
+        int n = 0;
+        for (size_t k = 0; k < px.size() && k < mask.size(); ++k) n += !mask[k] && ink(px[k]);
+        return n;
+    };
+    button(d, true);
+    int pos = 0;
+    auto next = Clock::now();
+    const auto tick = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(interval));
+    while (pos < length) {
+        next += tick;
+        std::this_thread::sleep_until(next);
+        pos = std::min(length, pos + step);
+        move_to(d, x + pos, y);
+    }
+    const int before = count();
+    std::this_thread::sleep_until(next + tick);
+    move_to(d, tx, y);
+    const auto jumped = Clock::now();
+    // Watch until the box has not changed for 250 ms (at least 300 ms, at most 3 s: a loaded machine may stall the view).
+    std::vector<std::pair<double, int>> seen;
+    int last = before;
+    double last_change = 0;
+    for (;;) {
+        const int n = count();
+        const double now = ms_since(jumped);
+        seen.emplace_back(now, n);
+        if (n != last) {
+            last = n;
+            last_change = now;
+        }
+        if (now > 3000 || (now > 300 && now - last_change > 250)) break;
+        sleep_ms(0.5);
+    }
+    button(d, false);
+    int extreme = before;
+    for (const auto& [t, n] : seen) extreme = watch == Watch::Erase ? std::min(extreme, n) : std::max(extreme, n);
+    double settle = -1;
+    if (std::abs(extreme - before) >= 6)
+        for (const auto& [t, n] : seen)
+            if (2 * std::abs(n - before) >= std::abs(extreme - before)) {
+                settle = t;
+                break;
+            }
+    std::printf("settle_ms %.2f from %d to %d of %d\n", settle, before, extreme,
+                static_cast<int>(std::count(mask.begin(), mask.end(), 0)));
+    return 0;
+}
+
 int path(Display* d, double interval, double hold, const std::string& out, int rx, int ry, int rw, int rh, const std::vector<int>& xy) {
     move_to(d, xy[0], xy[1]);
     sleep_ms(150);
@@ -181,18 +305,11 @@ int path(Display* d, double interval, double hold, const std::string& out, int r
     sleep_ms(hold);
     if (out != "-") {
         auto px = grab(d, rx, ry, rw, rh);
-        FILE* f = std::fopen(out.c_str(), "wb");
-        if (!f || px.size() != static_cast<size_t>(rw) * static_cast<size_t>(rh)) {
+        if (px.size() != static_cast<size_t>(rw) * static_cast<size_t>(rh) || !write_rgb(out, px)) {
             button(d, false);
             std::fprintf(stderr, "cannot grab the rectangle into %s\n", out.c_str());
-            if (f) std::fclose(f);
             return 1;
         }
-        for (auto p : px) {
-            unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8), static_cast<unsigned char>(p)};
-            std::fwrite(rgb, 1, 3, f);
-        }
-        std::fclose(f);
     }
     button(d, false);
     std::printf("late_ms %.2f\n", late);
@@ -305,7 +422,7 @@ int blank(Display* d, const Hotkey& h) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s stroke|flick|cursor|blank|hotkey|path|handover ...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s stroke|jump|flick|cursor|blank|hotkey|path|grab|handover ...\n", argv[0]);
         return 2;
     }
     Display* d = XOpenDisplay(nullptr);
@@ -332,6 +449,20 @@ int main(int argc, char** argv) {
         std::vector<int> xy;
         for (int i = 7; i < argc; ++i) xy.push_back(std::atoi(argv[i]));
         rc = handover(d, std::atof(argv[2]), std::atof(argv[3]), std::atof(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), xy);
+    } else if (cmd == "jump" && (argc == 9 || argc == 10)) {
+        const std::string mode = argv[8];
+        const Watch watch = mode == "faint" ? Watch::Faint : mode == "erase" ? Watch::Erase : Watch::Ink;
+        if (mode == "ink" || mode == "faint" || mode == "erase")
+            rc = jump(d, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atof(argv[6]),
+                      std::atoi(argv[7]), watch, argc == 10 ? std::atoi(argv[9]) : 0);
+        else
+            std::fprintf(stderr, "bad arguments\n");
+    } else if (cmd == "grab" && argc == 7) {
+        const int w = std::atoi(argv[4]);
+        const int h = std::atoi(argv[5]);
+        const auto px = grab(d, std::atoi(argv[2]), std::atoi(argv[3]), w, h);
+        rc = px.size() == static_cast<size_t>(w) * static_cast<size_t>(h) && write_rgb(argv[6], px) ? 0 : 1;
+        if (rc) std::fprintf(stderr, "cannot grab the rectangle into %s\n", argv[6]);
     } else if (cmd == "hotkey" && argc >= 3) {
         press_hotkey(d, parse_hotkey(d, argc, argv, 2));
         rc = 0;

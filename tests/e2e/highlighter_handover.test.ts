@@ -9,18 +9,8 @@ import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { REPO, freshFolder } from './app';
 import { startDrawing } from './host_bridge';
-import {
-  type Point,
-  type Rect,
-  SHAPES,
-  TraceWatch,
-  bounds,
-  changedPercent,
-  cursorMask,
-  liveAndCommitted,
-  solidDifferences,
-  strokeLength,
-} from './stroke_pictures';
+import { type Point, type Rect, SHAPES, bounds, changedPercent, solidDifferences, strokeLength } from '../support/ink_pictures.mjs';
+import { TraceWatch, cursorMask, liveAndCommitted } from './stroke_pictures';
 import { XDisplay, eventually } from './x11';
 
 const x = new XDisplay();

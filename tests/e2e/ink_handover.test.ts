@@ -9,16 +9,8 @@ import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { REPO, freshFolder, homeWithConfig } from './app';
 import { startDrawing } from './host_bridge';
-import {
-  SHAPES,
-  TraceWatch,
-  bounds,
-  changedPercent,
-  cursorMask,
-  liveAndCommitted,
-  solidDifferences,
-  strokeLength,
-} from './stroke_pictures';
+import { SHAPES, bounds, changedPercent, solidDifferences, strokeLength } from '../support/ink_pictures.mjs';
+import { TraceWatch, cursorMask, liveAndCommitted } from './stroke_pictures';
 import { XDisplay } from './x11';
 
 const x = new XDisplay();

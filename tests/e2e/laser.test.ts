@@ -10,7 +10,8 @@ import { describe, expect, it } from 'vitest';
 import { LASER_FADE_MS } from '../../ui/src/overlay/engine/laser';
 import { REPO, freshFolder, homeWithConfig } from './app';
 import { startDrawing } from './host_bridge';
-import { type Point, type Rect, bounds, cursorMask } from './stroke_pictures';
+import { type Point, type Rect, bounds } from '../support/ink_pictures.mjs';
+import { cursorMask } from './stroke_pictures';
 import { XDisplay, eventually } from './x11';
 
 const x = new XDisplay();

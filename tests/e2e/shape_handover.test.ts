@@ -8,7 +8,8 @@ import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { freshFolder } from './app';
 import { startDrawing } from './host_bridge';
-import { type Point, TraceWatch, bounds, changedPercent, cursorMask, liveAndCommitted, solidDifferences } from './stroke_pictures';
+import { type Point, bounds, changedPercent, solidDifferences } from '../support/ink_pictures.mjs';
+import { TraceWatch, cursorMask, liveAndCommitted } from './stroke_pictures';
 import { XDisplay } from './x11';
 
 const x = new XDisplay();
