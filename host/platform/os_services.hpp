@@ -30,8 +30,8 @@ struct OsServices {
     std::unique_ptr<NativeWindows> native_windows;
     // GNOME's custom keyboard shortcuts; null where the desktop is not GNOME.
     std::unique_ptr<CustomKeybindings> custom_keybindings;
-    // Presses caught while the overlay is on its way to the screen; null where the system
-    // needs none (a window there takes input as soon as it is shown) or cannot catch them.
+    // A stroke caught while the overlay is on its way to the screen; null where the backend
+    // has no catch (Windows: the press then reaches whatever is under the pointer, as before).
     std::unique_ptr<PointerCatch> pointer_catch;
 };
 

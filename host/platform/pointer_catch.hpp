@@ -1,6 +1,7 @@
 #pragma once
 // Catching the pointer while a window is on its way to the screen: a press
 // made before the window is there reaches it, not the window beneath.
+// Optional: a backend without one leaves OsServices::pointer_catch empty.
 
 #include <cstdint>
 
