@@ -156,8 +156,8 @@ TEST_F(OverlayModesTest, ExitFromClickThroughHidesBothWindowsClearsWhiteboardAnd
     modes.set_whiteboard(true);
     trace.clear();
     modes.exit_drawing();
-    EXPECT_THAT(trace.lines(), ElementsAre("release_caught_pointer", "release cursor", "set_ignore_cursor_events overlay true", "hide overlay", "hide toolbar",
-                                           "emit overlay-mode-changed \"hidden\""));
+    EXPECT_THAT(trace.lines(), ElementsAre("release_caught_pointer", "release cursor", "set_ignore_cursor_events overlay true",
+                                           "hide overlay", "hide toolbar", "emit overlay-mode-changed \"hidden\""));
     EXPECT_FALSE(state.whiteboard());
     EXPECT_FALSE(overlay().visible);
     EXPECT_FALSE(toolbar().visible);

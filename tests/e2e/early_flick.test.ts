@@ -61,7 +61,7 @@ describe('a flick right after the drawing hotkey while both cores are busy', () 
   it.each([
     // The overlay's first showing after start-up is its slowest.
     { name: 'the first stroke after start-up', settleMs: 0, tries: 1 },
-    { name: 'a flick 50 ms after the hotkey, each time drawing starts', settleMs: 1000, tries: 3 },
+    { name: 'each of three flicks', settleMs: 1000, tries: 3 },
   ])('$name leaves ink and no click beneath', async ({ settleMs, tries }) => {
     const beneath = await Beneath.open();
     const { bridge } = await startWithBridge();

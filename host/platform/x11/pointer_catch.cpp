@@ -77,6 +77,7 @@ Status X11PointerCatch::catch_for(std::uintptr_t window) {
         return grabbed;
     }
     catching_ = true;
+    spdlog::debug("Pointer caught for window {:#x}", window_);
     deadline_.start();
     if (mapped_) QMetaObject::invokeMethod(this, &X11PointerCatch::hand_over, Qt::QueuedConnection);
     return ok_status();
@@ -146,7 +147,7 @@ void X11PointerCatch::hand_over() {
     if (!catching_ || !mapped_ || handed_over_) return;
     handed_over_ = true;
     deadline_.stop();  // the window is there: a stroke under way may take its time
-    if (caught_.empty() && !buttons_) spdlog::debug("Pointer catch: the window came before any press");
+    spdlog::debug("Pointer catch: the window came, {} events caught before it, the button {}", caught_.size(), buttons_ ? "down" : "up");
     drain();
 }
 

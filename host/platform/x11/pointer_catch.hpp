@@ -65,7 +65,7 @@ private:
     bool mapped_ = false;       // X has reported the window mapped since the catch began
     bool handed_over_ = false;  // what comes now goes to the window at once
     bool draining_ = false;
-    int buttons_ = 0;           // Qt::MouseButtons held down in what was caught
+    int buttons_ = 0;  // Qt::MouseButtons held down in what was caught
     std::vector<Caught> caught_;
     QTimer deadline_;
     bool compressed_ = true;  // Qt's merging of queued moves before the catch
