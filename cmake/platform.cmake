@@ -72,6 +72,8 @@ else()
     host/platform/x11/key_symbols.cpp
     host/platform/x11/native_windows.cpp
     host/platform/x11/platform.cpp
+    host/platform/x11/pointer_catch.cpp
+    host/platform/x11/pointer_grab.cpp
     host/platform/x11/screen_capture.cpp
     host/platform/x11/screens.cpp
     host/platform/x11/taskbar_hints.cpp

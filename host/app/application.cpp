@@ -119,7 +119,7 @@ Result<Unit> Application::start() {
     windows_ =
         std::make_unique<WindowRegistry>(use_webview_dir ? QString::fromStdString(path_text(*webview)) : QString(), bridge_handlers());
     os_ = platform_.make_os_services();
-    window_service_ = std::make_unique<QtWindowService>(*windows_, *os_.taskbar_hints, *os_.native_windows);
+    window_service_ = std::make_unique<QtWindowService>(*windows_, *os_.taskbar_hints, *os_.native_windows, os_.pointer_catch.get());
     window_icons_ = std::make_unique<QtWindowIcons>(*windows_);
     live_ink_ = std::make_unique<QtLiveInk>(*windows_);
     overlay_ = std::make_unique<OverlayServices>(

@@ -11,6 +11,11 @@ void OverlayModes::toggle_drawing() {
         // Announced now, the switch would reach no view: the overlay would cover the screen and take
         // the mouse with nothing drawn on it, and the press would seem lost. A second press cancels it.
         toggle_waiting_ = !toggle_waiting_;
+        // A press made while the user waits goes to the overlay once it is shown, not to the window beneath.
+        if (toggle_waiting_ && windows_.exists(kOverlayLabel))
+            windows_.catch_pointer_for(kOverlayLabel);
+        else
+            windows_.release_caught_pointer();
         spdlog::info("Drawing toggle waits for the overlay view");
         return;
     }
@@ -22,6 +27,8 @@ void OverlayModes::toggle_drawing() {
     state_.set_overlay_mode(OverlayMode::Drawing);
     bool preserve = state_.config().general.preserve_drawings;
     if (windows_.exists(kOverlayLabel)) {
+        // Showing can take a tenth of a second on a busy machine; a stroke begun meanwhile is the overlay's.
+        windows_.catch_pointer_for(kOverlayLabel);
         overlay_.place_on_cursor_monitor();
         if (!preserve) {
             auto sent = events_.emit_all("clear-drawing", nullptr);
@@ -62,6 +69,7 @@ void OverlayModes::when_view_started(std::function<void()> work) {
 
 void OverlayModes::exit_drawing() {
     if (state_.overlay_mode() == OverlayMode::Hidden) return;
+    windows_.release_caught_pointer();
     confinement_.release_and_clear();
     state_.set_overlay_mode(OverlayMode::Hidden);
     state_.set_whiteboard(false);
@@ -75,6 +83,7 @@ void OverlayModes::exit_drawing() {
 void OverlayModes::enter_penetration() {
     if (state_.overlay_mode() != OverlayMode::Drawing || state_.whiteboard()) return;
     state_.set_overlay_mode(OverlayMode::Penetration);
+    windows_.release_caught_pointer();
     windows_.set_ignore_cursor_events(kOverlayLabel, true);
     fallback_.penetration_started();
     confinement_.release();
@@ -115,6 +124,7 @@ void OverlayModes::set_whiteboard(bool active) { state_.set_whiteboard(active); 
 
 void OverlayModes::set_overlay_ignore_cursor_events(bool ignore) {
     if (state_.overlay_mode() != OverlayMode::Drawing) return;
+    if (ignore) windows_.release_caught_pointer();
     windows_.set_ignore_cursor_events(kOverlayLabel, ignore);
     toolbar_.raise_above_overlay();
 }

@@ -36,8 +36,9 @@ public:
           loop_(loop) {}
 
     // Hidden: shows the overlay over the monitor under the cursor, takes the
-    // mouse and confines the cursor. Otherwise: exit drawing. Before the
-    // overlay view has started, the toggle waits for it.
+    // mouse and confines the cursor; a stroke begun before the overlay is on
+    // the screen is caught for it. Otherwise: exit drawing. Before the overlay
+    // view has started, the toggle waits for it, catching the pointer meanwhile.
     void toggle_drawing();
     // Called on the event loop once the overlay view listens for the mode (it
     // then asks for the configuration): a drawing toggle that came before runs now.

@@ -9,6 +9,7 @@
 #include "custom_keybindings.hpp"
 #include "global_hotkeys.hpp"
 #include "native_windows.hpp"
+#include "pointer_catch.hpp"
 #include "screen_capture.hpp"
 #include "screens.hpp"
 #include "system_locale.hpp"
@@ -29,6 +30,9 @@ struct OsServices {
     std::unique_ptr<NativeWindows> native_windows;
     // GNOME's custom keyboard shortcuts; null where the desktop is not GNOME.
     std::unique_ptr<CustomKeybindings> custom_keybindings;
+    // A stroke caught while the overlay is on its way to the screen; null where the backend
+    // has no catch (Windows: the press then reaches whatever is under the pointer, as before).
+    std::unique_ptr<PointerCatch> pointer_catch;
 };
 
 }  // namespace quillet

@@ -49,6 +49,12 @@ public:
 
     // Maps the window without giving it the keyboard focus.
     virtual void show(std::string_view label) = 0;
+    // Called just before show(label) of a hidden window: a press made before the window is on the
+    // screen reaches it, with the drag that follows, instead of the window beneath (see
+    // PointerCatch). Nothing where the system needs no catch or refuses it.
+    virtual void catch_pointer_for(std::string_view label) = 0;
+    // What was caught for a window is dropped and the pointer goes free; harmless when nothing is caught.
+    virtual void release_caught_pointer() = 0;
     // Unmaps the window; it keeps its place, size and state for the next show.
     virtual void hide(std::string_view label) = 0;
     // Gives the window the keyboard focus.

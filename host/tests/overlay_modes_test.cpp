@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <gmock/gmock.h>
 
 #include "overlay_fixture.hpp"
@@ -30,6 +31,8 @@ TEST_F(OverlayModesTest, DrawingStartShowsThePreparedOverlayAndAnnouncesItLast) 
         {"place_topmost overlay 0,0 1920x1079", "show overlay"},
         {"set_transparent_background overlay", "show overlay"},
         {"emit clear-drawing null", "show overlay"},
+        // Showing takes a while on a busy machine: a stroke begun meanwhile is caught for the overlay.
+        {"catch_pointer_for overlay", "show overlay"},
         // X refuses to focus or confine the pointer to a window that is not mapped.
         {"show overlay", "focus overlay"},
         {"show overlay", "confine 0,0,1920,1080"},
@@ -153,8 +156,8 @@ TEST_F(OverlayModesTest, ExitFromClickThroughHidesBothWindowsClearsWhiteboardAnd
     modes.set_whiteboard(true);
     trace.clear();
     modes.exit_drawing();
-    EXPECT_THAT(trace.lines(), ElementsAre("release cursor", "set_ignore_cursor_events overlay true", "hide overlay", "hide toolbar",
-                                           "emit overlay-mode-changed \"hidden\""));
+    EXPECT_THAT(trace.lines(), ElementsAre("release_caught_pointer", "release cursor", "set_ignore_cursor_events overlay true",
+                                           "hide overlay", "hide toolbar", "emit overlay-mode-changed \"hidden\""));
     EXPECT_FALSE(state.whiteboard());
     EXPECT_FALSE(overlay().visible);
     EXPECT_FALSE(toolbar().visible);
@@ -347,6 +350,22 @@ TEST_F(OverlayModesTest, ViewClickThroughSwitchOnlyWhileDrawing) {
     EXPECT_TRUE(overlay().ignore_cursor) << "click-through: unchanged";
 }
 
+TEST_F(OverlayModesTest, AStrokeCaughtForTheOverlayIsLetGoWhenTheOverlayStopsTakingThePointer) {
+    const std::pair<const char*, std::function<void(OverlayModes&)>> cases[] = {
+        {"exit", [](OverlayModes& m) { m.exit_drawing(); }},
+        {"click-through", [](OverlayModes& m) { m.enter_penetration(); }},
+        {"the view's click-through switch", [](OverlayModes& m) { m.set_overlay_ignore_cursor_events(true); }},
+    };
+    for (const auto& [name, stop] : cases) {
+        modes.exit_drawing();
+        modes.toggle_drawing();
+        modes.set_overlay_ignore_cursor_events(false);
+        EXPECT_EQ(windows.pointer_caught_for, "overlay") << name;
+        stop(modes);
+        EXPECT_FALSE(windows.pointer_caught_for) << name;
+    }
+}
+
 TEST_F(OverlayModesTest, ClosingTheOverlayWhileDrawingEndsDrawingAndFreesTheCursor) {
     modes.toggle_drawing();
     windows.fire("overlay", WindowEvent::CloseRequested);
@@ -380,6 +399,7 @@ protected:
 TEST_P(OverlayViewStarting, DrawingTogglesWaitForTheOverlayView) {
     const auto& c = GetParam();
     for (int i = 0; i < c.presses; ++i) modes.toggle_drawing();
+    EXPECT_EQ(windows.pointer_caught_for.has_value(), c.expected == OverlayMode::Drawing) << "a stroke begun while it waits";
     EXPECT_EQ(state.overlay_mode(), OverlayMode::Hidden);
     EXPECT_FALSE(overlay().visible) << "no overlay over the screen with no view to draw on it";
     EXPECT_TRUE(events.events().empty()) << "no announcement that no view would hear";

@@ -38,6 +38,7 @@ public:
     std::optional<std::string> create_error;  // the next creations fail with this
     bool capture_exclusion = true;            // whether the system takes capture-exclusion requests
     std::function<void(std::string_view, WindowEvent)> handler;
+    std::optional<std::string> pointer_caught_for;  // the window a pointer catch is on for
 
     FakeWindow& at(std::string_view label) { return windows.find(label)->second; }
     // Simulates the window system's events.
@@ -58,6 +59,13 @@ public:
     }
     void show(std::string_view label) override {
         if (auto* w = find("show", label)) w->visible = true;
+    }
+    void catch_pointer_for(std::string_view label) override {
+        if (find("catch_pointer_for", label)) pointer_caught_for = std::string(label);
+    }
+    void release_caught_pointer() override {
+        trace_.add("release_caught_pointer");
+        pointer_caught_for.reset();
     }
     void hide(std::string_view label) override {
         if (auto* w = find("hide", label)) {

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <spdlog/spdlog.h>
+
 namespace quillet {
 
 namespace {
@@ -69,8 +71,8 @@ void set_window_flag(QWidget* w, Qt::WindowType flag, bool on) {
 
 }  // namespace
 
-QtWindowService::QtWindowService(WindowRegistry& registry, TaskbarHints& hints, NativeWindows& native)
-    : registry_(registry), hints_(hints), native_(native) {
+QtWindowService::QtWindowService(WindowRegistry& registry, TaskbarHints& hints, NativeWindows& native, PointerCatch* pointer_catch)
+    : registry_(registry), hints_(hints), native_(native), pointer_catch_(pointer_catch) {
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &QtWindowService::focus_moved);
 }
 
@@ -168,6 +170,17 @@ void QtWindowService::set_event_handler(std::function<void(std::string_view, Win
 
 void QtWindowService::show(std::string_view label) {
     if (auto* w = find(label)) w->show();
+}
+
+void QtWindowService::catch_pointer_for(std::string_view label) {
+    auto* w = find(label);
+    if (!pointer_catch_ || !w || !w->windowHandle()) return;
+    auto caught = pointer_catch_->catch_for(w->winId());
+    if (!caught) spdlog::debug("No pointer catch for the {} window: {}", label, caught.error());
+}
+
+void QtWindowService::release_caught_pointer() {
+    if (pointer_catch_) pointer_catch_->let_go();
 }
 
 void QtWindowService::hide(std::string_view label) {

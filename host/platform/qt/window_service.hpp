@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include "platform/native_windows.hpp"
+#include "platform/pointer_catch.hpp"
 #include "platform/taskbar_hints.hpp"
 #include "platform/window_service.hpp"
 #include "windows.hpp"
@@ -16,12 +17,15 @@ class QtWindowService : public QObject, public WindowService {
     Q_OBJECT
 public:
     // `hints` keeps the tool windows (the transparent ones) out of the taskbar and pager; `native`
-    // places, raises, blends and hides from captures where the system's own calls do it better than Qt.
-    QtWindowService(WindowRegistry& registry, TaskbarHints& hints, NativeWindows& native);
+    // places, raises, blends and hides from captures where the system's own calls do it better than Qt;
+    // `pointer_catch` (null where the system needs none) catches a stroke begun before a window is shown.
+    QtWindowService(WindowRegistry& registry, TaskbarHints& hints, NativeWindows& native, PointerCatch* pointer_catch);
 
     bool exists(std::string_view label) const override;
     Status create(const WindowDefinition& definition) override;
     void show(std::string_view label) override;
+    void catch_pointer_for(std::string_view label) override;
+    void release_caught_pointer() override;
     void hide(std::string_view label) override;
     void focus(std::string_view label) override;
     void bring_to_front(std::string_view label) override;
@@ -61,6 +65,7 @@ private:
     WindowRegistry& registry_;
     TaskbarHints& hints_;
     NativeWindows& native_;
+    PointerCatch* pointer_catch_;
     std::function<void(std::string_view, WindowEvent)> handler_;
     QMetaObject::Connection focus_hidden_;  // watches the app's focus window for being hidden
 };

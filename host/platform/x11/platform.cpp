@@ -28,6 +28,8 @@
 #include "cursor_clip.hpp"
 #include "global_hotkeys.hpp"
 #include "native_windows.hpp"
+#include "pointer_catch.hpp"
+#include "pointer_grab.hpp"
 #include "screen_capture.hpp"
 #include "screens.hpp"
 #include "taskbar_hints.hpp"
@@ -83,7 +85,10 @@ public:
                 "the overlay holds the keyboard while it takes the pointer, and neither has a taskbar entry");
         OsServices services;
         services.screens = std::make_unique<x11::X11Screens>(display);
-        services.cursor_clip = std::make_unique<x11::X11CursorClip>(xwayland);
+        // The confinement and the catch share the app's one pointer grab.
+        auto grab = std::make_shared<x11::PointerGrab>();
+        services.cursor_clip = std::make_unique<x11::X11CursorClip>(grab, xwayland);
+        services.pointer_catch = std::make_unique<x11::X11PointerCatch>(grab, xwayland);
         services.hotkeys = make_hotkeys();
         // Under XWayland the root window holds only X11 clients: the compositor shows the rest through the portal.
         if (is_wayland_session(env("WAYLAND_DISPLAY"), env("XDG_SESSION_TYPE"))) {

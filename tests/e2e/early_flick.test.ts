@@ -1,0 +1,83 @@
+// The user presses the drawing hotkey and draws at once while another program
+// keeps both cores busy: the overlay takes a while to reach the screen, and
+// the flick pressed meanwhile must still leave ink and must not reach the
+// window beneath (an xev window over the whole screen that prints every click).
+import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
+import { join } from 'node:path';
+import { describe, expect, it, onTestFinished } from 'vitest';
+import { REPO } from './app';
+import { startWithBridge } from './host_bridge';
+import { XDisplay, eventually } from './x11';
+
+const PROBE = join(REPO, 'build', 'ink_probe');
+const HOTKEY = ['d', 'Control_L', 'Shift_L'];
+
+const x = new XDisplay();
+
+const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
+
+function probe(...args: (string | number)[]): string {
+  return execFileSync(PROBE, args.map(String), { env: process.env, timeout: 30_000 }).toString().trim();
+}
+
+/** A busy loop on each core, ended (by its own PID) when the test ends. */
+function busyCores(count: number): void {
+  for (let i = 0; i < count; i++) {
+    const loop = spawn('sh', ['-c', 'while :; do :; done'], { stdio: 'ignore' });
+    onTestFinished(() => void loop.kill('SIGKILL'));
+  }
+}
+
+/** The window beneath the overlay: covers the screen and counts the button presses it gets. */
+class Beneath {
+  private printed = '';
+  private constructor(child: ChildProcess) {
+    child.stdout!.on('data', (chunk: Buffer) => (this.printed += chunk.toString()));
+  }
+
+  static async open(): Promise<Beneath> {
+    const child = spawn('xev', ['-name', 'beneath', '-geometry', '1920x1080+0+0', '-event', 'button'], {
+      env: { ...process.env, DISPLAY: x.display },
+      stdio: ['ignore', 'pipe', 'ignore'],
+    });
+    onTestFinished(() => void child.kill());
+    await eventually(() => {
+      try {
+        const found = x.xdotool('search', '--name', '^beneath$').trim().split('\n').filter(Boolean).map(Number);
+        return found.find((w) => x.geometry(w).mapped);
+      } catch {
+        return undefined;
+      }
+    }, 'the window beneath');
+    return new Beneath(child);
+  }
+
+  clicks(): number {
+    return this.printed.split('ButtonPress event').length - 1;
+  }
+}
+
+describe('a flick right after the drawing hotkey while both cores are busy', () => {
+  it.each([
+    // The overlay's first showing after start-up is its slowest.
+    { name: 'the first stroke after start-up', settleMs: 0, tries: 1 },
+    { name: 'each of three flicks', settleMs: 1000, tries: 3 },
+  ])('$name leaves ink and no click beneath', async ({ settleMs, tries }) => {
+    const beneath = await Beneath.open();
+    const { bridge } = await startWithBridge();
+    await sleep(settleMs);
+    busyCores(2);
+    const results: string[] = [];
+    const modes: string[] = [];
+    for (let i = 0; i < tries; i++) {
+      // Each try on a row of its own, so ink kept from an earlier one cannot count.
+      results.push(probe('flick', 50, 600, 300 + i * 100, ...HOTKEY));
+      await bridge.waitForModes(modes.concat('drawing'));
+      probe('hotkey', ...HOTKEY);
+      await bridge.waitForModes(modes.concat('drawing', 'hidden'));
+      modes.push('drawing', 'hidden');
+      await sleep(700);
+    }
+    expect({ results, clicksBeneath: beneath.clicks() }).toEqual({ results: Array(tries).fill('inked 1'), clicksBeneath: 0 });
+  });
+});
