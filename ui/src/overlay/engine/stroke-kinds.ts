@@ -180,7 +180,7 @@ export class ShapeStrokes implements StrokeBehaviour<ShapeAction> {
 
   begin(): void {}
 
-  add(a: ShapeAction, samples: readonly Sample[], snap: boolean): void {
+  add(a: ShapeAction, samples: readonly Sample[], snap: boolean, traced: boolean): void {
     let end: { x: number; y: number } | undefined;
     for (let i = samples.length - 1; i >= 0 && !end; i--) {
       const s = samples[i];
@@ -189,7 +189,7 @@ export class ShapeStrokes implements StrokeBehaviour<ShapeAction> {
     if (!end) return;
     const e = shapeEnd(a.tool, a.points[0], end, snap, this.host.snapStep());
     a.points[1] = { x: e.x, y: e.y };
-    this.host.layers.previewChanged();
+    if (!traced) this.host.layers.previewChanged();
   }
 
   end(a: ShapeAction): void {

@@ -108,7 +108,8 @@ export class StrokeInput {
   /** The samples of one input event: shapes take the last, the others those far enough from the last stored point. */
   add(samples: readonly Sample[], snap: boolean): void {
     const s = this.current;
-    if (s) s.kind.add(s.action, samples, snap, s.traced);
+    // A stroke the host paints is only recorded: no frame of the preview layer would show it.
+    if (s) s.kind.add(s.action, samples, snap, s.traced || s.onHost);
   }
 
   /** Commits the stroke; `lifted`: where the pointer left the surface, if known (a freehand stroke ends there). */

@@ -209,9 +209,14 @@ describe('live shape primitives', () => {
     ]);
     expect(canvasPrimitives(preview.calls)).toHaveLength(1);
     engine.showStrokeOnHost();
-    engine.drawBatch([{ x: 80, y: 80 }]);
     env.runFrame();
     expect(canvasPrimitives(preview.calls)).toEqual([]);
+    // Its moves ask the view for no frame: at a large size each would cost the host a whole-window one.
+    engine.drawBatch([{ x: 80, y: 80 }]);
+    expect(env.pendingFrames()).toBe(0);
+    expect(engine.liveShapePicture()).toEqual([
+      { points: [10, 10, 80, 10, 80, 80, 10, 80], closed: true, stroke: '#FF3B30', width: 3, alpha: 1 },
+    ]);
     engine.endDraw();
     expect(canvasPrimitives(history.calls)).toEqual([]); // drawn into the cache, then copied
     expect(engine.actions).toHaveLength(1);
