@@ -1,6 +1,7 @@
 // Measures how long launching Quillet again takes to give the user a drawing
 // surface in the running copy: from starting the new process until the
-// pointer is held (another client's pointer grab fails).
+// pointer is held (another client's pointer grab fails) and the overlay's
+// window is under it.
 // Usage: launch_probe RUNS EXECUTABLE [ARGUMENT...]: each launch is given the
 // arguments (a verb). The launches inherit this environment.
 // Prints one latency in milliseconds per line; a run that times out prints "timeout".
@@ -22,8 +23,8 @@ namespace {
 
 using probe::Clock;
 
-double wait_for(Display* d, bool want, Clock::time_point start) {
-    return probe::wait_for_grab(d, want, start, std::chrono::seconds{10}, std::chrono::milliseconds{1});
+double wait_for(Display* d, bool want, Clock::time_point start, Window hidden_under = None) {
+    return probe::wait_for_grab(d, want, start, std::chrono::seconds{10}, std::chrono::milliseconds{1}, hidden_under);
 }
 
 // `argv`: the executable, its arguments, then a null.
@@ -57,9 +58,10 @@ int main(int argc, char** argv) {
             std::printf("timeout\n");
             return 1;
         }
+        Window hidden_under = probe::window_under_pointer(d);
         auto start = Clock::now();
         pid_t pid = launch(command);
-        double ms = wait_for(d, true, start);
+        double ms = wait_for(d, true, start, hidden_under);
         if (!ended_cleanly(pid)) {
             std::fprintf(stderr, "the launch did not end with code 0\n");
             return 1;

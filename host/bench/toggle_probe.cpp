@@ -1,6 +1,6 @@
 // Measures how long a toggle hotkey takes to give the pressing user a drawing
 // surface: from the XTest key press until the pointer is held (another
-// client's pointer grab fails). Usage: toggle_probe RUNS KEYSYM [MODIFIER_KEYSYM...]
+// client's pointer grab fails) and the overlay's window is under it. Usage: toggle_probe RUNS KEYSYM [MODIFIER_KEYSYM...]
 // Prints one latency in milliseconds per line; a run that times out prints "timeout".
 
 #include <chrono>
@@ -27,8 +27,8 @@ void press_combo(Display* d, const std::vector<KeyCode>& modifiers, KeyCode key)
     XFlush(d);
 }
 
-double wait_for(Display* d, bool want, Clock::time_point start) {
-    return probe::wait_for_grab(d, want, start, std::chrono::seconds{5}, std::chrono::milliseconds{2});
+double wait_for(Display* d, bool want, Clock::time_point start, Window hidden_under = None) {
+    return probe::wait_for_grab(d, want, start, std::chrono::seconds{5}, std::chrono::milliseconds{2}, hidden_under);
 }
 
 }  // namespace
@@ -53,9 +53,10 @@ int main(int argc, char** argv) {
             std::printf("timeout\n");
             return 1;
         }
+        Window hidden_under = probe::window_under_pointer(d);
         auto start = Clock::now();
         press_combo(d, modifiers, key);
-        double ms = wait_for(d, true, start);
+        double ms = wait_for(d, true, start, hidden_under);
         if (ms < 0)
             std::printf("timeout\n");
         else
