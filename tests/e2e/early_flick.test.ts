@@ -2,23 +2,13 @@
 // keeps both cores busy: the overlay takes a while to reach the screen, and
 // the flick pressed meanwhile must still leave ink and must not reach the
 // window beneath (an xev window over the whole screen that prints every click).
-import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
-import { join } from 'node:path';
+import { spawn, type ChildProcess } from 'node:child_process';
 import { describe, expect, it, onTestFinished } from 'vitest';
-import { REPO } from './app';
 import { startWithBridge } from './host_bridge';
+import { HOTKEY, probe, sleep } from './ink_probe';
 import { XDisplay, eventually } from './x11';
 
-const PROBE = join(REPO, 'build', 'ink_probe');
-const HOTKEY = ['d', 'Control_L', 'Shift_L'];
-
 const x = new XDisplay();
-
-const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
-
-function probe(...args: (string | number)[]): string {
-  return execFileSync(PROBE, args.map(String), { env: process.env, timeout: 30_000 }).toString().trim();
-}
 
 /** A busy loop on each core, ended (by its own PID) when the test ends. */
 function busyCores(count: number): void {

@@ -7,14 +7,14 @@
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { REPO, freshFolder } from './app';
+import { freshFolder } from './app';
 import { startDrawing } from './host_bridge';
 import { type Point, type Rect, SHAPES, bounds, changedPercent, solidDifferences, strokeLength } from '../support/ink_pictures.mjs';
 import { TraceWatch, cursorMask, liveAndCommitted } from './stroke_pictures';
 import { XDisplay, eventually } from './x11';
+import { PROBE } from './ink_probe';
 
 const x = new XDisplay();
-const PROBE = join(REPO, 'build', 'ink_probe');
 
 /** The default highlighter: width step 3, seven times wide, at opacity 0.35. */
 const WIDTH = 21;

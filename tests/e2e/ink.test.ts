@@ -2,24 +2,15 @@
 // (build/ink_probe sends them on a tight schedule, which xdotool cannot) and
 // the root window read back while the button is held and after release; and
 // the cursor the host draws for the view, which goes with the view.
-import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { REPO, freshFolder } from './app';
+import { freshFolder } from './app';
 import { startDrawing, startWithBridge } from './host_bridge';
+import { HOTKEY, probe, sleep } from './ink_probe';
 import { XDisplay, eventually } from './x11';
 
-const PROBE = join(REPO, 'build', 'ink_probe');
-const HOTKEY = ['d', 'Control_L', 'Shift_L'];
-
 const x = new XDisplay();
-
-const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
-
-function probe(...args: (string | number)[]): string {
-  return execFileSync(PROBE, args.map(String), { env: process.env, timeout: 30_000 }).toString().trim();
-}
 
 /** Starts the app and enters drawing with the pen once the view is ready for strokes. */
 async function startPen(): Promise<void> {

@@ -13,9 +13,9 @@ import { startDrawing } from './host_bridge';
 import { type Point, type Rect, bounds } from '../support/ink_pictures.mjs';
 import { cursorMask } from './stroke_pictures';
 import { XDisplay, eventually } from './x11';
+import { PROBE } from './ink_probe';
 
 const x = new XDisplay();
-const PROBE = join(REPO, 'build', 'ink_probe');
 const PARK: Point = [100, 1000];
 /** The widest laser: 8 px across at the head. */
 const WIDTH_STEP = 8;

@@ -4,13 +4,10 @@
 // and comparisons are shared with the ink benchmark).
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { REPO } from './app';
 import type { RunningApp } from './app';
 import { type Point, type Rect, changeMask, coverageOfPixels, coverageOfRgb } from '../support/ink_pictures.mjs';
 import { type XDisplay, eventually } from './x11';
-
-const PROBE = join(REPO, 'build', 'ink_probe');
+import { PROBE } from './ink_probe';
 
 /** The screen's pixels in a rectangle, as 0xRRGGBB values, row by row. */
 function screenPixels(x: XDisplay, rect: Rect): Uint32Array {

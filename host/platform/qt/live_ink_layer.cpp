@@ -78,11 +78,7 @@ Box changed_area(const std::vector<TracePoint>& before, const std::vector<TraceP
 
 LiveInkLayer::LiveInkLayer(QWidget* window, QWidget* view)
     : QWidget(window), frames_(new ViewFrames(window, view, this)), rest_timer_(new QTimer(this)) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFocusPolicy(Qt::NoFocus);
-    setGeometry(window->rect());
+    cover_window_with_layer(this, window);
     window->installEventFilter(this);
     // The ink of ended drags is committed by the time the view asks for their traces to go.
     connect(frames_, &ViewFrames::frame_shown, this, &LiveInkLayer::drop_finished);

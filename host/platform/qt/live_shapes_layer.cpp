@@ -71,11 +71,7 @@ QPen round_pen(const QColor& color, qreal width) { return QPen(color, width, Qt:
 
 LiveShapesLayer::LiveShapesLayer(QWidget* window, QWidget* view)
     : QWidget(window), frames_(new ViewFrames(window, view, this)), frame_timer_(new QTimer(this)) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFocusPolicy(Qt::NoFocus);
-    setGeometry(window->rect());
+    cover_window_with_layer(this, window);
     window->installEventFilter(this);
     connect(frames_, &ViewFrames::frame_shown, this, [this] {
         spdlog::debug("Live shapes: the picture let go");

@@ -8,6 +8,14 @@
 
 namespace quillet {
 
+void cover_window_with_layer(QWidget* layer, QWidget* window) {
+    layer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layer->setAttribute(Qt::WA_NoSystemBackground);
+    layer->setAttribute(Qt::WA_TranslucentBackground);
+    layer->setFocusPolicy(Qt::NoFocus);
+    layer->setGeometry(window->rect());
+}
+
 namespace {
 
 // Longest wait for the view's next paint (an idle view has already shown its last frame).

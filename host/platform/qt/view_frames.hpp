@@ -13,6 +13,10 @@ class QWidget;
 
 namespace quillet {
 
+// Makes `layer` a see-through layer over the whole of `window` that never
+// takes input or focus; the caller keeps it sized with the window.
+void cover_window_with_layer(QWidget* layer, QWidget* window);
+
 class ViewFrames : public QObject {
     Q_OBJECT
 public:

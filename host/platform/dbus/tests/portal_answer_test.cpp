@@ -40,7 +40,9 @@ TEST(PortalAnswer, ResponsesDecoded) {
         PortalAnswer answer = decode_response(c.args);
         EXPECT_EQ(answer.outcome, c.outcome) << c.what;
         EXPECT_EQ(answer.problem, c.problem) << c.what;
-        if (c.outcome == Outcome::Granted) EXPECT_EQ(answer.results, results) << c.what;
+        if (c.outcome == Outcome::Granted) {
+            EXPECT_EQ(answer.results, results) << c.what;
+        }
     }
 }
 
