@@ -5,7 +5,7 @@
 import { spawn, type ChildProcess } from 'node:child_process';
 import { describe, expect, it, onTestFinished } from 'vitest';
 import { startWithBridge } from './host_bridge';
-import { HOTKEY, probe, sleep } from './ink_probe';
+import { flicksAfterHotkey, sleep } from './ink_probe';
 import { XDisplay, eventually } from './x11';
 
 const x = new XDisplay();
@@ -57,17 +57,7 @@ describe('a flick right after the drawing hotkey while both cores are busy', () 
     const { bridge } = await startWithBridge();
     await sleep(settleMs);
     busyCores(2);
-    const results: string[] = [];
-    const modes: string[] = [];
-    for (let i = 0; i < tries; i++) {
-      // Each try on a row of its own, so ink kept from an earlier one cannot count.
-      results.push(probe('flick', 50, 600, 300 + i * 100, ...HOTKEY));
-      await bridge.waitForModes(modes.concat('drawing'));
-      probe('hotkey', ...HOTKEY);
-      await bridge.waitForModes(modes.concat('drawing', 'hidden'));
-      modes.push('drawing', 'hidden');
-      await sleep(700);
-    }
+    const results = await flicksAfterHotkey(bridge, tries);
     expect({ results, clicksBeneath: beneath.clicks() }).toEqual({ results: Array(tries).fill('inked 1'), clicksBeneath: 0 });
   });
 });

@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { freshFolder } from './app';
 import { startDrawing, startWithBridge } from './host_bridge';
-import { HOTKEY, probe, sleep } from './ink_probe';
+import { HOTKEY, flicksAfterHotkey, probe, sleep } from './ink_probe';
 import { XDisplay, eventually } from './x11';
 
 const x = new XDisplay();
@@ -176,18 +176,7 @@ describe('pen ink from fast XTest input', () => {
   it('a flick pressed 50 ms after the drawing hotkey leaves ink, every time', async () => {
     const { bridge } = await startWithBridge();
     await sleep(1000);
-    const results: string[] = [];
-    const modes: string[] = [];
-    for (let i = 0; i < 3; i++) {
-      // Each try on a row of its own, so ink kept from an earlier one cannot count.
-      results.push(probe('flick', 50, 600, 300 + i * 100, ...HOTKEY));
-      await bridge.waitForModes(modes.concat('drawing'));
-      probe('hotkey', ...HOTKEY);
-      await bridge.waitForModes(modes.concat('drawing', 'hidden'));
-      modes.push('drawing', 'hidden');
-      await sleep(700);
-    }
-    expect(results).toEqual(['inked 1', 'inked 1', 'inked 1']);
+    expect(await flicksAfterHotkey(bridge, 3)).toEqual(['inked 1', 'inked 1', 'inked 1']);
   });
 });
 

@@ -23,18 +23,21 @@ const entry = `
 import { drawLaserTrail } from ${JSON.stringify(laserModule)};
 import { LiveLaser } from ${JSON.stringify(liveLaserModule)};
 
+/** A laser trail of \`points\` samples along a sine wave, \`spacing\` ms apart, the last at \`now\`. */
+const sineTrail = (points, spacing, now) => ({
+  color: '#FF3B30',
+  lineWidth: 8,
+  points: Array.from({ length: points }, (_, i) => ({
+    x: 300 + i * 4,
+    y: 540 + Math.sin(i / 12) * 200,
+    t: now - (points - 1 - i) * spacing,
+  })),
+});
+
 /** Median time (ms) and size (kB, as JSON) of the call LiveLaser sends for one laser change, \`moving\` or left to fade. */
 window.runLiveLaserBench = (points, spacing, moving, runs) => {
   const now = 100000;
-  const trail = {
-    color: '#FF3B30',
-    lineWidth: 8,
-    points: Array.from({ length: points }, (_, i) => ({
-      x: 300 + i * 4,
-      y: 540 + Math.sin(i / 12) * 200,
-      t: now - (points - 1 - i) * spacing,
-    })),
-  };
+  const trail = sineTrail(points, spacing, now);
   let size = 0;
   const live = new LiveLaser({
     trails: () => (moving ? { fading: [], active: trail } : { fading: [trail], active: null }),
@@ -61,15 +64,7 @@ window.runLaserBench = (points, spacing, warmup, batches, perBatch) => {
   document.body.appendChild(canvas);
   const ctx = canvas.getContext('2d', { alpha: true, desynchronized: true });
   const now = 100000;
-  const trail = {
-    color: '#FF3B30',
-    lineWidth: 8,
-    points: Array.from({ length: points }, (_, i) => ({
-      x: 300 + i * 4,
-      y: 540 + Math.sin(i / 12) * 200,
-      t: now - (points - 1 - i) * spacing,
-    })),
-  };
+  const trail = sineTrail(points, spacing, now);
   const frame = () => {
     ctx.clearRect(250, 300, 1300, 480);
     drawLaserTrail(ctx, trail, now, false);
