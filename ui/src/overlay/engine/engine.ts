@@ -61,7 +61,6 @@ export class Engine {
 
   private historyVer = 0;
   private laserVer = 0;
-  private laserDrawn = true;
   private destroyed = false;
 
   constructor(
@@ -210,12 +209,11 @@ export class Engine {
 
   /** Whether the preview layer draws the laser trails; off while something else shows them. */
   get drawsLaser(): boolean {
-    return this.laserDrawn;
+    return this.strokes.laserDrawn;
   }
 
   set drawsLaser(on: boolean) {
-    if (on === this.laserDrawn) return;
-    this.laserDrawn = on;
+    if (on === this.strokes.laserDrawn) return;
     this.strokes.laserDrawn = on;
     if (!this.destroyed) this.layers.previewChanged();
   }
@@ -578,7 +576,7 @@ export class Engine {
       activeOnHost: this.strokes.onHost,
       drag: this.selection.drag,
       fading: this.strokes.fading,
-      drawsLaser: this.laserDrawn,
+      drawsLaser: this.strokes.laserDrawn,
       selected: this.scene.selected(),
       marquee: this.selection.marquee?.rect ?? null,
       version: this.historyVer,

@@ -52,6 +52,10 @@ export class StrokeInput {
   }
 
   /** Whether the preview layer draws the laser trails. */
+  get laserDrawn(): boolean {
+    return this.kinds.laser.drawn;
+  }
+
   set laserDrawn(on: boolean) {
     this.kinds.laser.drawn = on;
   }
